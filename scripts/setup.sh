@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Installs every Debian package NCR Desk needs to build, test and run
+# (only what is missing), then configures and builds into ./build.
+# Idempotent: a second run installs nothing and rebuilds only what changed.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+PACKAGES=(
+  # build
+  cmake ninja-build g++ pkg-config ccache
+  qt6-base-dev qt6-svg-dev libqt6svg6 qt6-image-formats-plugins
+  libqt6sql6-sqlite libqt6sql6-psql
+  libcpp-httplib-dev libzip-dev zipcmp zipmerge ziptool libsodium-dev
+  # tests
+  libgtest-dev libbenchmark-dev python3-openpyxl python3-pil
+  fonts-dejavu-core postgresql
+  # running the client without a display
+  xvfb xauth
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+if ((${#missing[@]})); then
+  echo "setup: installing ${missing[*]}"
+  if [ "$(id -u)" -ne 0 ]; then SUDO=sudo; else SUDO=; fi
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+BUILD_DIR=${NCR_BUILD_DIR:-build}
+WERROR=${NCR_WERROR:-OFF}
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNCR_WERROR="$WERROR" >/dev/null
+cmake --build "$BUILD_DIR" -j"$(nproc)"

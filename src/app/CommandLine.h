@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Options of the ncrdesk command line. Overrides go to AppSettings for the run.
+struct CommandLine
+{
+    enum class Action { RunWindow, ExportForm, Exit };
+    Action action = Action::RunWindow;
+    int exitCode = 0;
+    QString exportFile;
+    QString message; // what to print before exiting
+
+    // Parses the arguments (QCoreApplication must exist) and applies overrides.
+    static CommandLine parse(const QStringList &arguments);
+};

@@ -1,0 +1,15 @@
+#include "app/Controllers.h"
+
+#include "core/registry/ControllerRegistry.h"
+
+// Each screen family's controller is registered here; the order is fixed:
+//  1 CausesController            7 PermisiionController
+//  2 NewDiscrepancyController    8 UnderSectionController
+//  3 InsideDocumentPageController 9 RaisedController
+//  4 DrawerWidgetController     10 AppliesController
+//  5 DocumentController         11 FindingController
+//  6 WorkerController           12 SectionController
+void registerControllers()
+{
+    [[maybe_unused]] auto &r = ControllerRegistry::instance();
+}

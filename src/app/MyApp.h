@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QMainWindow>
+
+class Navigator;
+
+// The application root: window, look and the navigation stack with the home screen.
+class MyApp final : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit MyApp(QWidget *parent = nullptr);
+    ~MyApp() override;
+
+    static QString title() { return QStringLiteral("Material App"); }
+    Navigator *navigator() const { return m_navigator; }
+
+    // Builds the home screen (the first screen on the stack).
+    static QWidget *makeHome();
+
+private:
+    Navigator *m_navigator;
+};

@@ -1,0 +1,98 @@
+#include "core/network/HttpClient.h"
+
+#include "core/log/Console.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+HttpClient::HttpClient(const QString &baseUrl, QObject *parent)
+    : QObject(parent)
+    , m_baseUrl(baseUrl)
+    , m_nam(new QNetworkAccessManager(this))
+{
+    m_nam->setTransferTimeout(0); // wait as long as the connection stays open
+}
+
+HttpClient::~HttpClient() = default;
+
+QUrl HttpClient::urlFor(const QString &path) const
+{
+    return QUrl(m_baseUrl + path);
+}
+
+void HttpClient::get(const QString &path, const QObject *context, Callback callback)
+{
+    QNetworkRequest request(urlFor(path));
+    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    qCDebug(lcNet) << "GET" << request.url().toString();
+    watch(m_nam->get(request), QStringLiteral("HttpClient.get ") + path, context, std::move(callback));
+}
+
+void HttpClient::post(const QString &path, const FormFields &fields, const QString &contentType,
+                      const QObject *context, Callback callback)
+{
+    QNetworkRequest request(urlFor(path));
+    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    request.setRawHeader("Content-Type", contentType.toUtf8());
+    qCDebug(lcNet) << "POST" << request.url().toString();
+    watch(m_nam->post(request, FormEncoding::encode(fields)), QStringLiteral("HttpClient.post ") + path, context,
+          std::move(callback));
+}
+
+void HttpClient::watch(QNetworkReply *reply, const QString &trace, const QObject *context, Callback callback)
+{
+    ++m_pending;
+    QPointer<const QObject> guard(context);
+    connect(reply, &QNetworkReply::finished, this, [this, reply, trace, guard, cb = std::move(callback)] {
+        --m_pending;
+        reply->deleteLater();
+        const HttpResult result = interpret(reply, trace);
+        if (!result.ok)
+            qCInfo(lcNet) << "request failed:" << trace << result.error.description;
+        if (guard && cb)
+            cb(result);
+    });
+}
+
+HttpResult HttpClient::interpret(QNetworkReply *reply, const QString &trace)
+{
+    HttpResult result;
+    const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const int status = statusAttr.isValid() ? statusAttr.toInt() : 0;
+
+    if (status == 0) {
+        result.error = {reply->errorString(), trace};
+        return result;
+    }
+    if (status < 200 || status > 299) {
+        result.error = {QStringLiteral("HTTP status %1 from %2").arg(status).arg(reply->url().toString()), trace};
+        return result;
+    }
+
+    const QByteArray body = reply->readAll();
+    HttpResponse response;
+    response.status = status;
+    response.text = QString::fromUtf8(body); // replaces malformed sequences
+    const QString contentType = reply->header(QNetworkRequest::ContentTypeHeader).toString();
+    response.mediaType = contentType.section(QLatin1Char(';'), 0, 0).trimmed().toLower();
+    if (response.mediaType == QLatin1String("application/json")) {
+        QJsonParseError err{};
+        const QJsonDocument doc = QJsonDocument::fromJson(response.text.toUtf8(), &err);
+        if (err.error != QJsonParseError::NoError) {
+            result.error = {QStringLiteral("Invalid JSON in answer from %1: %2")
+                                .arg(reply->url().toString(), err.errorString()),
+                            trace};
+            return result;
+        }
+        response.isJson = true;
+        response.json = doc.isArray() ? QJsonValue(doc.array()) : QJsonValue(doc.object());
+    }
+    result.ok = true;
+    result.response = std::move(response);
+    return result;
+}

@@ -1,0 +1,38 @@
+#include "core/network/ProjectNetworkManager.h"
+
+#include "core/settings/AppSettings.h"
+
+std::unique_ptr<ProjectNetworkManager> &ProjectNetworkManager::_instance()
+{
+    static std::unique_ptr<ProjectNetworkManager> manager;
+    return manager;
+}
+
+ProjectNetworkManager &ProjectNetworkManager::instance()
+{
+    auto &m = _instance();
+    if (!m)
+        m.reset(new ProjectNetworkManager(AppSettings::instance().baseUrl()));
+    return *m;
+}
+
+bool ProjectNetworkManager::exists()
+{
+    return _instance() != nullptr;
+}
+
+void ProjectNetworkManager::resetForTests()
+{
+    _instance().reset();
+}
+
+ProjectNetworkManager::ProjectNetworkManager(const QString &base)
+    : baseUrl(base)
+    , client(new HttpClient(base))
+{
+}
+
+ProjectNetworkManager::~ProjectNetworkManager()
+{
+    delete client;
+}

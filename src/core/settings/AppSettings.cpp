@@ -1,0 +1,104 @@
+#include "core/settings/AppSettings.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace {
+QString defaultBaseUrl() { return QStringLiteral("http://127.0.0.1:8080/brenmor"); }
+
+QString defaultUserDirectory()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + QStringLiteral("/users.json");
+}
+
+QString defaultLogoPath()
+{
+#ifdef Q_OS_WIN
+    return QStringLiteral("C:\\Users\\Rovan\\Desktop\\excel\\excellogo.jpg");
+#else
+    // The logo shipped inside the program's resources.
+    return QStringLiteral(":/assets/logo/excellogo.png");
+#endif
+}
+
+QString defaultWindowsOutput() { return QStringLiteral("C:\\Users\\Rovan\\Desktop\\excel\\rovan.xlsx"); }
+
+QStringList defaultPictureUrls()
+{
+    QString base = defaultBaseUrl();
+    base.chop(QStringLiteral("/brenmor").size());
+    return {base + QStringLiteral("/static/sample-1.jpg"), base + QStringLiteral("/static/sample-2.jpg")};
+}
+} // namespace
+
+AppSettings &AppSettings::instance()
+{
+    static AppSettings settings;
+    return settings;
+}
+
+AppSettings::AppSettings()
+    : m_settings(std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
+                                             QStringLiteral("NcrDesk"), QStringLiteral("ncrdesk")))
+{
+}
+
+AppSettings::~AppSettings() = default;
+
+QString AppSettings::keyName(Key key)
+{
+    switch (key) {
+    case Key::BaseUrl: return QStringLiteral("server/baseUrl");
+    case Key::UserDirectoryPath: return QStringLiteral("signin/userDirectoryPath");
+    case Key::LogoPath: return QStringLiteral("export/logoPath");
+    case Key::WindowsOutputPath: return QStringLiteral("export/windowsOutputPath");
+    case Key::SamplePictureUrls: return QStringLiteral("report/samplePictureUrls");
+    }
+    return {};
+}
+
+QVariant AppSettings::defaultValue(Key key) const
+{
+    switch (key) {
+    case Key::BaseUrl: return defaultBaseUrl();
+    case Key::UserDirectoryPath: return defaultUserDirectory();
+    case Key::LogoPath: return defaultLogoPath();
+    case Key::WindowsOutputPath: return defaultWindowsOutput();
+    case Key::SamplePictureUrls: return defaultPictureUrls();
+    }
+    return {};
+}
+
+QVariant AppSettings::value(Key key) const
+{
+    const auto it = m_overrides.constFind(static_cast<int>(key));
+    if (it != m_overrides.constEnd())
+        return *it;
+    return m_settings->value(keyName(key), defaultValue(key));
+}
+
+void AppSettings::setValue(Key key, const QVariant &v)
+{
+    m_settings->setValue(keyName(key), v);
+    m_settings->sync();
+    Q_EMIT changed(key);
+}
+
+void AppSettings::setOverride(Key key, const QVariant &v)
+{
+    m_overrides.insert(static_cast<int>(key), v);
+    Q_EMIT changed(key);
+}
+
+void AppSettings::clearOverrides()
+{
+    m_overrides.clear();
+}
+
+void AppSettings::useFile(const QString &iniPath)
+{
+    m_settings = std::make_unique<QSettings>(iniPath, QSettings::IniFormat);
+    m_overrides.clear();
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+class QSettings;
+
+// The one place the installation's settings come from: QSettings (the user's
+// ini file, or a file given for tests) overlaid with command-line options for
+// the run. Screens and controllers ask here instead of carrying literals.
+class AppSettings final : public QObject
+{
+    Q_OBJECT
+public:
+    enum class Key {
+        BaseUrl,           // catalogue server base address, path included
+        UserDirectoryPath, // JSON user directory used at sign-in
+        LogoPath,          // picture placed at A1 of the exported workbook
+        WindowsOutputPath, // where the workbook is written on Windows
+        SamplePictureUrls, // the two sample picture addresses of the report detail
+    };
+    Q_ENUM(Key)
+
+    static AppSettings &instance();
+
+    QVariant value(Key key) const;
+    QString text(Key key) const { return value(key).toString(); }
+    // Stores the value in the settings file.
+    void setValue(Key key, const QVariant &value);
+    // Overrides the value for this run only (command-line options).
+    void setOverride(Key key, const QVariant &value);
+    void clearOverrides();
+    QVariant defaultValue(Key key) const;
+    static QString keyName(Key key);
+
+    // Re-points the settings at an ini file (tests use a temporary one).
+    void useFile(const QString &iniPath);
+
+    // Typed accessors for the common keys.
+    QString baseUrl() const { return text(Key::BaseUrl); }
+    QString userDirectoryPath() const { return text(Key::UserDirectoryPath); }
+    QString logoPath() const { return text(Key::LogoPath); }
+    QString windowsOutputPath() const { return text(Key::WindowsOutputPath); }
+    QStringList samplePictureUrls() const { return value(Key::SamplePictureUrls).toStringList(); }
+
+    ~AppSettings() override;
+
+Q_SIGNALS:
+    void changed(AppSettings::Key key);
+
+private:
+    AppSettings();
+    std::unique_ptr<QSettings> m_settings;
+    QHash<int, QVariant> m_overrides;
+};

@@ -1,0 +1,73 @@
+#include "support/CatalogueServerProcess.h"
+
+#include <QDeadlineTimer>
+#include <QRegularExpression>
+#include <QUrl>
+
+CatalogueServerProcess::CatalogueServerProcess(const QString &databaseUrl)
+    : m_databaseUrl(databaseUrl.isEmpty() ? QStringLiteral("sqlite:") + m_dir.filePath(QStringLiteral("catalogue.db"))
+                                          : databaseUrl)
+{
+}
+
+CatalogueServerProcess::~CatalogueServerProcess()
+{
+    stop();
+}
+
+bool CatalogueServerProcess::start(int timeoutMs)
+{
+#ifndef NCR_SERVER_BINARY
+    m_error = QStringLiteral("ncrdesk-server is not built");
+    Q_UNUSED(timeoutMs)
+    return false;
+#else
+    m_process.setProgram(QStringLiteral(NCR_SERVER_BINARY));
+    m_process.setArguments({QStringLiteral("--listen"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"),
+                            QStringLiteral("0"), QStringLiteral("--database"), m_databaseUrl});
+    m_process.setProcessChannelMode(QProcess::SeparateChannels);
+    m_process.start();
+    if (!m_process.waitForStarted(timeoutMs)) {
+        m_error = m_process.errorString();
+        return false;
+    }
+    static const QRegularExpression re(QStringLiteral("listening on (http://[^\\s]+)"));
+    QByteArray seen;
+    QDeadlineTimer deadline(timeoutMs);
+    while (!deadline.hasExpired()) {
+        if (!m_process.waitForReadyRead(static_cast<int>(qMax<qint64>(1, deadline.remainingTime())))) {
+            if (m_process.state() != QProcess::Running)
+                break;
+            continue;
+        }
+        seen += m_process.readAllStandardOutput();
+        const auto m = re.match(QString::fromUtf8(seen));
+        if (m.hasMatch()) {
+            m_baseUrl = m.captured(1);
+            m_port = QUrl(m_baseUrl).port();
+            return true;
+        }
+    }
+    m_error = QStringLiteral("server did not start: ") + QString::fromUtf8(seen + m_process.readAllStandardError());
+    return false;
+#endif
+}
+
+void CatalogueServerProcess::stop()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    m_process.terminate();
+    if (!m_process.waitForFinished(10000)) {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+}
+
+void CatalogueServerProcess::kill()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    m_process.kill();
+    m_process.waitForFinished(5000);
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+// Starts the real ncrdesk-server on 127.0.0.1 with a free port and a
+// throw-away SQLite database (or the given database URL), and stops it.
+class CatalogueServerProcess final
+{
+public:
+    explicit CatalogueServerProcess(const QString &databaseUrl = {});
+    ~CatalogueServerProcess();
+
+    bool start(int timeoutMs = 15000);
+    void stop();
+    void kill();
+
+    // http://127.0.0.1:PORT/brenmor
+    QString baseUrl() const { return m_baseUrl; }
+    int port() const { return m_port; }
+    QString databaseUrl() const { return m_databaseUrl; }
+    QString errorString() const { return m_error; }
+    QProcess &process() { return m_process; }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_databaseUrl;
+    QProcess m_process;
+    QString m_baseUrl;
+    int m_port = 0;
+    QString m_error;
+};

@@ -1,0 +1,81 @@
+#include "support/ScriptedServer.h"
+
+#include <QTcpSocket>
+#include <QTimer>
+
+ScriptedServer::ScriptedServer(QObject *parent)
+    : QTcpServer(parent)
+{
+    listen(QHostAddress::LocalHost, 0);
+    connect(this, &QTcpServer::newConnection, this, &ScriptedServer::onConnection);
+}
+
+QString ScriptedServer::baseUrl() const
+{
+    return QStringLiteral("http://127.0.0.1:%1/brenmor").arg(serverPort());
+}
+
+static QByteArray reasonFor(int status)
+{
+    switch (status) {
+    case 200: return "OK";
+    case 204: return "No Content";
+    case 404: return "Not Found";
+    case 500: return "Internal Server Error";
+    default: return "Status";
+    }
+}
+
+void ScriptedServer::onConnection()
+{
+    while (QTcpSocket *socket = nextPendingConnection()) {
+        auto buffer = std::make_shared<QByteArray>();
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket, buffer] {
+            buffer->append(socket->readAll());
+            const qsizetype headerEnd = buffer->indexOf("\r\n\r\n");
+            if (headerEnd < 0)
+                return;
+            const QByteArray head = buffer->left(headerEnd);
+            qsizetype length = 0;
+            QByteArray contentType;
+            for (const QByteArray &line : head.split('\n')) {
+                const QByteArray l = line.trimmed();
+                if (l.toLower().startsWith("content-length:"))
+                    length = l.mid(15).trimmed().toLongLong();
+                if (l.toLower().startsWith("content-type:"))
+                    contentType = l.mid(13).trimmed();
+            }
+            if (buffer->size() < headerEnd + 4 + length)
+                return;
+            Request r;
+            const QList<QByteArray> first = head.left(head.indexOf("\r\n")).split(' ');
+            r.method = first.value(0);
+            r.path = first.value(1);
+            r.contentType = contentType;
+            r.body = buffer->mid(headerEnd + 4, length);
+            r.raw = buffer->left(headerEnd + 4 + length);
+            buffer->remove(0, headerEnd + 4 + length);
+            requests << r;
+            const Answer a = m_queue.isEmpty() ? m_default : m_queue.takeFirst();
+            Q_EMIT requestReceived();
+            if (a.hang)
+                return;
+            auto send = [socket, a] {
+                QByteArray out = "HTTP/1.1 " + QByteArray::number(a.status) + ' ' + reasonFor(a.status) + "\r\n";
+                if (a.status != 204) {
+                    out += "Content-Type: " + a.contentType + "\r\n";
+                    out += "Content-Length: " + QByteArray::number(a.body.size()) + "\r\n";
+                }
+                out += "Connection: keep-alive\r\n\r\n";
+                if (a.status != 204)
+                    out += a.body;
+                socket->write(out);
+            };
+            if (a.delayMs > 0)
+                QTimer::singleShot(a.delayMs, socket, send);
+            else
+                send();
+        });
+    }
+}

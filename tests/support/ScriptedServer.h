@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QTcpServer>
+
+// A tiny HTTP server on 127.0.0.1 for answers a real catalogue server never
+// gives (204, 500, garbage, never answering). It records every request raw.
+class ScriptedServer final : public QTcpServer
+{
+    Q_OBJECT
+public:
+    struct Request
+    {
+        QByteArray method;
+        QByteArray path;
+        QByteArray contentType;
+        QByteArray body;
+        QByteArray raw;
+    };
+    struct Answer
+    {
+        int status = 200;
+        QByteArray contentType = "application/json; charset=utf-8";
+        QByteArray body = "[]";
+        bool hang = false; // read the request, never answer
+        int delayMs = 0;
+    };
+
+    explicit ScriptedServer(QObject *parent = nullptr);
+    // Base address to give the client, e.g. http://127.0.0.1:PORT/brenmor
+    QString baseUrl() const;
+
+    // Answer used for every request without a queued one.
+    void setDefaultAnswer(const Answer &answer) { m_default = answer; }
+    // Answers used once each, in order.
+    void queue(const Answer &answer) { m_queue << answer; }
+
+    QList<Request> requests;
+
+Q_SIGNALS:
+    void requestReceived();
+
+private:
+    void onConnection();
+    Answer m_default;
+    QList<Answer> m_queue;
+};

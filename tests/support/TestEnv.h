@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+
+class QWidget;
+
+// Isolation for one test binary: test-mode standard paths, a temporary
+// settings file, a private XDG_RUNTIME_DIR and a fresh controller registry.
+class TestEnv final
+{
+public:
+    TestEnv();
+    ~TestEnv();
+
+    QString dir() const { return m_dir.path(); }
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+
+    // Empties the registry and the server connection, then registers the
+    // application's factories again (as main does).
+    static void freshRegistry();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+namespace TestUtil {
+// Types text into a widget one character at a time, non-ASCII letters included.
+void typeText(QWidget *target, const QString &text);
+// Path to a file under the source tree.
+QString sourcePath(const QString &relative);
+} // namespace TestUtil
