@@ -43,7 +43,7 @@ CommandLine CommandLine::parse(const QStringList &arguments)
     }
     if (parser.isSet(version)) {
         cl.action = Action::Exit;
-        cl.message = QCoreApplication::applicationName() + QLatin1Char(' ') + QCoreApplication::applicationVersion();
+        cl.message = QStringLiteral("ncrdesk " NCRDESK_VERSION);
         return cl;
     }
     auto &settings = AppSettings::instance();

@@ -1,0 +1,77 @@
+#include "app/CommandLine.h"
+#include "core/settings/AppSettings.h"
+#include "support/TestEnv.h"
+
+#include <QCoreApplication>
+#include <QTest>
+
+class TestCommandLine : public QObject
+{
+    Q_OBJECT
+private:
+    static CommandLine parse(QStringList args)
+    {
+        args.prepend(QStringLiteral("ncrdesk"));
+        return CommandLine::parse(args);
+    }
+
+private Q_SLOTS:
+    void init() { AppSettings::instance().clearOverrides(); }
+
+    void helpAndVersionExitCleanly()
+    {
+        TestEnv env;
+        const CommandLine help = parse({QStringLiteral("--help")});
+        QCOMPARE(help.action, CommandLine::Action::Exit);
+        QCOMPARE(help.exitCode, 0);
+        QVERIFY(help.message.contains(QStringLiteral("--base-url")));
+        QVERIFY(help.message.contains(QStringLiteral("--export-form")));
+        const CommandLine version = parse({QStringLiteral("--version")});
+        QCOMPARE(version.action, CommandLine::Action::Exit);
+        QVERIFY(version.message.contains(QStringLiteral(NCRDESK_VERSION)));
+    }
+
+    void baseUrlOverridesForTheRunOnly()
+    {
+        TestEnv env;
+        const CommandLine cl = parse({QStringLiteral("--base-url"), QStringLiteral("http://10.0.0.5:9000/brenmor/")});
+        QCOMPARE(cl.action, CommandLine::Action::RunWindow);
+        QCOMPARE(AppSettings::instance().baseUrl(), QStringLiteral("http://10.0.0.5:9000/brenmor"));
+        AppSettings::instance().clearOverrides();
+        QCOMPARE(AppSettings::instance().baseUrl(), QStringLiteral("http://127.0.0.1:8080/brenmor"));
+    }
+
+    void badInputExitsWithError_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("unknown option") << QStringList{QStringLiteral("--frobnicate")};
+        QTest::newRow("base-url without scheme") << QStringList{QStringLiteral("--base-url"), QStringLiteral("127.0.0.1:8080")};
+        QTest::newRow("base-url of another scheme") << QStringList{QStringLiteral("--base-url"), QStringLiteral("ftp://x/brenmor")};
+        QTest::newRow("missing value") << QStringList{QStringLiteral("--base-url")};
+    }
+    void badInputExitsWithError()
+    {
+        QFETCH(QStringList, args);
+        TestEnv env;
+        const CommandLine cl = parse(args);
+        QCOMPARE(cl.action, CommandLine::Action::Exit);
+        QVERIFY(cl.exitCode != 0);
+        QVERIFY(!cl.message.isEmpty());
+        QCOMPARE(AppSettings::instance().baseUrl(), QStringLiteral("http://127.0.0.1:8080/brenmor"));
+    }
+
+    void settingsFilePersistsAndOverrideWins()
+    {
+        TestEnv env;
+        auto &s = AppSettings::instance();
+        s.setValue(AppSettings::Key::BaseUrl, QStringLiteral("http://127.0.0.2:1/brenmor"));
+        QCOMPARE(s.baseUrl(), QStringLiteral("http://127.0.0.2:1/brenmor"));
+        s.useFile(env.path(QStringLiteral("settings.ini")));
+        QCOMPARE(s.baseUrl(), QStringLiteral("http://127.0.0.2:1/brenmor"));
+        parse({QStringLiteral("--base-url"), QStringLiteral("http://127.0.0.3:2/x")});
+        QCOMPARE(s.baseUrl(), QStringLiteral("http://127.0.0.3:2/x"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCommandLine)
+#include "tst_commandline.moc"
