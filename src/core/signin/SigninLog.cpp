@@ -1,0 +1,3 @@
+#include "core/signin/SigninLog.h"
+
+Q_LOGGING_CATEGORY(lcSignin, "ncrdesk.signin")

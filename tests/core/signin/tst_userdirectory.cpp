@@ -1,0 +1,163 @@
+#include "core/signin/UserDirectory.h"
+#include "support/TestEnv.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QRegularExpression>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+// Hand-formatted on purpose: odd spacing, escapes, extra keys, a malformed entry.
+const QByteArray kFile = "  [\n"
+                         "\t{ \"mail\":\"first@plant.az\",\"password\" : \"$argon2id$A\", \"status\":1 },\n"
+                         "    {\"mail\": \"s\\u0259cond@plant.az\", \"password\": \"$argon2id$B\", \"status\": 0, "
+                         "\"note\": \"[x], {y}\"}  ,\n"
+                         "  17,\n"
+                         "  {\"mail\": \"dup@plant.az\", \"password\": \"$argon2id$C\", \"status\": 0},\n"
+                         "  {\"mail\": \"dup@plant.az\", \"password\": \"$argon2id$D\", \"status\": 1}\n"
+                         "]\n";
+
+QByteArrayList entryTexts(const UserDirectory &d)
+{
+    QByteArrayList out;
+    for (const auto &e : d.entries())
+        out << d.bytes().mid(e.begin, e.end - e.begin);
+    return out;
+}
+} // namespace
+
+class TestUserDirectory : public QObject
+{
+    Q_OBJECT
+    TestEnv env;
+
+private Q_SLOTS:
+    void entriesAndTheirBytes()
+    {
+        UserDirectory d;
+        QVERIFY(d.parse(kFile));
+        QCOMPARE(d.entries().size(), 5);
+        const QByteArrayList texts = entryTexts(d);
+        QCOMPARE(texts.at(0), QByteArray("{ \"mail\":\"first@plant.az\",\"password\" : \"$argon2id$A\", \"status\":1 }"));
+        QVERIFY(texts.at(1).endsWith("\"note\": \"[x], {y}\"}"));
+        QCOMPARE(texts.at(2), QByteArray("17"));
+        QCOMPARE(d.entries().at(1).user.mail, u"səcond@plant.az"_s);
+        QVERIFY(d.entries().at(0).problem.isEmpty());
+        QCOMPARE(d.entries().at(2).problem, u"not a JSON object"_s);
+    }
+
+    void appendKeepsOtherEntries()
+    {
+        UserDirectory d;
+        QVERIFY(d.parse(kFile));
+        d.append(TestUserModel{u"new@plant.az"_s, u"$argon2id$E"_s, 0});
+        QVERIFY(d.bytes().startsWith(kFile.left(kFile.lastIndexOf('}') + 1)));
+        QCOMPARE(d.entries().size(), 6);
+        QCOMPARE(entryTexts(d).last(),
+                 QByteArray("{\"mail\": \"new@plant.az\", \"password\": \"$argon2id$E\", \"status\": 0}"));
+        QVERIFY(QJsonDocument::fromJson(d.bytes()).isArray());
+
+        UserDirectory empty;
+        empty.clear();
+        empty.append(TestUserModel{u"a@b.c"_s, u"$argon2id$F"_s, 1});
+        QCOMPARE(empty.bytes(), QByteArray("[\n  {\"mail\": \"a@b.c\", \"password\": \"$argon2id$F\", \"status\": 1}\n]\n"));
+    }
+
+    void setPasswordChangesOnlyThatAddress()
+    {
+        UserDirectory d;
+        QVERIFY(d.parse(kFile));
+        const QByteArrayList before = entryTexts(d);
+        QCOMPARE(d.setPassword(u"səcond@plant.az"_s, u"$argon2id$NEW"_s), 1);
+        const QByteArrayList after = entryTexts(d);
+        QCOMPARE(after.size(), before.size());
+        for (int i : {0, 2, 3, 4})
+            QCOMPARE(after.at(i), before.at(i));
+        QCOMPARE(d.entries().at(1).user.password, u"$argon2id$NEW"_s);
+        QCOMPARE(d.entries().at(1).user.status, 0);
+        QVERIFY(after.at(1).contains("\"note\": \"[x], {y}\"")); // keys the tool does not know stay
+        QCOMPARE(d.setPassword(u"dup@plant.az"_s, u"$argon2id$X"_s), 2);
+        QCOMPARE(d.setPassword(u"nobody@plant.az"_s, u"$argon2id$X"_s), 0);
+        QCOMPARE(entryTexts(d).at(0), before.at(0));
+    }
+
+    void remove_data()
+    {
+        QTest::addColumn<QString>("mail");
+        QTest::addColumn<QList<int>>("kept");
+        QTest::newRow("first") << u"first@plant.az"_s << QList<int>{1, 2, 3, 4};
+        QTest::newRow("middle") << u"səcond@plant.az"_s << QList<int>{0, 2, 3, 4};
+        QTest::newRow("both duplicates, at the end") << u"dup@plant.az"_s << QList<int>{0, 1, 2};
+        QTest::newRow("absent") << u"nobody@plant.az"_s << QList<int>{0, 1, 2, 3, 4};
+    }
+    void remove()
+    {
+        QFETCH(QString, mail);
+        QFETCH(QList<int>, kept);
+        UserDirectory d;
+        QVERIFY(d.parse(kFile));
+        const QByteArrayList before = entryTexts(d);
+        QCOMPARE(d.remove(mail), 5 - kept.size());
+        QVERIFY(QJsonDocument::fromJson(d.bytes()).isArray());
+        const QByteArrayList after = entryTexts(d);
+        QCOMPARE(after.size(), kept.size());
+        for (int i = 0; i < kept.size(); ++i)
+            QCOMPARE(after.at(i), before.at(kept.at(i)));
+    }
+
+    void removeTheOnlyEntry()
+    {
+        UserDirectory d;
+        QVERIFY(d.parse("[{\"mail\": \"a@b.c\"}]"));
+        QCOMPARE(d.remove(u"a@b.c"_s), 1);
+        QCOMPARE(d.bytes(), QByteArray("[\n]"));
+        QVERIFY(d.entries().isEmpty());
+    }
+
+    void writeIsAtomicAndReadable()
+    {
+        const QString path = env.path(u"sub/dir/users.json"_s);
+        UserDirectory d;
+        QVERIFY(!d.read(path));
+        QVERIFY(!d.exists());
+        d.clear();
+        d.append(TestUserModel{u"a@b.c"_s, u"$argon2id$F"_s, 1});
+        QVERIFY2(d.write(path), qPrintable(d.errorString()));
+        UserDirectory back;
+        QVERIFY(back.read(path));
+        QCOMPARE(back.bytes(), d.bytes());
+        QCOMPARE(back.entries().at(0).user.status, 1);
+    }
+
+    void installIfMissing()
+    {
+        const QString sample = env.path(u"sample.json"_s);
+        QFile s(sample);
+        QVERIFY(s.open(QIODevice::WriteOnly));
+        s.write("[{\"mail\": \"a@b.c\", \"password\": \"$argon2id$F\", \"status\": 1}]\n");
+        s.close();
+        const QString target = env.path(u"config/users.json"_s);
+        QVERIFY(UserDirectory::installIfMissing(target, sample));
+        UserDirectory d;
+        QVERIFY(d.read(target));
+        QCOMPARE(d.entries().size(), 1);
+
+        // An existing directory is never overwritten.
+        QFile t(target);
+        QVERIFY(t.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        t.write("[]");
+        t.close();
+        QVERIFY(UserDirectory::installIfMissing(target, sample));
+        QVERIFY(d.read(target));
+        QVERIFY(d.entries().isEmpty());
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"sample user directory .* cannot be read"_s));
+        QVERIFY(!UserDirectory::installIfMissing(env.path(u"other.json"_s), env.path(u"missing-sample.json"_s)));
+        QVERIFY(!QFile::exists(env.path(u"other.json"_s)));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestUserDirectory)
+#include "tst_userdirectory.moc"
