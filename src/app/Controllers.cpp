@@ -1,5 +1,6 @@
 #include "app/Controllers.h"
 
+#include "core/newreport/NewDiscrepancyController.h"
 #include "core/registry/ControllerRegistry.h"
 
 // Each screen family's controller is registered here; the order is fixed:
@@ -12,4 +13,5 @@
 void registerControllers()
 {
     [[maybe_unused]] auto &r = ControllerRegistry::instance();
+    r.put<NewDiscrepancyController>("NewDiscrepancyController"); // 2
 }

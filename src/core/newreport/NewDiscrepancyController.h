@@ -1,0 +1,85 @@
+#pragma once
+
+#include "core/newreport/MyImage.h"
+#include "core/newreport/UserModel.h"
+#include "core/registry/Controller.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// The draft of a new nonconformity report apart from its typed texts: the
+// built-in choice lists with the current choice of each, the persons the
+// report concerns and the attached pictures. Every operation ends with
+// `update`. Nothing here talks to the server; pictures are held by path only.
+class NewDiscrepancyController final : public Controller
+{
+    Q_OBJECT
+public:
+    NewDiscrepancyController();
+    ~NewDiscrepancyController() override;
+    Q_DISABLE_COPY_MOVE(NewDiscrepancyController)
+
+    // The built-in lists (a new list on every call).
+    static QList<UserRef> builtInUsers();
+    static QStringList builtInFindingTypes();
+    static QStringList builtInRaisedList();
+    static QStringList builtInSectionList();
+    static QStringList initialAreaList();
+    // The areas of a section as chosen with it (empty for an unknown section).
+    static QStringList areasOf(const QString &section);
+
+    const QList<UserRef> &selectedUsers() const { return _selectedUsers; }
+    const QList<UserRef> &filteredUsers() const { return _filteredUsers; }
+    const QList<UserRef> &allUsers() const { return _allUsers; }
+    const QList<MyImage> &images() const { return _images; }
+    const QStringList &findingTypes() const { return _findingTypes; }
+    QString findingValue() const { return _findingValue; }
+    const QStringList &rootOptions() const { return _rootOptions; }
+    QString rootValue() const { return _rootValue; }
+    QString raisedValue() const { return _raisedValue; }
+    const QStringList &raisedList() const { return _raisedList; }
+    QString sectionValue() const { return _sectionValue; }
+    const QStringList &sectionList() const { return _sectionList; }
+    QString areaValue() const { return _areaValue; }
+    const QStringList &areaList() const { return _areaList; }
+
+    void setSection(const QString &value);
+    void setArea(const QString &value);
+    void setRaised(const QString &value);
+    void onClickRadioButtonFinding(const QString &value);
+    void onClickRadioButtonRoot(const QString &value);
+
+    // Attaches the files the user picked, each as one picture at the end, in
+    // the order given; an empty list means the picker was cancelled and
+    // attaches nothing. The form redraws in both cases.
+    void uploadImage(const QStringList &chosenPaths);
+    // Removes the picture at `index` (0-based); the others keep their order.
+    void deleteImage(int index);
+
+    // Offers the persons of the pool whose name contains the keyword, without
+    // regard to case; the whole pool when the keyword is empty.
+    void runFilter(const QString &enteredKeyword = QString());
+    // Chooses that person record: it leaves the pool and the offered list.
+    void addUser(const UserRef &person);
+    // Unchooses that person record: it goes back to the end of the pool.
+    void deleteUser(const UserRef &person);
+
+private:
+    void printSelected() const;
+
+    QList<UserRef> _selectedUsers;
+    QList<UserRef> _filteredUsers;
+    QList<UserRef> _allUsers;
+    QList<MyImage> _images;
+    QStringList _findingTypes;
+    QString _findingValue;
+    QStringList _rootOptions;
+    QString _rootValue;
+    QString _raisedValue;
+    QStringList _raisedList;
+    QString _sectionValue;
+    QStringList _sectionList;
+    QString _areaValue;
+    QStringList _areaList;
+};
