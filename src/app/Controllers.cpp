@@ -1,5 +1,8 @@
 #include "app/Controllers.h"
 
+#include "core/inbox/DocumentController.h"
+#include "core/inbox/DrawerWidgetController.h"
+#include "core/inbox/InsideDocumentPageController.h"
 #include "core/newreport/NewDiscrepancyController.h"
 #include "core/registry/ControllerRegistry.h"
 
@@ -14,4 +17,7 @@ void registerControllers()
 {
     [[maybe_unused]] auto &r = ControllerRegistry::instance();
     r.put<NewDiscrepancyController>("NewDiscrepancyController"); // 2
+    r.put<InsideDocumentPageController>("InsideDocumentPageController"); // 3
+    r.put<DrawerWidgetController>("DrawerWidgetController");             // 4
+    r.put<DocumentController>("DocumentController");                     // 5
 }

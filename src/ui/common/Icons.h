@@ -32,6 +32,7 @@ enum Glyph : char16_t {
     BrokenImage = 0xe3ad,
     Image = 0xe3f4,
     Timer = 0xe425,
+    NoteAdd = 0xe89c, // a note with a plus sign
 };
 
 // Loads the icon font once (call after QApplication exists).

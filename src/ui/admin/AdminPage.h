@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QWidget>
+
+class AppBarSection;
+class DocumentScreen;
+class DrawerPage;
+class DrawerWidgetController;
+class QPropertyAnimation;
+
+// The administrator's main screen: the top bar, the report list and the
+// drawer (in place on large-tablet and computer windows, sliding in from the
+// left edge at every size).
+class AdminPage final : public QWidget
+{
+    Q_OBJECT
+public:
+    enum class BodyMode { Komp, Tiny, Phone };
+
+    explicit AdminPage(QWidget *parent = nullptr);
+    explicit AdminPage(DrawerWidgetController &controller, QWidget *parent = nullptr);
+
+    BodyMode bodyMode() const { return m_mode; }
+    bool isDrawerOpen() const { return m_drawerOpen; }
+    void openDrawer();
+    void closeDrawer();
+
+    AppBarSection *appBarSection() const { return m_appBarSection; }
+    DocumentScreen *documentScreen() const { return m_documentScreen; }
+    DrawerPage *inPlaceDrawer() const { return m_inPlaceDrawer; }
+    DrawerPage *slideDrawer() const { return m_slideDrawer; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void redrawBody(bool always);
+    void placeOverlay();
+    int slideWidth() const;
+
+    DrawerWidgetController &m_controller;
+    AppBarSection *m_appBarSection;
+    QWidget *m_body;
+    DrawerPage *m_inPlaceDrawer;
+    DocumentScreen *m_documentScreen;
+    QWidget *m_scrim;
+    DrawerPage *m_slideDrawer;
+    QWidget *m_edge;
+    QPropertyAnimation *m_slide;
+    BodyMode m_mode = BodyMode::Komp;
+    bool m_modeShown = false;
+    bool m_drawerOpen = false;
+    int m_dragStartX = -1;
+};

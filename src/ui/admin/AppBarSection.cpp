@@ -1,0 +1,26 @@
+#include "ui/admin/AppBarSection.h"
+
+#include "ui/admin/AppBarWidget.h"
+#include "ui/admin/WindowResizeHook.h"
+#include "ui/common/ResponsiveChooser.h"
+
+#include <QVBoxLayout>
+
+AppBarSection::AppBarSection(int pageKind, QWidget *parent)
+    : QWidget(parent)
+    , m_appBar(new AppBarWidget(pageKind, this))
+{
+    setObjectName(QStringLiteral("appBarSection"));
+    setFixedHeight(kHeight);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_appBar);
+    new WindowResizeHook(this, [this] { relayout(); });
+    relayout();
+}
+
+void AppBarSection::relayout()
+{
+    const bool tiny = ResponsiveLayout::isTinyLimit(this) || ResponsiveLayout::isTinyHeightLimit(this);
+    m_appBar->setVisible(!tiny);
+}

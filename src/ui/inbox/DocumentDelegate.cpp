@@ -1,0 +1,55 @@
+#include "ui/inbox/DocumentDelegate.h"
+
+#include "ui/common/ResponsiveChooser.h"
+#include "ui/inbox/DocumentListModel.h"
+#include "ui/inbox/DocumentWidget.h"
+
+#include <QPainter>
+
+DocumentDelegate::DocumentDelegate(const DocumentListModel &model, QWidget *view)
+    : QStyledItemDelegate(view)
+    , m_model(model)
+    , m_view(view)
+{
+    connect(&model, &QAbstractItemModel::modelReset, this, &DocumentDelegate::clearCache);
+}
+
+void DocumentDelegate::clearCache()
+{
+    m_heights.clear();
+    m_cacheWidth = -1;
+}
+
+void DocumentDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return;
+    const DocumentWidget card(m_model.mesaj(index.row()));
+    const bool hover = option.state.testFlag(QStyle::State_MouseOver);
+    card.paint(painter, option.rect, ResponsiveLayout::windowSize(m_view), option.font, m_pressed == index, hover);
+    if (option.state.testFlag(QStyle::State_HasFocus)) {
+        painter->save();
+        painter->setPen(QPen(QColor(0xEC, 0x8D, 0x2F), 2));
+        painter->drawRect(option.rect.adjusted(6, 2, -7, -3));
+        painter->restore();
+    }
+}
+
+QSize DocumentDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return {};
+    const int width = option.rect.width() > 0 ? option.rect.width() : m_view->width();
+    const QSize window = ResponsiveLayout::windowSize(m_view).toSize();
+    if (width != m_cacheWidth || window != m_cacheWindow) {
+        m_heights.fill(-1, m_model.rowCount());
+        m_cacheWidth = width;
+        m_cacheWindow = window;
+    }
+    if (m_heights.size() != m_model.rowCount())
+        m_heights.fill(-1, m_model.rowCount());
+    int &h = m_heights[index.row()];
+    if (h < 0)
+        h = DocumentWidget(m_model.mesaj(index.row())).layout(width, window, option.font).height;
+    return {width, h};
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "core/inbox/TestMesaj.h"
+
+#include <QAbstractListModel>
+
+class DocumentController;
+
+// The report list's rows: the messages DocumentController holds now. Resets
+// whenever the controller notifies.
+class DocumentListModel final : public QAbstractListModel
+{
+    Q_OBJECT
+public:
+    explicit DocumentListModel(DocumentController &controller, QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+
+    // The message of a valid row.
+    const TestMesaj &mesaj(int row) const;
+
+private:
+    DocumentController &m_controller;
+};

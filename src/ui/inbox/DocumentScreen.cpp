@@ -1,0 +1,74 @@
+#include "ui/inbox/DocumentScreen.h"
+
+#include "core/inbox/DocumentController.h"
+#include "core/registry/ControllerRegistry.h"
+#include "ui/common/AppConstantsColor.h"
+#include "ui/common/Navigator.h"
+#include "ui/document/InsideDocumentPage.h"
+#include "ui/inbox/DocumentDelegate.h"
+#include "ui/inbox/DocumentListModel.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScrollBar>
+
+DocumentScreen::DocumentScreen(QWidget *parent)
+    : QListView(parent)
+    , m_model(new DocumentListModel(Get::find<DocumentController>(), this))
+    , m_delegate(new DocumentDelegate(*m_model, this))
+{
+    setObjectName(QStringLiteral("documentScreen"));
+    setAccessibleName(QStringLiteral("Sənədlər"));
+    setModel(m_model);
+    setItemDelegate(m_delegate);
+    setFrameShape(QFrame::NoFrame);
+    setUniformItemSizes(false);
+    setLayoutMode(QListView::Batched);
+    setBatchSize(40);
+    setResizeMode(QListView::Adjust);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    verticalScrollBar()->setSingleStep(24);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setMouseTracking(true);
+    setCursor(Qt::PointingHandCursor);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Base, AppConstantsColor::brandNavy());
+    setPalette(pal);
+
+    connect(this, &QAbstractItemView::pressed, this, [this](const QModelIndex &index) {
+        m_delegate->setPressed(index);
+        viewport()->update();
+    });
+    connect(this, &QAbstractItemView::clicked, this, [this] { open(); });
+}
+
+void DocumentScreen::resizeEvent(QResizeEvent *event)
+{
+    m_delegate->clearCache();
+    QListView::resizeEvent(event);
+}
+
+void DocumentScreen::mouseReleaseEvent(QMouseEvent *event)
+{
+    m_delegate->setPressed({});
+    viewport()->update();
+    QListView::mouseReleaseEvent(event);
+}
+
+void DocumentScreen::keyPressEvent(QKeyEvent *event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)
+        && currentIndex().isValid()) {
+        open();
+        return;
+    }
+    QListView::keyPressEvent(event);
+}
+
+void DocumentScreen::open()
+{
+    // The detail page shows the same sample report whichever card was tapped.
+    if (Navigator *nav = Navigator::current())
+        nav->push(new InsideDocumentPage);
+}

@@ -1,0 +1,243 @@
+#include "core/inbox/DocumentController.h"
+#include "core/inbox/DrawerWidgetController.h"
+#include "core/log/Console.h"
+#include "core/registry/ControllerRegistry.h"
+#include "support/TestEnv.h"
+#include "ui/admin/AdminPage.h"
+#include "ui/admin/AppBarSection.h"
+#include "ui/admin/AppBarWidget.h"
+#include "ui/admin/DrawerEntryButton.h"
+#include "ui/admin/DrawerPage.h"
+#include "ui/common/Navigator.h"
+#include "ui/inbox/DocumentListModel.h"
+#include "ui/inbox/DocumentScreen.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QTest>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+// The application root in small: a window whose navigation stack shows the shell.
+struct Shell
+{
+    QMainWindow window;
+    Navigator *nav = new Navigator(&window);
+    QPointer<AdminPage> page = new AdminPage;
+    explicit Shell(QSize size)
+    {
+        window.setCentralWidget(nav);
+        nav->clearAndShow(page);
+        window.resize(size);
+        window.show();
+    }
+    template <typename T>
+    T *find(const QString &name) const
+    {
+        return page->findChild<T *>(name);
+    }
+    bool visible(const QString &name) const
+    {
+        auto *w = page->findChild<QWidget *>(name);
+        return w && w->isVisibleTo(page);
+    }
+};
+} // namespace
+
+class TestAdminPage : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { m_env = std::make_unique<TestEnv>(); }
+    void cleanupTestCase() { m_env.reset(); }
+    void init() { TestEnv::freshRegistry(); }
+
+    void layoutBySize_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<bool>("topBar");
+        QTest::addColumn<bool>("list");
+        QTest::addColumn<int>("drawerShares"); // 0: no drawer in place
+        QTest::addColumn<bool>("menuButton");
+        QTest::newRow("1200 computer") << QSize(1200, 800) << u"Komp"_s << true << true << 5 << false;
+        QTest::newRow("900 large tablet") << QSize(900, 800) << u"Komp"_s << true << true << 4 << false;
+        QTest::newRow("700 small tablet") << QSize(700, 800) << u"Phone"_s << true << true << 0 << true;
+        QTest::newRow("600x280 low") << QSize(600, 280) << u"Phone"_s << false << true << 0 << false;
+        QTest::newRow("400 phone") << QSize(400, 800) << u"Phone"_s << true << true << 0 << true;
+        QTest::newRow("200 tiny") << QSize(200, 800) << u"Tiny"_s << false << false << 0 << false;
+    }
+    void layoutBySize()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QString, line);
+        QFETCH(bool, topBar);
+        QFETCH(bool, list);
+        QFETCH(int, drawerShares);
+        QFETCH(bool, menuButton);
+        ConsoleCapture capture;
+        Shell shell(size);
+        QVERIFY(QTest::qWaitForWindowExposed(&shell.window));
+        QTRY_VERIFY(capture.lines.contains(line));
+        QCOMPARE(shell.page->appBarSection()->height(), AppBarSection::kHeight);
+        QCOMPARE(shell.page->appBarSection()->appBar()->isVisibleTo(shell.page), topBar);
+        QCOMPARE(shell.visible(u"documentScreen"_s), list);
+        QCOMPARE(shell.visible(u"inPlaceDrawerPage"_s), drawerShares > 0);
+        if (topBar) {
+            QCOMPARE(shell.visible(u"menuButton"_s), menuButton);
+            QVERIFY(!shell.visible(u"backButton"_s)); // never on the shell
+            QVERIFY(shell.visible(u"newReportButton"_s));
+            QVERIFY(shell.visible(u"logoutButton"_s));
+        }
+        if (drawerShares > 0) {
+            const int drawer = shell.page->inPlaceDrawer()->width();
+            const int listWidth = shell.page->documentScreen()->width();
+            QVERIFY2(qAbs(drawer * drawerShares - listWidth) <= drawerShares + 1,
+                     qPrintable(QStringLiteral("%1 : %2").arg(drawer).arg(listWidth)));
+            QCOMPARE(drawer + listWidth, size.width());
+            // no close button on the drawer in place
+            QVERIFY(!shell.page->inPlaceDrawer()->findChild<QToolButton *>(u"drawerCloseButton"_s)->isVisibleTo(
+                shell.page->inPlaceDrawer()));
+        }
+    }
+
+    void resizingSwitchesTheBodyAndWritesItsLine()
+    {
+        Shell shell(QSize(1200, 800));
+        QVERIFY(QTest::qWaitForWindowExposed(&shell.window));
+        ConsoleCapture capture;
+        shell.window.resize(500, 800);
+        QTRY_COMPARE(shell.page->bodyMode(), AdminPage::BodyMode::Phone);
+        QVERIFY(capture.lines.contains(u"Phone"_s));
+        QTRY_VERIFY(!shell.visible(u"inPlaceDrawerPage"_s));
+        QVERIFY(shell.visible(u"menuButton"_s));
+    }
+
+    void selectingAnEntryFiltersAndHighlights()
+    {
+        Shell shell(QSize(1200, 800));
+        QVERIFY(QTest::qWaitForWindowExposed(&shell.window));
+        DrawerPage *drawer = shell.page->inPlaceDrawer();
+        auto *model = shell.page->documentScreen()->model();
+        QCOMPARE(model->rowCount(), 14);
+        QVERIFY(drawer->entry(0)->isSelected());
+        ConsoleCapture capture;
+        QTest::mouseClick(drawer->entry(2), Qt::LeftButton);
+        QCOMPARE(Get::find<DrawerWidgetController>().currentIndex(), 2);
+        QCOMPARE(model->rowCount(), 2);
+        QCOMPARE(shell.page->documentScreen()->listModel()->mesaj(0).id, std::optional<int>(4));
+        for (int i = 0; i < 8; ++i) {
+            QCOMPARE(drawer->entry(i)->isSelected(), i == 2);
+            QCOMPARE(shell.page->slideDrawer()->entry(i)->isSelected(), i == 2); // both drawers agree
+        }
+        QVERIFY(capture.lines.contains(u"Komp"_s)); // the body redraws on the selection
+        QCOMPARE(drawer->entry(2)->accessibleName(), u"Qəbul edilən"_s);
+        QTest::mouseClick(drawer->entry(0), Qt::LeftButton);
+        QCOMPARE(model->rowCount(), 14);
+        QVERIFY(drawer->entry(0)->isSelected());
+    }
+
+    void drawerEntriesHaveTheirLabels()
+    {
+        const auto &names = DrawerPage::_buttonNames();
+        QStringList labels;
+        for (const auto &b : names)
+            labels << b.label;
+        QCOMPARE(labels, (QStringList{u"Bütün sənədlər"_s, u"Gözləyən"_s, u"Qəbul edilən"_s,
+                                      u"Təsdiq gözləyən"_s, u"Geri dönüş"_s, u"Təsdiqlənən"_s, u"Ləvğ"_s,
+                                      u"Menu"_s}));
+    }
+
+    void menuEntryOpensTheSettingsMenuAndStaysHighlighted()
+    {
+        Shell shell(QSize(1200, 800));
+        QVERIFY(QTest::qWaitForWindowExposed(&shell.window));
+        QTest::mouseClick(shell.page->inPlaceDrawer()->entry(3), Qt::LeftButton);
+        QCOMPARE(shell.page->documentScreen()->model()->rowCount(), 2);
+        QTest::mouseClick(shell.page->inPlaceDrawer()->entry(7), Qt::LeftButton);
+        QCOMPARE(shell.nav->depth(), 2);
+        QVERIFY(shell.nav->top() != shell.page);
+        QCOMPARE(Get::find<DrawerWidgetController>().currentIndex(), 7);
+        // the list keeps its filter
+        QCOMPARE(Get::find<DocumentController>().mesajList().size(), 2);
+        shell.nav->pop();
+        QCOMPARE(shell.nav->top(), shell.page.data());
+        QVERIFY(shell.page->inPlaceDrawer()->entry(7)->isSelected());
+        QCOMPARE(shell.page->documentScreen()->model()->rowCount(), 2);
+    }
+
+    void slideInDrawerOpensFromTheMenuButtonAndCloses()
+    {
+        Shell shell(QSize(400, 800));
+        QVERIFY(QTest::qWaitForWindowExposed(&shell.window));
+        QVERIFY(!shell.page->isDrawerOpen());
+        QTest::mouseClick(shell.find<QToolButton>(u"menuButton"_s), Qt::LeftButton);
+        QVERIFY(shell.page->isDrawerOpen());
+        DrawerPage *drawer = shell.page->slideDrawer();
+        QTRY_COMPARE(drawer->pos(), QPoint(0, 0));
+        auto *close = drawer->findChild<QToolButton *>(u"drawerCloseButton"_s);
+        QVERIFY(close->isVisibleTo(drawer));
+        // a tap on an entry keeps the drawer open
+        QTest::mouseClick(drawer->entry(1), Qt::LeftButton);
+        QVERIFY(shell.page->isDrawerOpen());
+        QCOMPARE(shell.page->documentScreen()->model()->rowCount(), 3);
+        QTest::mouseClick(close, Qt::LeftButton);
+        QVERIFY(!shell.page->isDrawerOpen());
+        QTRY_VERIFY(!drawer->isVisible());
+    }
+
+    void dragFromTheLeftEdgeOpensTheDrawer()
+    {
+        Shell shell(QSize(700, 800));
+        QVERIFY(QTest::qWaitForWindowExposed(&shell.window));
+        auto *edge = shell.find<QWidget>(u"drawerEdge"_s);
+        QVERIFY(edge);
+        QTest::mousePress(edge, Qt::LeftButton, {}, QPoint(2, 300));
+        QMouseEvent move(QEvent::MouseMove, QPointF(60, 300), edge->mapToGlobal(QPointF(60, 300)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(edge, &move);
+        QVERIFY(shell.page->isDrawerOpen());
+    }
+
+    void logoutLeavesNothingOfTheShell()
+    {
+        Shell shell(QSize(1200, 800));
+        QVERIFY(QTest::qWaitForWindowExposed(&shell.window));
+        QTest::mouseClick(shell.page->inPlaceDrawer()->entry(7), Qt::LeftButton); // menu on top
+        QCOMPARE(shell.nav->depth(), 2);
+        shell.nav->pop();
+        QTest::mouseClick(shell.find<QToolButton>(u"logoutButton"_s), Qt::LeftButton);
+        QCOMPARE(shell.nav->depth(), 1);
+        QVERIFY(!qobject_cast<AdminPage *>(shell.nav->top()));
+        QVERIFY(!shell.nav->canPop(shell.nav->top()));
+        QTRY_VERIFY(shell.page.isNull()); // the shell is gone
+    }
+
+    void newReportButtonPushesTheForm()
+    {
+        Shell shell(QSize(1200, 800));
+        QVERIFY(QTest::qWaitForWindowExposed(&shell.window));
+        auto *button = shell.find<QToolButton>(u"newReportButton"_s);
+        QCOMPARE(button->toolTip(), u"Yeni uyğunsuzluq"_s);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(shell.nav->depth(), 2);
+        QVERIFY(shell.nav->top() != shell.page);
+    }
+
+    void iconButtonsHaveAccessibleNames()
+    {
+        Shell shell(QSize(400, 800));
+        const auto buttons = shell.page->findChildren<QToolButton *>();
+        QVERIFY(!buttons.isEmpty());
+        for (QToolButton *b : buttons)
+            QVERIFY2(!b->accessibleName().isEmpty(), qPrintable(b->objectName()));
+    }
+
+private:
+    std::unique_ptr<TestEnv> m_env;
+};
+
+QTEST_MAIN(TestAdminPage)
+#include "tst_adminpage.moc"
