@@ -6,6 +6,8 @@ Prints one line per mismatch and exits 1, or prints "OK <checks>" and exits 0.""
 
 import os
 import sys
+
+sys.dont_write_bytecode = True  # keep the source tree clean
 import zipfile
 import xml.etree.ElementTree as ET
 
