@@ -1,0 +1,200 @@
+#include "CatalogueHttpServer.h"
+
+#include "CatalogueService.h"
+#include "ServerLog.h"
+
+#include <httplib.h>
+
+#include <chrono>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// When the request on this worker thread started (set before routing).
+thread_local Clock::time_point t_requestStart{};
+
+void apply(const HttpReply &reply, httplib::Response &res)
+{
+    res.status = reply.status;
+    if (!reply.allow.empty())
+        res.set_header("Allow", reply.allow);
+    if (reply.body)
+        res.set_content(reply.body->data(), reply.body->size(), reply.contentType.c_str());
+}
+
+const char *defaultMessage(int status)
+{
+    switch (status) {
+    case 400:
+        return "The request could not be understood.";
+    case 404:
+        return "There is nothing at this path.";
+    case 405:
+        return "This path does not accept that method.";
+    case 408:
+        return "The request took too long to arrive.";
+    case 413:
+        return "The request body is larger than 64 KiB.";
+    case 414:
+        return "The request path is too long.";
+    case 415:
+        return "The body must be sent as application/x-www-form-urlencoded.";
+    default:
+        return status >= 500 ? "The server could not complete the request." : "The request was refused.";
+    }
+}
+
+// Answers and then closes the connection. httplib keeps a connection open
+// unless the request asked otherwise or the response could not be written;
+// a content provider that reports failure after writing the whole body is the
+// way to end the connection once the client has its answer.
+void setContentAndClose(httplib::Response &res, const std::string &body, const char *contentType)
+{
+    res.body.clear();
+    res.set_header("Connection", "close");
+    auto bytes = std::make_shared<const std::string>(body);
+    res.set_content_provider(bytes->size(), contentType,
+                             [bytes](std::size_t offset, std::size_t length, httplib::DataSink &sink) {
+                                 sink.write(bytes->data() + offset, length);
+                                 return false;
+                             });
+}
+
+// The Content-Length of a request, or -1 when it is absent, -2 when unreadable.
+long long declaredLength(const httplib::Request &req)
+{
+    if (!req.has_header("Content-Length"))
+        return -1;
+    const std::string value = req.get_header_value("Content-Length");
+    if (value.empty() || value.size() > 18 || value.find_first_not_of("0123456789") != std::string::npos)
+        return -2;
+    return std::stoll(value);
+}
+
+bool carriesBody(const httplib::Request &req)
+{
+    return req.has_header("Content-Length") || req.has_header("Transfer-Encoding");
+}
+
+} // namespace
+
+CatalogueHttpServer::CatalogueHttpServer(CatalogueService &service, Limits limits)
+    : m_service(service)
+    , m_server(std::make_unique<httplib::Server>())
+{
+    const std::size_t threads = limits.threads;
+    m_server->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+    m_server->set_payload_max_length(limits.maxBodyBytes);
+    m_server->set_read_timeout(5, 0);
+    m_server->set_write_timeout(5, 0);
+    m_server->set_keep_alive_timeout(5);
+    // One worker serves one connection at a time; a bounded count lets queued
+    // connections get their turn.
+    m_server->set_keep_alive_max_count(1000);
+    m_server->set_tcp_nodelay(true);
+
+    // GET and HEAD without a body are answered before routing (no regex, no body read).
+    const auto maxBody = static_cast<long long>(limits.maxBodyBytes);
+    m_server->set_pre_routing_handler([this, maxBody](const httplib::Request &req, httplib::Response &res) {
+        t_requestStart = Clock::now();
+        // Refuse an oversized or unreadable length before reading a byte of the body.
+        const long long length = declaredLength(req);
+        if (length == -2 || length > maxBody) {
+            res.status = length == -2 ? 400 : 413;
+            const HttpReply reply = CatalogueService::error(res.status, defaultMessage(res.status));
+            setContentAndClose(res, *reply.body, reply.contentType.c_str());
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        if ((req.method == "GET" || req.method == "HEAD") && !carriesBody(req)) {
+            dispatch(req, res);
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
+    const auto handler = [this](const httplib::Request &req, httplib::Response &res) { dispatch(req, res); };
+    m_server->Get(".*", handler);
+    m_server->Post(".*", handler);
+    m_server->Put(".*", handler);
+    m_server->Patch(".*", handler);
+    m_server->Delete(".*", handler);
+    m_server->Options(".*", handler);
+
+    m_server->set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request &, httplib::Response &res) {
+        // An empty body means httplib itself refused the request (it could not
+        // be parsed, its body was too large...): the rest of the stream cannot
+        // be trusted, so answer and close the connection.
+        if (res.body.empty() && !res.content_provider_ && res.status != 405) {
+            const HttpReply reply = CatalogueService::error(res.status, defaultMessage(res.status));
+            setContentAndClose(res, *reply.body, reply.contentType.c_str());
+        }
+        return httplib::Server::HandlerResponse::Handled;
+    }));
+    m_server->set_exception_handler([](const httplib::Request &, httplib::Response &res, std::exception_ptr ep) {
+        try {
+            if (ep)
+                std::rethrow_exception(ep);
+        } catch (const std::exception &e) {
+            ServerLog::line(std::string("request failed: ") + e.what());
+        } catch (...) {
+            ServerLog::line("request failed");
+        }
+        const HttpReply reply = CatalogueService::error(500, defaultMessage(500));
+        res.status = 500;
+        res.set_content(*reply.body, reply.contentType.c_str());
+    });
+    m_server->set_logger([](const httplib::Request &req, const httplib::Response &res) {
+        double ms = 0;
+        if (t_requestStart != Clock::time_point{})
+            ms = std::chrono::duration<double, std::milli>(Clock::now() - t_requestStart).count();
+        t_requestStart = {};
+        ServerLog::request(req.method.empty() ? std::string_view("-") : std::string_view(req.method),
+                           req.path.empty() ? std::string_view("-") : std::string_view(req.path), res.status, ms);
+    });
+}
+
+CatalogueHttpServer::~CatalogueHttpServer() = default;
+
+void CatalogueHttpServer::addStaticFile(const std::string &path, std::string contentType, std::string bytes)
+{
+    m_static[path] = StaticFile{std::move(contentType), std::make_shared<const std::string>(std::move(bytes))};
+}
+
+void CatalogueHttpServer::dispatch(const httplib::Request &req, httplib::Response &res)
+{
+    if (auto reply = m_service.handle(req.method, req.path, req.get_header_value("Content-Type"), req.body)) {
+        apply(*reply, res);
+        return;
+    }
+    const auto it = m_static.find(req.path);
+    if (it == m_static.end()) {
+        apply(CatalogueService::error(404, defaultMessage(404)), res);
+        return;
+    }
+    if (req.method != "GET" && req.method != "HEAD") {
+        HttpReply reply = CatalogueService::error(405, "This path only answers GET requests.");
+        reply.allow = "GET, HEAD";
+        apply(reply, res);
+        return;
+    }
+    res.status = 200;
+    res.set_header("Cache-Control", "public, max-age=86400");
+    res.set_content(it->second.bytes->data(), it->second.bytes->size(), it->second.contentType.c_str());
+}
+
+int CatalogueHttpServer::bind(const std::string &host, int port)
+{
+    if (port == 0)
+        return m_server->bind_to_any_port(host);
+    return m_server->bind_to_port(host, port) ? port : -1;
+}
+
+bool CatalogueHttpServer::run()
+{
+    return m_server->listen_after_bind();
+}
+
+void CatalogueHttpServer::stop()
+{
+    m_server->stop();
+}

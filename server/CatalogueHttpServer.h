@@ -1,0 +1,55 @@
+#pragma once
+
+#include "HttpReply.h"
+
+#include <map>
+#include <memory>
+#include <string>
+
+namespace httplib {
+class Server;
+struct Request;
+struct Response;
+} // namespace httplib
+
+class CatalogueService;
+
+// The HTTP side: cpp-httplib with a worker pool, body and time limits, JSON
+// errors for every refusal, one log line per request, and a few static files
+// (the sample pictures) outside the base path.
+class CatalogueHttpServer final
+{
+public:
+    struct Limits
+    {
+        std::size_t threads = 64;
+        std::size_t maxBodyBytes = 64 * 1024;
+    };
+
+    CatalogueHttpServer(CatalogueService &service, Limits limits);
+    ~CatalogueHttpServer();
+    CatalogueHttpServer(const CatalogueHttpServer &) = delete;
+    CatalogueHttpServer &operator=(const CatalogueHttpServer &) = delete;
+
+    // Served for GET/HEAD at exactly `path`.
+    void addStaticFile(const std::string &path, std::string contentType, std::string bytes);
+
+    // Binds and listens; returns the port, or -1.
+    int bind(const std::string &host, int port);
+    // Serves until stop(); finishes the requests in flight before returning.
+    bool run();
+    void stop();
+
+private:
+    void dispatch(const httplib::Request &req, httplib::Response &res);
+
+    struct StaticFile
+    {
+        std::string contentType;
+        std::shared_ptr<const std::string> bytes;
+    };
+
+    CatalogueService &m_service;
+    std::unique_ptr<httplib::Server> m_server;
+    std::map<std::string, StaticFile, std::less<>> m_static;
+};

@@ -1,0 +1,114 @@
+#include "PostgresConnection.h"
+
+#include "StoreError.h"
+
+#include <libpq-fe.h>
+
+#include <memory>
+
+namespace {
+
+using Result = std::unique_ptr<PGresult, decltype(&PQclear)>;
+
+std::string lastError(PGconn *conn)
+{
+    std::string message = PQerrorMessage(conn);
+    while (!message.empty() && (message.back() == '\n' || message.back() == ' '))
+        message.pop_back();
+    return message;
+}
+
+} // namespace
+
+PostgresConnection::PostgresConnection(const std::string &url)
+    : m_conn(PQconnectdb(url.c_str()))
+{
+    if (!m_conn)
+        throw StoreError("PostgreSQL: out of memory");
+    if (PQstatus(m_conn) != CONNECTION_OK) {
+        const std::string message = lastError(m_conn);
+        PQfinish(m_conn);
+        m_conn = nullptr;
+        throw StoreError("cannot connect to PostgreSQL: " + message);
+    }
+    exec("SET client_encoding = 'UTF8'");
+    // Commits wait for the write-ahead log to reach the disk.
+    exec("SET synchronous_commit = on");
+    exec("SET client_min_messages = warning");
+}
+
+PostgresConnection::~PostgresConnection()
+{
+    if (m_conn)
+        PQfinish(m_conn);
+}
+
+void PostgresConnection::exec(std::string_view sql)
+{
+    const std::string text(sql);
+    Result result(PQexec(m_conn, text.c_str()), &PQclear);
+    const auto status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+        throw StoreError("PostgreSQL: " + lastError(m_conn));
+}
+
+std::vector<SqlConnection::Row> PostgresConnection::query(std::string_view sql, const std::vector<Param> &params)
+{
+    const std::string text(sql);
+    std::vector<std::string> values;
+    values.reserve(params.size());
+    for (const Param &p : params) {
+        if (const auto *s = std::get_if<std::string_view>(&p))
+            values.emplace_back(*s);
+        else
+            values.push_back(std::to_string(std::get<std::int64_t>(p)));
+    }
+    std::vector<const char *> pointers;
+    std::vector<int> lengths;
+    std::vector<int> formats(values.size(), 0);
+    for (const std::string &v : values) {
+        pointers.push_back(v.c_str());
+        lengths.push_back(static_cast<int>(v.size()));
+    }
+    Result result(PQexecParams(m_conn, text.c_str(), static_cast<int>(values.size()), nullptr, pointers.data(),
+                               lengths.data(), formats.data(), 0),
+                  &PQclear);
+    const auto status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+        throw StoreError("PostgreSQL: " + lastError(m_conn));
+
+    std::vector<Row> rows;
+    const int count = PQntuples(result.get());
+    const int columns = PQnfields(result.get());
+    rows.reserve(static_cast<std::size_t>(count));
+    for (int r = 0; r < count; ++r) {
+        Row row;
+        row.reserve(static_cast<std::size_t>(columns));
+        for (int c = 0; c < columns; ++c)
+            row.emplace_back(PQgetvalue(result.get(), r, c), static_cast<std::size_t>(PQgetlength(result.get(), r, c)));
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+void PostgresConnection::beginWrite()
+{
+    exec("BEGIN");
+}
+
+void PostgresConnection::lockForMigration()
+{
+    // Any fixed key: servers starting together migrate one after the other.
+    exec("SELECT pg_advisory_xact_lock(7305640211)");
+}
+
+void PostgresConnection::recover()
+{
+    if (PQstatus(m_conn) != CONNECTION_OK) {
+        PQreset(m_conn);
+        return;
+    }
+    if (PQtransactionStatus(m_conn) != PQTRANS_IDLE) {
+        Result result(PQexec(m_conn, "ROLLBACK"), &PQclear);
+    }
+}

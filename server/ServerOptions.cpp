@@ -1,0 +1,93 @@
+#include "ServerOptions.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QStandardPaths>
+
+#include <cstdio>
+
+namespace {
+
+std::nullopt_t fail(int &exitCode, const QString &message)
+{
+    std::fprintf(stderr, "ncrdesk-server: %s\n", qPrintable(message));
+    exitCode = 2;
+    return std::nullopt;
+}
+
+} // namespace
+
+std::string ServerOptions::defaultDatabaseUrl()
+{
+    const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QDir().mkpath(dir);
+    return "sqlite:" + QDir(dir).filePath(QStringLiteral("catalogue.sqlite")).toStdString();
+}
+
+std::optional<ServerOptions> ServerOptions::parse(const QCoreApplication &app, int &exitCode)
+{
+    exitCode = 0;
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "The NCR Desk catalogue server. Keeps the section, applies, causes and raised catalogues and serves\n"
+        "  GET  BASE/CATALOGUE/all      every record as JSON, in the order added\n"
+        "  POST BASE/CATALOGUE/save     form fields name, status (\"0\" or \"1\")\n"
+        "  POST BASE/CATALOGUE/update   form fields id, name\n"
+        "  POST BASE/CATALOGUE/vis      form fields id, status\n"
+        "  GET  /static/sample-1.jpg, /static/sample-2.jpg   sample pictures\n"
+        "Prints \"listening on http://HOST:PORT/BASE\" once it accepts connections, logs one line per\n"
+        "request on standard error and stops cleanly on SIGINT or SIGTERM (exit code 0)."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption listen(QStringLiteral("listen"),
+                                    QStringLiteral("Address to listen on (default 127.0.0.1; 0.0.0.0 for all)."),
+                                    QStringLiteral("ADDR"), QStringLiteral("127.0.0.1"));
+    const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("TCP port (default 8080; 0 picks a free one)."),
+                                  QStringLiteral("N"), QStringLiteral("8080"));
+    const QCommandLineOption database(
+        QStringLiteral("database"),
+        QStringLiteral("sqlite:PATH (default: catalogue.sqlite under the user's data location, %1) or "
+                       "postgresql://USER:PASSWORD@HOST:PORT/DBNAME (several servers may share one).")
+            .arg(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)),
+        QStringLiteral("URL"));
+    const QCommandLineOption basePath(QStringLiteral("base-path"),
+                                      QStringLiteral("Path the catalogues are served under (default /brenmor)."),
+                                      QStringLiteral("PATH"), QStringLiteral("/brenmor"));
+    const QCommandLineOption threads(QStringLiteral("threads"),
+                                     QStringLiteral("HTTP worker threads, one per open connection (default 64)."),
+                                     QStringLiteral("N"), QStringLiteral("64"));
+    const QCommandLineOption connections(QStringLiteral("db-connections"),
+                                         QStringLiteral("Database connections for reads (default 8), plus one writer."),
+                                         QStringLiteral("N"), QStringLiteral("8"));
+    parser.addOptions({listen, port, database, basePath, threads, connections});
+    parser.process(app);
+
+    ServerOptions o;
+    o.listen = parser.value(listen).toStdString();
+    bool ok = false;
+    const int p = parser.value(port).toInt(&ok);
+    if (!ok || p < 0 || p > 65535)
+        return fail(exitCode, QStringLiteral("--port must be a number from 0 to 65535"));
+    o.port = p;
+    const int t = parser.value(threads).toInt(&ok);
+    if (!ok || t < 1 || t > 1024)
+        return fail(exitCode, QStringLiteral("--threads must be a number from 1 to 1024"));
+    o.threads = static_cast<std::size_t>(t);
+    const int c = parser.value(connections).toInt(&ok);
+    if (!ok || c < 1 || c > 256)
+        return fail(exitCode, QStringLiteral("--db-connections must be a number from 1 to 256"));
+    o.dbConnections = static_cast<std::size_t>(c);
+
+    QString base = parser.value(basePath);
+    while (base.endsWith(QLatin1Char('/')))
+        base.chop(1);
+    if (!base.isEmpty() && !base.startsWith(QLatin1Char('/')))
+        base.prepend(QLatin1Char('/'));
+    o.basePath = base.toStdString();
+
+    o.databaseUrl = parser.isSet(database) ? parser.value(database).toStdString() : defaultDatabaseUrl();
+    if (!parser.positionalArguments().isEmpty())
+        return fail(exitCode, QStringLiteral("unexpected argument: ") + parser.positionalArguments().constFirst());
+    return o;
+}

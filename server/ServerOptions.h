@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+class QCoreApplication;
+
+// The command line of ncrdesk-server.
+struct ServerOptions
+{
+    std::string listen = "127.0.0.1";
+    int port = 8080;
+    std::string databaseUrl;   // sqlite:PATH or postgresql://...
+    std::string basePath = "/brenmor";
+    std::size_t threads = 64;  // HTTP worker threads (one per open connection)
+    std::size_t dbConnections = 8;
+
+    // Parses the arguments of the application; prints --help / --version and
+    // errors itself. Returns nothing when the program should exit with `exitCode`.
+    static std::optional<ServerOptions> parse(const QCoreApplication &app, int &exitCode);
+
+    // The database file under the user's standard data location.
+    static std::string defaultDatabaseUrl();
+};
