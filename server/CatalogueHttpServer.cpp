@@ -7,6 +7,8 @@
 
 #include <chrono>
 
+#include <sys/socket.h>
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -85,7 +87,10 @@ CatalogueHttpServer::CatalogueHttpServer(CatalogueService &service, Limits limit
 {
     const std::size_t threads = limits.threads;
     m_server->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
-    m_server->set_payload_max_length(limits.maxBodyBytes);
+    // httplib refuses somewhat below its configured length; the exact limit
+    // is enforced here (declared lengths before reading, chunked bodies after).
+    m_server->set_payload_max_length(2 * limits.maxBodyBytes);
+    m_maxBodyBytes = limits.maxBodyBytes;
     m_server->set_read_timeout(5, 0);
     m_server->set_write_timeout(5, 0);
     m_server->set_keep_alive_timeout(5);
@@ -93,8 +98,14 @@ CatalogueHttpServer::CatalogueHttpServer(CatalogueService &service, Limits limit
     // connections get their turn.
     m_server->set_keep_alive_max_count(1000);
     m_server->set_tcp_nodelay(true);
+    // Remember the listening socket: httplib listens with a backlog of 5,
+    // which drops connections when many clients connect at once.
+    m_server->set_socket_options([this](int sock) {
+        httplib::default_socket_options(sock);
+        m_listenSocket = sock;
+    });
 
-    // GET and HEAD without a body are answered before routing (no regex, no body read).
+    // Requests without a body are answered before routing (no regex, no body read).
     const auto maxBody = static_cast<long long>(limits.maxBodyBytes);
     m_server->set_pre_routing_handler([this, maxBody](const httplib::Request &req, httplib::Response &res) {
         t_requestStart = Clock::now();
@@ -106,19 +117,53 @@ CatalogueHttpServer::CatalogueHttpServer(CatalogueService &service, Limits limit
             setContentAndClose(res, *reply.body, reply.contentType.c_str());
             return httplib::Server::HandlerResponse::Handled;
         }
-        if ((req.method == "GET" || req.method == "HEAD") && !carriesBody(req)) {
-            dispatch(req, res);
+        // Without a length or chunked encoding an HTTP/1.1 request has no body
+        // (httplib would wait for one until the read times out).
+        if (!carriesBody(req)) {
+            dispatch(req, req.body, res);
             return httplib::Server::HandlerResponse::Handled;
         }
         return httplib::Server::HandlerResponse::Unhandled;
     });
-    const auto handler = [this](const httplib::Request &req, httplib::Response &res) { dispatch(req, res); };
+    const auto handler = [this](const httplib::Request &req, httplib::Response &res) { dispatch(req, req.body, res); };
+    // Bodies are read here rather than by httplib, which refuses form bodies
+    // above 8 KiB on its own; the limit of this server is exact.
+    const auto withBody = [this](const httplib::Request &req, httplib::Response &res,
+                                 const httplib::ContentReader &reader) {
+        if (req.is_multipart_form_data()) {
+            res.status = 415;
+            const HttpReply reply = CatalogueService::error(415, defaultMessage(415));
+            setContentAndClose(res, *reply.body, reply.contentType.c_str());
+            return;
+        }
+        std::string body;
+        bool tooLarge = false;
+        const bool complete = reader([&](const char *data, std::size_t length) {
+            if (body.size() + length > m_maxBodyBytes) {
+                tooLarge = true;
+                return false;
+            }
+            body.append(data, length);
+            return true;
+        });
+        if (tooLarge || !complete) {
+            res.status = tooLarge ? 413 : 400;
+            const HttpReply reply = CatalogueService::error(res.status, defaultMessage(res.status));
+            setContentAndClose(res, *reply.body, reply.contentType.c_str());
+            return;
+        }
+        dispatch(req, body, res);
+    };
     m_server->Get(".*", handler);
+    m_server->Options(".*", handler);
+    m_server->Post(".*", withBody);
+    m_server->Put(".*", withBody);
+    m_server->Patch(".*", withBody);
+    m_server->Delete(".*", withBody);
     m_server->Post(".*", handler);
     m_server->Put(".*", handler);
     m_server->Patch(".*", handler);
     m_server->Delete(".*", handler);
-    m_server->Options(".*", handler);
 
     m_server->set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request &, httplib::Response &res) {
         // An empty body means httplib itself refused the request (it could not
@@ -160,9 +205,15 @@ void CatalogueHttpServer::addStaticFile(const std::string &path, std::string con
     m_static[path] = StaticFile{std::move(contentType), std::make_shared<const std::string>(std::move(bytes))};
 }
 
-void CatalogueHttpServer::dispatch(const httplib::Request &req, httplib::Response &res)
+void CatalogueHttpServer::dispatch(const httplib::Request &req, const std::string &body, httplib::Response &res)
 {
-    if (auto reply = m_service.handle(req.method, req.path, req.get_header_value("Content-Type"), req.body)) {
+    if (body.size() > m_maxBodyBytes) {
+        res.status = 413;
+        const HttpReply reply = CatalogueService::error(413, defaultMessage(413));
+        setContentAndClose(res, *reply.body, reply.contentType.c_str());
+        return;
+    }
+    if (auto reply = m_service.handle(req.method, req.path, req.get_header_value("Content-Type"), body)) {
         apply(*reply, res);
         return;
     }
@@ -184,9 +235,10 @@ void CatalogueHttpServer::dispatch(const httplib::Request &req, httplib::Respons
 
 int CatalogueHttpServer::bind(const std::string &host, int port)
 {
-    if (port == 0)
-        return m_server->bind_to_any_port(host);
-    return m_server->bind_to_port(host, port) ? port : -1;
+    const int bound = port == 0 ? m_server->bind_to_any_port(host) : (m_server->bind_to_port(host, port) ? port : -1);
+    if (bound > 0 && m_listenSocket >= 0)
+        ::listen(m_listenSocket, SOMAXCONN); // a second listen() only raises the backlog
+    return bound;
 }
 
 bool CatalogueHttpServer::run()

@@ -41,7 +41,7 @@ public:
     void stop();
 
 private:
-    void dispatch(const httplib::Request &req, httplib::Response &res);
+    void dispatch(const httplib::Request &req, const std::string &body, httplib::Response &res);
 
     struct StaticFile
     {
@@ -52,4 +52,6 @@ private:
     CatalogueService &m_service;
     std::unique_ptr<httplib::Server> m_server;
     std::map<std::string, StaticFile, std::less<>> m_static;
+    int m_listenSocket = -1;
+    std::size_t m_maxBodyBytes = 0;
 };

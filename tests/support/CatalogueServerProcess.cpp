@@ -1,6 +1,7 @@
 #include "support/CatalogueServerProcess.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -26,6 +27,9 @@ bool CatalogueServerProcess::start(int timeoutMs)
     m_process.setArguments({QStringLiteral("--listen"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"),
                             QStringLiteral("0"), QStringLiteral("--database"), m_databaseUrl});
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
+    // The server logs every request on stderr: a file never fills up the way
+    // an unread pipe does (which would stall the server).
+    m_process.setStandardErrorFile(logPath(), QIODevice::Append);
     m_process.start();
     if (!m_process.waitForStarted(timeoutMs)) {
         m_error = m_process.errorString();
@@ -48,7 +52,9 @@ bool CatalogueServerProcess::start(int timeoutMs)
             return true;
         }
     }
-    m_error = QStringLiteral("server did not start: ") + QString::fromUtf8(seen + m_process.readAllStandardError());
+    QFile log(logPath());
+    const QByteArray logText = log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
+    m_error = QStringLiteral("server did not start: ") + QString::fromUtf8(seen + logText);
     return false;
 #endif
 }

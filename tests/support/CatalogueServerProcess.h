@@ -22,6 +22,8 @@ public:
     QString databaseUrl() const { return m_databaseUrl; }
     QString errorString() const { return m_error; }
     QProcess &process() { return m_process; }
+    // The server's log (standard error), appended across restarts.
+    QString logPath() const { return m_dir.filePath(QStringLiteral("server.log")); }
 
 private:
     QTemporaryDir m_dir;
