@@ -5,6 +5,9 @@
 #include "core/inbox/InsideDocumentPageController.h"
 #include "core/newreport/NewDiscrepancyController.h"
 #include "core/registry/ControllerRegistry.h"
+#include "core/settingspages/permission/PermisiionController.h"
+#include "core/settingspages/undersection/UnderSectionController.h"
+#include "core/settingspages/worker/WorkerController.h"
 
 // Each screen family's controller is registered here; the order is fixed:
 //  1 CausesController            7 PermisiionController
@@ -20,4 +23,7 @@ void registerControllers()
     r.put<InsideDocumentPageController>("InsideDocumentPageController"); // 3
     r.put<DrawerWidgetController>("DrawerWidgetController");             // 4
     r.put<DocumentController>("DocumentController");                     // 5
+    r.put<WorkerController>("WorkerController");             // 6
+    r.put<PermisiionController>("PermisiionController");     // 7
+    r.put<UnderSectionController>("UnderSectionController"); // 8
 }

@@ -55,6 +55,8 @@ QString AppSettings::keyName(Key key)
     case Key::LogoPath: return QStringLiteral("export/logoPath");
     case Key::WindowsOutputPath: return QStringLiteral("export/windowsOutputPath");
     case Key::SamplePictureUrls: return QStringLiteral("report/samplePictureUrls");
+    case Key::SamplePermissionPassword: return QStringLiteral("sample/permissionPassword");
+    case Key::SampleProfilePassword: return QStringLiteral("sample/profilePassword");
     }
     return {};
 }
@@ -67,6 +69,9 @@ QVariant AppSettings::defaultValue(Key key) const
     case Key::LogoPath: return defaultLogoPath();
     case Key::WindowsOutputPath: return defaultWindowsOutput();
     case Key::SamplePictureUrls: return defaultPictureUrls();
+    // Sample data only: eight small letters each, never printed or shown unmasked.
+    case Key::SamplePermissionPassword: return QStringLiteral("parolkod");
+    case Key::SampleProfilePassword: return QStringLiteral("sifrekod");
     }
     return {};
 }

@@ -22,6 +22,8 @@ public:
         LogoPath,          // picture placed at A1 of the exported workbook
         WindowsOutputPath, // where the workbook is written on Windows
         SamplePictureUrls, // the two sample picture addresses of the report detail
+        SamplePermissionPassword, // sample password of the built-in permission rows (never shown)
+        SampleProfilePassword,    // sample password of the profile page (shown only as bullets)
     };
     Q_ENUM(Key)
 
