@@ -112,7 +112,7 @@ QByteArray Workbook::saveToBytes()
         zip.add(QStringLiteral("xl/worksheets/_rels/sheet1.xml.rels"), sheetRels.xml());
         zip.add(QStringLiteral("xl/drawings/drawing1.xml"), drawingXml);
         zip.add(QStringLiteral("xl/drawings/_rels/drawing1.xml.rels"), drawingRelsXml);
-        zip.add(QStringLiteral("xl/media/image1.") + picture->info.extension(), picture->data);
+        zip.add(QStringLiteral("xl/media/image1.") + picture->info.extension(), picture->data, false);
     }
     const QByteArray bytes = zip.write();
     if (bytes.isEmpty())

@@ -31,9 +31,9 @@ time_t fixedTime()
 }
 } // namespace
 
-void ZipArchive::add(const QString &name, const QByteArray &data)
+void ZipArchive::add(const QString &name, const QByteArray &data, bool compress)
 {
-    m_entries.append({name.toUtf8(), data});
+    m_entries.append({name.toUtf8(), data, compress});
 }
 
 QByteArray ZipArchive::write()
@@ -56,7 +56,7 @@ QByteArray ZipArchive::write()
     zip_source_keep(buffer.get()); // the archive releases its reference on close
 
     const time_t stamp = fixedTime();
-    for (const auto &[name, data] : std::as_const(m_entries)) {
+    for (const auto &[name, data, compress] : std::as_const(m_entries)) {
         zip_source_t *src = zip_source_buffer(archive, data.constData(), zip_uint64_t(data.size()), 0);
         const zip_int64_t index = src ? zip_file_add(archive, name.constData(), src, ZIP_FL_ENC_UTF_8) : -1;
         if (index < 0) {
@@ -67,7 +67,7 @@ QByteArray ZipArchive::write()
             zip_error_fini(&error);
             return {};
         }
-        zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_DEFLATE, 6);
+        zip_set_file_compression(archive, zip_uint64_t(index), compress ? ZIP_CM_DEFLATE : ZIP_CM_STORE, compress ? 6 : 0);
         zip_file_set_mtime(archive, zip_uint64_t(index), stamp, 0);
     }
     if (zip_close(archive) < 0) {

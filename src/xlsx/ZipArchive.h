@@ -12,13 +12,20 @@ namespace xlsx {
 class ZipArchive final
 {
 public:
-    void add(const QString &name, const QByteArray &data);
+    // `compress` false stores the data as it is (pictures are compressed already).
+    void add(const QString &name, const QByteArray &data, bool compress = true);
     // The archive; empty on failure (see errorString()).
     QByteArray write();
     QString errorString() const { return m_error; }
 
 private:
-    QList<std::pair<QByteArray, QByteArray>> m_entries;
+    struct Entry
+    {
+        QByteArray name;
+        QByteArray data;
+        bool compress = true;
+    };
+    QList<Entry> m_entries;
     QString m_error;
 };
 
