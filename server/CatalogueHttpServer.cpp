@@ -7,6 +7,10 @@
 
 #include <chrono>
 
+#include <filesystem>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 
 namespace {
@@ -236,6 +240,7 @@ void CatalogueHttpServer::dispatch(const httplib::Request &req, const std::strin
 int CatalogueHttpServer::bind(const std::string &host, int port)
 {
     const int bound = port == 0 ? m_server->bind_to_any_port(host) : (m_server->bind_to_port(host, port) ? port : -1);
+    m_port = bound;
     if (bound > 0 && m_listenSocket >= 0)
         ::listen(m_listenSocket, SOMAXCONN); // a second listen() only raises the backlog
     return bound;
@@ -249,4 +254,33 @@ bool CatalogueHttpServer::run()
 void CatalogueHttpServer::stop()
 {
     m_server->stop();
+    // httplib lets an idle keep-alive connection wait out its time-out (5 s)
+    // before the worker notices the stop. End the reading side of every client
+    // connection instead: a worker busy with a request still writes its answer,
+    // an idle one sees the end of the stream at once.
+    if (m_port <= 0)
+        return;
+    std::error_code ec;
+    for (const auto &entry : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
+        int fd = -1;
+        try {
+            fd = std::stoi(entry.path().filename().string());
+        } catch (...) {
+            continue;
+        }
+        sockaddr_storage local{};
+        socklen_t length = sizeof local;
+        if (::getsockname(fd, reinterpret_cast<sockaddr *>(&local), &length) != 0)
+            continue;
+        int localPort = -1;
+        if (local.ss_family == AF_INET)
+            localPort = ntohs(reinterpret_cast<const sockaddr_in *>(&local)->sin_port);
+        else if (local.ss_family == AF_INET6)
+            localPort = ntohs(reinterpret_cast<const sockaddr_in6 *>(&local)->sin6_port);
+        sockaddr_storage peer{};
+        socklen_t peerLength = sizeof peer;
+        // Accepted connections of this server: our port locally, a peer attached.
+        if (localPort == m_port && ::getpeername(fd, reinterpret_cast<sockaddr *>(&peer), &peerLength) == 0)
+            ::shutdown(fd, SHUT_RD);
+    }
 }

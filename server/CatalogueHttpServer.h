@@ -53,5 +53,6 @@ private:
     std::unique_ptr<httplib::Server> m_server;
     std::map<std::string, StaticFile, std::less<>> m_static;
     int m_listenSocket = -1;
+    int m_port = -1;
     std::size_t m_maxBodyBytes = 0;
 };

@@ -571,6 +571,13 @@ private Q_SLOTS:
         CatalogueServerProcess s;
         QVERIFY2(s.start(), qPrintable(s.errorString()));
         QCOMPARE(saveName(s, "section", QStringLiteral("Qalacaq")).isEmpty(), false);
+        // A client that keeps its connection open does not hold the stop up.
+        QTcpSocket idle;
+        idle.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(s.port()));
+        QVERIFY(idle.waitForConnected(5000));
+        idle.write("GET /brenmor/section/all HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+        QByteArray answer;
+        QTRY_VERIFY((answer += idle.readAll()).contains("Qalacaq"));
         s.process().terminate();
         QVERIFY(s.process().waitForFinished(10000));
         QCOMPARE(s.process().exitStatus(), QProcess::NormalExit);
@@ -582,6 +589,7 @@ private Q_SLOTS:
         QVERIFY(log.contains("POST /brenmor/section/save 201"));
         QVERIFY(!log.contains("Qalacaq"));
         QVERIFY(log.contains("stopped"));
+        QTRY_COMPARE(idle.state(), QAbstractSocket::UnconnectedState);
     }
 
     void badCommandLine_refusedWithMessage_data()
