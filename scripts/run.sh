@@ -10,7 +10,12 @@ PORT=${NCR_PORT:-8080}
 "$BUILD_DIR/server/ncrdesk-server" --listen 127.0.0.1 --port "$PORT" &
 server=$!
 trap 'kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true' EXIT
-sleep 0.5
+# Wait until the server accepts connections (it creates its database on first start).
+for _ in $(seq 100); do
+  (exec 3<>"/dev/tcp/127.0.0.1/$PORT") 2>/dev/null && break
+  kill -0 "$server" 2>/dev/null || { echo "run: the catalogue server did not start"; exit 1; }
+  sleep 0.1
+done
 
 client=("$BUILD_DIR/src/app/ncrdesk" --base-url "http://127.0.0.1:$PORT/brenmor" "$@")
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
