@@ -13,6 +13,7 @@
 #include <QRandomGenerator>
 #include <QSet>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 
@@ -564,6 +565,63 @@ private Q_SLOTS:
         QVERIFY(all(b, "raised").contains(QJsonObject{{QStringLiteral("id"), id},
                                                       {QStringLiteral("name"), QStringLiteral("B serverindən")},
                                                       {QStringLiteral("status"), QStringLiteral("1")}}));
+    }
+
+    // The schema is versioned: a fresh database gets every migration recorded,
+    // and a database from a newer server is refused rather than touched.
+    void schemaVersion_recordedAndNewerRefused_data() { backendRows(); }
+    void schemaVersion_recordedAndNewerRefused()
+    {
+        if (!backendAvailable())
+            QSKIP("NCR_TEST_PG_URL is not set");
+        QFETCH(QString, backend);
+        QTemporaryDir dir;
+        QString url;
+        QString database;
+        const auto sql = [&](const QString &statement, QString *out) {
+            QProcess p;
+            if (backend == m_sqlite.name) {
+                p.start(QStringLiteral("/usr/bin/python3"),
+                        {QStringLiteral("-c"),
+                         QStringLiteral("import sqlite3,sys; c=sqlite3.connect(sys.argv[1]); "
+                                        "r=c.execute(sys.argv[2]).fetchall(); c.commit(); print(r)"),
+                         dir.filePath(QStringLiteral("schema.sqlite")), statement});
+            } else {
+                p.start(QStringLiteral("psql"), {QStringLiteral("-X"), QStringLiteral("-tA"), QStringLiteral("-v"),
+                                                 QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-d"), url,
+                                                 QStringLiteral("-c"), statement});
+            }
+            const bool ok = p.waitForFinished(30000) && p.exitCode() == 0;
+            if (out)
+                *out = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+            return ok;
+        };
+        if (backend == m_sqlite.name) {
+            url = QStringLiteral("sqlite:") + dir.filePath(QStringLiteral("schema.sqlite"));
+        } else {
+            database = m_pgDatabase + QStringLiteral("_schema");
+            QVERIFY(psql(m_pgAdminUrl, QStringLiteral("CREATE DATABASE ") + database));
+            QUrl u(m_pgAdminUrl);
+            u.setPath(QLatin1Char('/') + database);
+            url = u.toString();
+        }
+        {
+            CatalogueServerProcess first(url);
+            QVERIFY2(first.start(), qPrintable(first.errorString()));
+        }
+        QString versions;
+        QVERIFY(sql(QStringLiteral("SELECT version FROM schema_version ORDER BY version"), &versions));
+        QVERIFY2(versions == QStringLiteral("[(1,)]") || versions == QStringLiteral("1"), qPrintable(versions));
+
+        QVERIFY(sql(QStringLiteral("INSERT INTO schema_version (version) VALUES (99)"), nullptr));
+        CatalogueServerProcess second(url);
+        QVERIFY(!second.start());
+        QVERIFY2(second.errorString().contains(QLatin1String("newer than this server")),
+                 qPrintable(second.errorString()));
+        QTRY_COMPARE(second.process().state(), QProcess::NotRunning);
+        QVERIFY(second.process().exitCode() != 0);
+        if (!database.isEmpty())
+            psql(m_pgAdminUrl, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(database));
     }
 
     void sigterm_stopsCleanlyWithExitCodeZero()
