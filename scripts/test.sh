@@ -9,7 +9,8 @@ export NCR_BUILD_DIR=${NCR_BUILD_DIR:-build}
 # A throw-away PostgreSQL cluster for the server's PostgreSQL tests.
 if [ -x scripts/pg-test-cluster.sh ] && [ -z "${NCR_TEST_PG_URL:-}" ]; then
   eval "$(scripts/pg-test-cluster.sh start)"
-  trap 'scripts/pg-test-cluster.sh stop' EXIT
+  # Absolute: the suite runs from the build directory.
+  trap "\"$PWD/scripts/pg-test-cluster.sh\" stop" EXIT
 fi
 
 cd "$NCR_BUILD_DIR"
