@@ -8,6 +8,7 @@
 #include <chrono>
 
 #include <filesystem>
+#include <thread>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -248,11 +249,20 @@ int CatalogueHttpServer::bind(const std::string &host, int port)
 
 bool CatalogueHttpServer::run()
 {
-    return m_server->listen_after_bind();
+    bool ok = true;
+    if (!m_stopRequested)
+        ok = m_server->listen_after_bind();
+    m_runFinished = true;
+    return ok;
 }
 
 void CatalogueHttpServer::stop()
 {
+    // httplib ignores a stop() that comes before listen_after_bind() is under
+    // way (a signal right after start-up): wait until it runs or has returned.
+    m_stopRequested = true;
+    while (!m_server->is_running() && !m_runFinished)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     m_server->stop();
     // httplib lets an idle keep-alive connection wait out its time-out (5 s)
     // before the worker notices the stop. End the reading side of every client

@@ -2,6 +2,7 @@
 
 #include "HttpReply.h"
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <string>
@@ -54,5 +55,7 @@ private:
     std::map<std::string, StaticFile, std::less<>> m_static;
     int m_listenSocket = -1;
     int m_port = -1;
+    std::atomic<bool> m_stopRequested{false};
+    std::atomic<bool> m_runFinished{false};
     std::size_t m_maxBodyBytes = 0;
 };

@@ -650,6 +650,19 @@ private Q_SLOTS:
         QTRY_COMPARE(idle.state(), QAbstractSocket::UnconnectedState);
     }
 
+    // A stop that arrives while the server is still starting its workers is not lost.
+    void sigtermRightAfterStart_stopsWithExitCodeZero()
+    {
+        for (int i = 0; i < 3; ++i) {
+            CatalogueServerProcess s;
+            QVERIFY2(s.start(), qPrintable(s.errorString()));
+            s.process().terminate();
+            QVERIFY(s.process().waitForFinished(8000));
+            QCOMPARE(s.process().exitStatus(), QProcess::NormalExit);
+            QCOMPARE(s.process().exitCode(), 0);
+        }
+    }
+
     void badCommandLine_refusedWithMessage_data()
     {
         QTest::addColumn<QStringList>("arguments");

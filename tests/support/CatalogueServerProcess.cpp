@@ -40,7 +40,9 @@ bool CatalogueServerProcess::start(int timeoutMs)
     QDeadlineTimer deadline(timeoutMs);
     while (!deadline.hasExpired()) {
         if (!m_process.waitForReadyRead(static_cast<int>(qMax<qint64>(1, deadline.remainingTime())))) {
-            if (m_process.state() != QProcess::Running)
+            // A server that exited (bad arguments, a database it refuses) is
+            // noticed here rather than by waiting out the whole timeout.
+            if (m_process.state() != QProcess::Running || m_process.waitForFinished(1))
                 break;
             continue;
         }
