@@ -1,5 +1,10 @@
 #include "app/Controllers.h"
 
+#include "core/catalogue/AppliesController.h"
+#include "core/catalogue/CausesController.h"
+#include "core/catalogue/FindingController.h"
+#include "core/catalogue/RaisedController.h"
+#include "core/catalogue/SectionController.h"
 #include "core/inbox/DocumentController.h"
 #include "core/inbox/DrawerWidgetController.h"
 #include "core/inbox/InsideDocumentPageController.h"
@@ -18,7 +23,8 @@
 //  6 WorkerController           12 SectionController
 void registerControllers()
 {
-    [[maybe_unused]] auto &r = ControllerRegistry::instance();
+    auto &r = ControllerRegistry::instance();
+    r.put<CausesController>("CausesController");     // 1
     r.put<NewDiscrepancyController>("NewDiscrepancyController"); // 2
     r.put<InsideDocumentPageController>("InsideDocumentPageController"); // 3
     r.put<DrawerWidgetController>("DrawerWidgetController");             // 4
@@ -26,4 +32,8 @@ void registerControllers()
     r.put<WorkerController>("WorkerController");             // 6
     r.put<PermisiionController>("PermisiionController");     // 7
     r.put<UnderSectionController>("UnderSectionController"); // 8
+    r.put<RaisedController>("RaisedController");     // 9
+    r.put<AppliesController>("AppliesController");   // 10
+    r.put<FindingController>("FindingController");   // 11
+    r.put<SectionController>("SectionController");   // 12
 }

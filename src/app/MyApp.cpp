@@ -1,8 +1,8 @@
 #include "app/MyApp.h"
 
+#include "ui/catalogue/SectionScreen.h"
 #include "ui/common/Navigator.h"
 
-#include <QLabel>
 #include <QLocale>
 
 MyApp::MyApp(QWidget *parent)
@@ -21,9 +21,6 @@ MyApp::~MyApp() = default;
 
 QWidget *MyApp::makeHome()
 {
-    // Replaced by the real home screen as it lands.
-    auto *placeholder = new QLabel(QStringLiteral("NCR Desk"));
-    placeholder->setObjectName(QStringLiteral("homePlaceholder"));
-    placeholder->setAlignment(Qt::AlignCenter);
-    return placeholder;
+    // Tab index 0 and a new, empty name text for its dialogs.
+    return new SectionScreen;
 }

@@ -1,0 +1,6 @@
+#include "core/catalogue/CausesController.h"
+
+CausesController::CausesController()
+    : CatalogueController(QStringLiteral("CausesController"), {QStringLiteral("/causes/all"), QStringLiteral("/causes/save"), QStringLiteral("/causes/update"), QStringLiteral("/causes/vis")}, ReadStart::KeepLists)
+{
+}

@@ -1,0 +1,13 @@
+#include "core/catalogue/RaisedController.h"
+
+#include "core/catalogue/RaisedServicePath.h"
+
+using RaiSedServicePathExtension::rawValue;
+
+RaisedController::RaisedController()
+    : CatalogueController(QStringLiteral("RaisedController"),
+                          {rawValue(RaisedServicePath::RAISEDS), rawValue(RaisedServicePath::ADD),
+                           rawValue(RaisedServicePath::UPDATE), rawValue(RaisedServicePath::VIS)},
+                          ReadStart::ClearLists)
+{
+}

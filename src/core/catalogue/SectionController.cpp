@@ -1,0 +1,6 @@
+#include "core/catalogue/SectionController.h"
+
+SectionController::SectionController()
+    : CatalogueController(QStringLiteral("SectionController"), {QStringLiteral("/section/all"), QStringLiteral("/section/save"), QStringLiteral("/section/update"), QStringLiteral("/section/vis")}, ReadStart::KeepLists)
+{
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "ui/catalogue/CatalogueRegion.h"
+#include "ui/catalogue/CatalogueScreenActions.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+
+class CatalogueDialog;
+class CatalogueView;
+class CustomerColumn;
+class TextEditingController;
+
+// What tells the applies-to, causes and raised-to screens apart.
+struct CataloguePageLook
+{
+    QString title;          // page title
+    QString addDialogTitle; // title of the add dialog
+    QString hint;           // hint of the name field
+    QString consolePrefix;  // written before the dialog's id when a dialog opens
+    CatalogueRegion::Shows shows = CatalogueRegion::Shows::ByLoading;
+};
+
+// A catalogue screen on the page frame (CustomerColumn): search field,
+// divider and table, an add dialog and an edit dialog per record.
+class CataloguePage : public QWidget
+{
+    Q_OBJECT
+public:
+    ~CataloguePage() override;
+
+    // The text of the dialog's name field; replaced when an edit dialog opens.
+    TextEditingController *nameController() const { return m_nameController; }
+
+    // Opens the add (mode 1) or edit (any other mode) dialog.
+    void _showMyDialog(const QString &title, const QString &confirmText, int mode,
+                       const std::optional<QString> &id = std::nullopt);
+    // The two buttons of that dialog: the confirm text in green, then "Ləğv et" in red.
+    QWidget *buildDialogButtons(CatalogueDialog *dialog, const QString &confirmText, int mode,
+                                const std::optional<QString> &id);
+
+    CustomerColumn *column() const { return m_column; }
+    CatalogueView *view() const { return m_view; }
+    // The dialog on show, or nullptr.
+    CatalogueDialog *openDialog() const;
+
+protected:
+    CataloguePage(CatalogueScreenActions actions, CataloguePageLook look, QWidget *parent);
+
+private:
+    void edit(const CatalogueFields &record);
+
+    CatalogueScreenActions m_actions;
+    CataloguePageLook m_look;
+    TextEditingController *m_nameController;
+    CatalogueView *m_view;
+    CustomerColumn *m_column;
+    QPointer<CatalogueDialog> m_dialog;
+};

@@ -1,0 +1,206 @@
+#include "ui/catalogue/SectionScreen.h"
+
+#include "core/catalogue/SectionController.h"
+#include "core/registry/ControllerRegistry.h"
+#include "ui/catalogue/CatalogueDialog.h"
+#include "ui/catalogue/CatalogueView.h"
+#include "ui/catalogue/RereadOnResize.h"
+#include "ui/common/AppConstantsColor.h"
+#include "ui/common/Icons.h"
+#include "ui/common/PageTopBar.h"
+#include "ui/common/TextEditingController.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+// Three tabs of equal width across the bar, names elided when narrow.
+class EqualTabBar final : public QTabBar
+{
+public:
+    using QTabBar::QTabBar;
+
+protected:
+    QSize tabSizeHint(int index) const override
+    {
+        const QSize base = QTabBar::tabSizeHint(index);
+        return {count() > 0 ? qMax(1, width() / count()) : base.width(), qMax(base.height(), 46)};
+    }
+    QSize minimumTabSizeHint(int index) const override
+    {
+        return {24, QTabBar::minimumTabSizeHint(index).height()};
+    }
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QTabBar::resizeEvent(event);
+        // Tab widths follow the bar's width: lay the tabs out again.
+        setIconSize(iconSize());
+    }
+};
+} // namespace
+
+SectionScreen::SectionScreen(int tabIndex, TextEditingController *nameController, QWidget *parent)
+    : QWidget(parent)
+    , m_controller(Get::find<SectionController>())
+    , m_tabIndex(tabIndex)
+    , m_nameController(nameController ? nameController : new TextEditingController(this))
+{
+    setObjectName(QStringLiteral("sectionScreen"));
+    if (m_nameController->parent() == nullptr)
+        m_nameController->setParent(this);
+
+    // Building the screen starts its read without waiting for it.
+    m_controller.fetchAllSection();
+
+    m_topBar = new PageTopBar(QStringLiteral("Bölmə"), this);
+    m_appBarButton = m_topBar->addIconButton(Icons::Plus, QStringLiteral("Əlavə et"), QStringLiteral("addRecordButton"));
+    connect(m_appBarButton, &QToolButton::clicked, this, &SectionScreen::onAdd);
+
+    m_tabBar = new EqualTabBar(this);
+    m_tabBar->setObjectName(QStringLiteral("sectionTabBar"));
+    m_tabBar->setExpanding(true);
+    m_tabBar->setDrawBase(false);
+    m_tabBar->setElideMode(Qt::ElideRight);
+    m_tabBar->setUsesScrollButtons(false);
+    m_tabBar->setDocumentMode(true);
+    m_tabBar->addTab(QStringLiteral("Üst bölmə"));
+    m_tabBar->addTab(QStringLiteral("Alt bölmə"));
+    m_tabBar->addTab(QStringLiteral("Birləşdir"));
+    m_tabBar->setAccessibleName(QStringLiteral("Bölmə səhifələri"));
+    m_tabBar->setStyleSheet(
+        QStringLiteral("QTabBar { background: %1; }"
+                       "QTabBar::tab { background: %1; color: rgba(255,255,255,170); border: none; "
+                       "border-bottom: 3px solid transparent; padding: 10px 4px; }"
+                       "QTabBar::tab:selected { color: white; border-bottom: 3px solid white; }")
+            .arg(AppConstantsColor::brandNavy().name()));
+
+    m_sectionView = new CatalogueView(
+        &m_controller, CatalogueRegion::Shows::ByLoading,
+        [this](const QString &text) { m_controller.sectionSearch(text); },
+        [this](const CatalogueFields &r) { m_controller.sectionVisible(r.id.value_or(QString())); },
+        [this](const CatalogueFields &r) { edit(r); }, this);
+    m_sectionView->setObjectName(QStringLiteral("sectionView"));
+
+    m_pages = new QStackedWidget(this);
+    m_pages->setObjectName(QStringLiteral("sectionPages"));
+    m_pages->addWidget(m_sectionView);
+    m_pages->addWidget(placeholderPage(Icons::PersonCircle, QStringLiteral("Alt bölmə")));
+    m_pages->addWidget(placeholderPage(Icons::Alarm, QStringLiteral("Birləşdir")));
+
+    // The first tab is chosen when the screen is first shown; only a tap sets tabIndex.
+    m_tabBar->setCurrentIndex(0);
+    connect(m_tabBar, &QTabBar::currentChanged, m_pages, &QStackedWidget::setCurrentIndex);
+    connect(m_tabBar, &QTabBar::tabBarClicked, this, [this](int index) {
+        if (index >= 0)
+            m_tabIndex = index;
+    });
+
+    auto *card = new QFrame(this);
+    card->setObjectName(QStringLiteral("pageCard"));
+    card->setFrameShape(QFrame::StyledPanel);
+    card->setAutoFillBackground(true);
+    QPalette pal = card->palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    card->setPalette(pal);
+    auto *cardLayout = new QVBoxLayout(card);
+    cardLayout->setContentsMargins(4, 4, 4, 4);
+    cardLayout->addWidget(m_pages);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_topBar);
+    layout->addWidget(m_tabBar);
+    auto *cardHolder = new QVBoxLayout;
+    cardHolder->setContentsMargins(4, 4, 4, 4);
+    cardHolder->addWidget(card);
+    layout->addLayout(cardHolder, 1);
+
+    new RereadOnResize(
+        this,
+        [this] {
+            return m_pages->currentIndex() == 0 && m_sectionView->region()->page() == CatalogueRegion::Page::Table;
+        },
+        [this] { m_controller.fetchAllSection(); });
+}
+
+SectionScreen::~SectionScreen() = default;
+
+CatalogueDialog *SectionScreen::openDialog() const
+{
+    return m_dialog.data();
+}
+
+QWidget *SectionScreen::placeholderPage(char16_t glyph, const QString &name)
+{
+    auto *page = new QWidget(this);
+    page->setObjectName(name == QStringLiteral("Alt bölmə") ? QStringLiteral("subSectionPage")
+                                                            : QStringLiteral("mergePage"));
+    auto *icon = new QLabel(page);
+    icon->setPixmap(Icons::icon(static_cast<Icons::Glyph>(glyph), AppConstantsColor::brandNavy(), 64).pixmap(64, 64));
+    icon->setAccessibleName(name);
+    auto *l = new QVBoxLayout(page);
+    l->addWidget(icon, 0, Qt::AlignCenter);
+    return page;
+}
+
+void SectionScreen::onAdd()
+{
+    // nameController is not cleared: the field holds what the last dialog left.
+    const QString title = m_tabIndex == 0   ? QStringLiteral("Üst bölmə")
+                          : m_tabIndex == 1 ? QStringLiteral("Alt bölmə")
+                                            : QStringLiteral("Birləşdir");
+    _showUpAndUnderDialog(title, QStringLiteral("Əlavə et"), 1, m_tabIndex);
+}
+
+void SectionScreen::edit(const CatalogueFields &record)
+{
+    TextEditingController *old = m_nameController;
+    m_nameController = new TextEditingController(record.name.value_or(QString()), this);
+    old->deleteLater();
+    _showUpAndUnderDialog(QStringLiteral("Məlumatı dəyiş"), QStringLiteral("Dəyiş"), 2, 0, record.id);
+}
+
+void SectionScreen::_showUpAndUnderDialog(const QString &title, const QString &confirmText, int mode, int tabIndex,
+                                          const std::optional<QString> &id)
+{
+    auto *dialog = new CatalogueDialog(title, QStringLiteral("Məsələn: Məhsul"), m_nameController, this);
+    dialog->setButtons(buildDialogButtons(dialog, confirmText, mode, tabIndex, id));
+    m_dialog = dialog;
+    dialog->open();
+}
+
+QWidget *SectionScreen::buildDialogButtons(CatalogueDialog *dialog, const QString &confirmText, int mode,
+                                           int tabIndex, const std::optional<QString> &id)
+{
+    auto *row = new QWidget(dialog);
+    row->setObjectName(QStringLiteral("dialogButtons"));
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *confirm = DialogButtons::textButton(confirmText, AppConstantsColor::confirmGreen(),
+                                              QStringLiteral("confirmButton"), row);
+    auto *cancel = DialogButtons::textButton(QStringLiteral("Ləğv et"), AppConstantsColor::cancelRed(),
+                                             QStringLiteral("cancelButton"), row);
+    layout->addWidget(confirm);
+    layout->addWidget(cancel);
+
+    QPointer<TextEditingController> holder = m_nameController;
+    connect(confirm, &QPushButton::clicked, dialog, [this, dialog, holder, mode, tabIndex, id] {
+        const QString text = holder ? holder->text() : QString();
+        // The dialog closes at once; the table changes when the following read is answered.
+        dialog->accept();
+        if (mode == 1 && tabIndex == 0)
+            m_controller.sectionAdd(text);
+        else if (mode == 2)
+            m_controller.sectionUpdate(text, id.value_or(QString()));
+        // An add on the other tabs sends nothing.
+    });
+    connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    return row;
+}

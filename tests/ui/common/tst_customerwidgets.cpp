@@ -1,0 +1,123 @@
+#include "support/TestEnv.h"
+#include "ui/common/CustomerColumn.h"
+#include "ui/common/CustomerSearchTextField.h"
+#include "ui/common/CustomerTextField.h"
+#include "ui/common/Navigator.h"
+#include "ui/common/PageTopBar.h"
+#include "ui/common/TextEditingController.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QStyle>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Qt::Literals::StringLiterals;
+
+class TestCustomerWidgets : public QObject
+{
+    Q_OBJECT
+    TestEnv env;
+
+private Q_SLOTS:
+    void searchFieldReportsEveryChange()
+    {
+        QStringList calls;
+        CustomerSearchTextField field([&](const QString &t) { calls << t; });
+        field.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&field));
+        QCOMPARE(field.placeholderText(), u"Axtar.."_s);
+        field.setFocus();
+        TestUtil::typeText(&field, u"Əli"_s);
+        QCOMPARE(calls, (QStringList{u"Ə"_s, u"Əl"_s, u"Əli"_s}));
+        calls.clear();
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(&field, Qt::Key_Backspace);
+        QCOMPARE(calls, (QStringList{u"Əl"_s, u"Ə"_s, QString()}));
+        calls.clear();
+        QApplication::clipboard()->setText(u"Məhsul"_s);
+        field.paste();
+        QCOMPARE(calls, QStringList{u"Məhsul"_s});
+    }
+
+    void textFieldShowsHolderTextWithFocusAndIgnoresEnter()
+    {
+        QDialog dialog;
+        TextEditingController holder(u"Məhsul"_s, nullptr);
+        auto *field = new CustomerTextField(u"Ad:"_s, u"Məsələn: Məhsul"_s, &holder, false, &dialog);
+        (new QVBoxLayout(&dialog))->addWidget(field);
+        bool closed = false;
+        connect(&dialog, &QDialog::finished, this, [&] { closed = true; });
+        dialog.open();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QLineEdit *edit = field->lineEdit();
+        QCOMPARE(edit->text(), u"Məhsul"_s);
+        QTRY_VERIFY(edit->hasFocus());
+        QCOMPARE(edit->placeholderText(), u"Məsələn: Məhsul"_s);
+        QCOMPARE(field->label()->text(), u"Ad:"_s);
+        QCOMPARE(field->label()->font().weight(), QFont::Bold);
+        QCOMPARE(field->label()->buddy(), edit);
+
+        QTest::keyClick(edit, Qt::Key_Return);
+        QTest::keyClick(edit, Qt::Key_Enter);
+        QVERIFY(dialog.isVisible());
+        QVERIFY(!closed);
+        QCOMPARE(edit->text(), u"Məhsul"_s);
+
+        TestUtil::typeText(edit, u" ğ"_s);
+        QCOMPARE(holder.text(), u"Məhsul ğ"_s);
+    }
+
+    void maskedFieldShowsBullets()
+    {
+        TextEditingController holder;
+        CustomerTextField field(u"Şifrə:"_s, QString(), &holder, true);
+        QCOMPARE(field.lineEdit()->echoMode(), QLineEdit::Password);
+        QCOMPARE(field.lineEdit()->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, field.lineEdit()),
+                 0x2022);
+        TestUtil::typeText(field.lineEdit(), u"gizli"_s);
+        QCOMPARE(holder.text(), u"gizli"_s);
+        QCOMPARE(field.lineEdit()->displayText(), QString(5, QChar(0x2022)));
+    }
+
+    void columnRunsAddAndShowsBackOnlyAboveAnotherScreen()
+    {
+        QMainWindow window;
+        auto *nav = new Navigator(&window);
+        window.setCentralWidget(nav);
+        int adds = 0;
+        auto *table = new QTableView;
+        auto *label = new QLabel(u"üst"_s);
+        auto *home = new CustomerColumn(u"Ana"_s, [&] { ++adds; }, {label, table});
+        nav->clearAndShow(home);
+        window.resize(400, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(!home->topBar()->backButton()->isVisible());
+        QCOMPARE(home->topBar()->titleLabel()->text(), u"Ana"_s);
+        home->addButton()->click();
+        QCOMPARE(adds, 1);
+        QVERIFY(!home->addButton()->accessibleName().isEmpty());
+        // The expanding table takes the height the label leaves.
+        QVERIFY(table->height() > 300);
+        QCOMPARE(table->width(), label->width());
+
+        auto *second = new CustomerColumn(u"İkinci"_s, {}, {new QLabel(u"x"_s)});
+        nav->push(second);
+        QTRY_VERIFY(second->topBar()->backButton()->isVisible());
+        QCOMPARE(second->topBar()->backButton()->accessibleName(), u"Geri"_s);
+        second->addButton()->click(); // no action given: nothing happens
+        QTest::mouseClick(second->topBar()->backButton(), Qt::LeftButton);
+        QCOMPARE(nav->depth(), 1);
+        QCOMPARE(nav->top(), home);
+    }
+};
+
+QTEST_MAIN(TestCustomerWidgets)
+#include "tst_customerwidgets.moc"
