@@ -58,8 +58,11 @@ void CatalogueControllerBase::onReadAnswer(quint64 serial, const HttpResult &res
 
 bool CatalogueControllerBase::applyAnswer(const QJsonArray &array, QString *error)
 {
+    // Counts as a read started and answered now: answers to earlier reads are dropped.
+    const quint64 serial = ++m_readsStarted;
     if (!replaceAll(array, error))
         return false;
+    m_newestApplied = serial;
     settleAfterAnswer();
     return true;
 }

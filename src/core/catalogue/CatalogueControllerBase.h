@@ -72,8 +72,9 @@ public:
     // Reads started and not yet answered (tests wait on it).
     int readsInFlight() const { return m_readsInFlight; }
 
-    // Applies a status-200 body as a read answer would (benchmarks, tests).
-    // Returns false, changing nothing, when the array is not made of records.
+    // Applies a status-200 body as the answer to a read started now would
+    // (benchmarks, the screens gallery). Returns false, changing nothing, when
+    // the array is not made of records.
     bool applyAnswer(const QJsonArray &array, QString *error = nullptr);
 
 protected:
