@@ -6,6 +6,7 @@
 #include "core/catalogue/CausesController.h"
 #include "core/catalogue/RaisedController.h"
 #include "core/catalogue/SectionController.h"
+#include "core/log/Console.h"
 #include "core/network/HttpClient.h"
 #include "core/network/ProjectNetworkManager.h"
 #include "core/registry/ControllerRegistry.h"
@@ -81,8 +82,7 @@ private Q_SLOTS:
     void init()
     {
         server = std::make_unique<CatalogueServerProcess>();
-        if (!server->start())
-            QSKIP(qPrintable(u"the catalogue server is not available here: "_s + server->errorString()));
+        QVERIFY2(server->start(), qPrintable(server->errorString()));
         TestEnv::freshRegistry();
         AppSettings::instance().setOverride(AppSettings::Key::BaseUrl, server->baseUrl());
         window = std::make_unique<Window>();
@@ -148,12 +148,21 @@ private Q_SLOTS:
         QTRY_COMPARE(names(again.region), QStringList{u"Qəbul"_s});
     }
 
-    void emptyNameIsSentAsTyped()
+    void refusedChangeIsOneConsoleLineAndTheCatalogueIsReadAgain()
     {
         Opened o = open(Kind::Section, window->nav);
         settle();
+        addThroughDialog(o, u"Anbar"_s);
+        QTRY_COMPARE(names(o.region), QStringList{u"Anbar"_s});
+        // The empty name goes out exactly as typed; this server refuses it.
+        ConsoleCapture console;
         addThroughDialog(o, QString());
-        QTRY_COMPARE(names(o.region), QStringList{QString()});
+        QTRY_COMPARE(console.lines.size(), 1);
+        QVERIFY(console.lines.first().contains(u"400"_s));
+        QVERIFY(console.lines.first().contains(u" -> "_s));
+        settle();
+        QCOMPARE(names(o.region), QStringList{u"Anbar"_s});
+        QCOMPARE(o.region->page(), CatalogueRegion::Page::Table);
     }
 };
 
