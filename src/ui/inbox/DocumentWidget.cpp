@@ -200,7 +200,8 @@ DocumentWidget::Layout DocumentWidget::layout(int width, QSizeF window, const QF
     int cy = 0;
     const QStringList chips = infoMesajTo();
     for (const QString &name : chips) {
-        const int w = qMin(fm.horizontalAdvance(name) + 2 * kChipPadH, qMax(2 * kChipPadH, chipsRight - chipsLeft));
+        // a little slack so that rounding never cuts a name that fits
+        const int w = qMin(fm.horizontalAdvance(name) + 2 * kChipPadH + 2, qMax(2 * kChipPadH, chipsRight - chipsLeft));
         if (cx > chipsLeft && cx + w > chipsRight) {
             cx = chipsLeft;
             cy += chipH + kChipSpacing;
@@ -311,8 +312,11 @@ void DocumentWidget::paint(QPainter *p, const QRect &rect, QSizeF window, const 
         chip.addRoundedRect(c, c.height() / 2, c.height() / 2);
         p->fillPath(chip, QColor(0xEE, 0xEE, 0xEE));
         p->setPen(QColor(0x21, 0x21, 0x21));
-        p->drawText(c.adjusted(kChipPadH, 0, -kChipPadH, 0), Qt::AlignCenter,
-                    fm.elidedText(chips.at(i), Qt::ElideRight, qMax(0, l.chips.at(i).width() - 2 * kChipPadH)));
+        const int room = l.chips.at(i).width() - 2 * kChipPadH;
+        const QString name = fm.horizontalAdvance(chips.at(i)) <= room + 2
+                                 ? chips.at(i)
+                                 : fm.elidedText(chips.at(i), Qt::ElideRight, qMax(0, room));
+        p->drawText(c.adjusted(kChipPadH - 1, 0, -kChipPadH + 1, 0), Qt::AlignCenter, name);
     }
     rule(l.to);
     p->setPen(Qt::black);

@@ -1,0 +1,66 @@
+#include "ui/document/HeaderLeftLogo.h"
+
+#include "ui/admin/WindowResizeHook.h"
+#include "ui/common/AppConstantsColor.h"
+#include "ui/common/ResponsiveChooser.h"
+
+#include <QFile>
+#include <QPainter>
+#include <QSvgRenderer>
+
+namespace {
+const QString kLogo = QStringLiteral(":/assets/logo/logo.svg");
+
+QSvgRenderer &renderer()
+{
+    static QSvgRenderer r(QFile::exists(kLogo) ? kLogo : QString());
+    return r;
+}
+} // namespace
+
+HeaderLeftLogo::HeaderLeftLogo(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("headerLeftLogo"));
+    setAccessibleName(QStringLiteral("Loqo"));
+    new WindowResizeHook(this, [this] { relayout(); });
+    relayout();
+}
+
+void HeaderLeftLogo::relayout()
+{
+    const int h = qMax(1, qRound(ResponsiveLayout::windowSize(this).height() * 0.12));
+    QSizeF svg = renderer().isValid() ? QSizeF(renderer().defaultSize()) : QSizeF(1, 1);
+    if (svg.isEmpty())
+        svg = QSizeF(1, 1);
+    const QSize size(qMax(1, qRound(h * svg.width() / svg.height())), h);
+    if (size != m_size) {
+        m_size = size;
+        setFixedSize(size);
+        updateGeometry();
+    }
+}
+
+QSize HeaderLeftLogo::sizeHint() const
+{
+    return m_size;
+}
+
+void HeaderLeftLogo::paintEvent(QPaintEvent *)
+{
+    if (!renderer().isValid())
+        return;
+    // Paint the logo into an image, then tint every painted pixel navy.
+    const qreal dpr = devicePixelRatioF();
+    QImage img((QSizeF(size()) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(dpr);
+    img.fill(Qt::transparent);
+    {
+        QPainter ip(&img);
+        renderer().render(&ip, QRectF(QPointF(0, 0), QSizeF(size())));
+        ip.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        ip.fillRect(QRectF(QPointF(0, 0), QSizeF(size())), AppConstantsColor::brandNavy());
+    }
+    QPainter p(this);
+    p.drawImage(QPointF(0, 0), img);
+}

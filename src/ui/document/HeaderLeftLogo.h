@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QWidget>
+
+// The plant's logo, 0.12 of the window height high, painted in the brand navy.
+class HeaderLeftLogo final : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit HeaderLeftLogo(QWidget *parent = nullptr);
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void relayout();
+    QSize m_size;
+};

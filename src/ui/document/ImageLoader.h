@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QCache>
+#include <QHash>
+#include <QImage>
+#include <QObject>
+#include <QString>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+// Loads pictures from web addresses without blocking the window and keeps
+// the decoded pictures in a cache. One request per address is under way at a
+// time, whatever the number of boxes that wait for it; every request ends,
+// with a picture or a failure, within the time-out.
+class ImageLoader final : public QObject
+{
+    Q_OBJECT
+public:
+    static ImageLoader &instance();
+
+    // Starts loading `url` unless it is cached or already under way.
+    void request(const QString &url);
+    // The decoded picture, when cached.
+    bool cached(const QString &url, QImage *out) const;
+
+    // Time after which an unfinished request counts as failed.
+    void setTimeoutMs(int ms) { m_timeoutMs = ms; }
+    int timeoutMs() const { return m_timeoutMs; }
+    void clearCache();
+    // No request is under way.
+    bool isIdle() const { return m_pending.isEmpty(); }
+
+    static constexpr qint64 kMaxBytes = 32 * 1024 * 1024;
+
+Q_SIGNALS:
+    void loaded(const QString &url);
+    void failed(const QString &url, const QString &reason);
+
+private:
+    ImageLoader();
+    void finish(QNetworkReply *reply, const QString &url);
+
+    QNetworkAccessManager *m_manager;
+    QCache<QString, QImage> m_cache; // cost in KiB
+    QHash<QString, QNetworkReply *> m_pending;
+    int m_timeoutMs = 20000;
+};
