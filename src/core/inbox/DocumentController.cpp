@@ -8,13 +8,13 @@ DocumentController::DocumentController()
 }
 
 DocumentController::DocumentController(QByteArray document)
-    : m_document(std::move(document))
-    , m_mesajList(AllMesaj::mesajList(0, m_document))
+    : m_document(AllMesaj::decode(document))
+    , m_mesajList(AllMesaj::mesajList(0, *m_document))
 {
 }
 
 void DocumentController::editMesajList(int mesajStatus)
 {
-    m_mesajList = m_document.isEmpty() ? AllMesaj::mesajList(mesajStatus) : AllMesaj::mesajList(mesajStatus, m_document);
+    m_mesajList = m_document ? AllMesaj::mesajList(mesajStatus, *m_document) : AllMesaj::mesajList(mesajStatus);
     Q_EMIT update();
 }

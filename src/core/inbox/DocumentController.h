@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QList>
 
+#include <optional>
+
 // The report inbox: the messages the report list shows, refiltered by the
 // drawer of the admin shell.
 class DocumentController final : public Controller
@@ -22,6 +24,6 @@ public:
     void editMesajList(int mesajStatus);
 
 private:
-    QByteArray m_document; // empty: the built-in document
+    std::optional<QList<TestMesaj>> m_document; // decoded once; absent: the built-in document
     QList<TestMesaj> m_mesajList;
 };

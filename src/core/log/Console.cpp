@@ -24,6 +24,22 @@ void Console::line(const QString &text)
     std::fflush(stdout);
 }
 
+void Console::lines(const QStringList &texts)
+{
+    if (texts.isEmpty())
+        return;
+    if (sink())
+        for (const QString &t : texts)
+            sink()(t);
+    QByteArray utf8;
+    for (const QString &t : texts) {
+        utf8 += t.toUtf8();
+        utf8 += '\n';
+    }
+    std::fwrite(utf8.constData(), 1, static_cast<size_t>(utf8.size()), stdout);
+    std::fflush(stdout);
+}
+
 void Console::uncaught(const QString &description)
 {
     line(QStringLiteral("Unhandled error: ") + description);

@@ -15,6 +15,8 @@ Q_DECLARE_LOGGING_CATEGORY(lcApp)
 // standard output; tests install a sink to read them back.
 namespace Console {
 void line(const QString &text);
+// Many lines at once, in order, with one write (long traces stay cheap).
+void lines(const QStringList &texts);
 // An error no caller handles: written as "Unhandled error: <description>".
 void uncaught(const QString &description);
 

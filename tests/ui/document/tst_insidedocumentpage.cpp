@@ -3,6 +3,7 @@
 #include "core/log/Console.h"
 #include "core/registry/ControllerRegistry.h"
 #include "core/settings/AppSettings.h"
+#include "support/CatalogueServerProcess.h"
 #include "support/ScriptedServer.h"
 #include "support/TestEnv.h"
 #include "ui/admin/AppBarSection.h"
@@ -211,6 +212,22 @@ private Q_SLOTS:
         const auto cached = again.page->findChildren<CustomerImage *>();
         QCOMPARE(cached.first()->view()->state(), PictureView::State::Loaded);
         QCOMPARE(int(m_good.requests.size()), goodBefore + 1);
+    }
+
+    void samplePicturesFromTheCatalogueServer()
+    {
+        CatalogueServerProcess server;
+        QVERIFY2(server.start(), qPrintable(server.errorString()));
+        const QString base = u"http://127.0.0.1:%1/static/"_s.arg(server.port());
+        setPictures(base + u"sample-1.jpg"_s, base + u"sample-2.jpg"_s);
+        Window w(QSize(700, 800));
+        const auto images = w.page->findChildren<CustomerImage *>();
+        QCOMPARE(images.size(), 26);
+        for (CustomerImage *image : images)
+            QTRY_COMPARE(image->view()->state(), PictureView::State::Loaded);
+        QImage first;
+        QVERIFY(ImageLoader::instance().cached(base + u"sample-1.jpg"_s, &first));
+        QVERIFY(!first.isNull());
     }
 
     void unreadableOrHangingPicturesEndInTheBrokenMark_data()
