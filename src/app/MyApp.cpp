@@ -1,7 +1,7 @@
 #include "app/MyApp.h"
 
-#include "ui/catalogue/SectionScreen.h"
 #include "ui/common/Navigator.h"
+#include "ui/login/LoginPage.h"
 
 #include <QLocale>
 
@@ -21,6 +21,7 @@ MyApp::~MyApp() = default;
 
 QWidget *MyApp::makeHome()
 {
-    // Tab index 0 and a new, empty name text for its dialogs.
-    return new SectionScreen;
+    // The program opens on the sign-in screen; the catalogue screens are
+    // reached by an administrator after signing in.
+    return new LoginPage;
 }

@@ -3,6 +3,7 @@
 #include "app/MyApp.h"
 #include "export/ExcelSave.h"
 #include "core/settings/AppSettings.h"
+#include "core/signin/UserDirectory.h"
 #include "ui/common/Theme.h"
 
 #include <QApplication>
@@ -50,6 +51,7 @@ int main(int argc, char *argv[])
         return exportForm(cl.exportFile);
 
     registerControllers();
+    UserDirectory::installSampleAtDefault(QStringLiteral(":/assets/users/sample-users.json"));
     Theme::apply(*qApp);
     MyApp root;
     root.resize(1200, 800);

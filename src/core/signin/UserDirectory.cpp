@@ -1,5 +1,6 @@
 #include "core/signin/UserDirectory.h"
 
+#include "core/settings/AppSettings.h"
 #include "core/signin/SigninLog.h"
 
 #include <QDir>
@@ -236,4 +237,13 @@ bool UserDirectory::installIfMissing(const QString &path, const QString &sampleP
     }
     qCInfo(lcSignin).noquote() << "user directory" << path << "created from the sample directory";
     return true;
+}
+
+bool UserDirectory::installSampleAtDefault(const QString &samplePath)
+{
+    const AppSettings &settings = AppSettings::instance();
+    const QString path = settings.userDirectoryPath();
+    if (path != settings.defaultValue(AppSettings::Key::UserDirectoryPath).toString())
+        return QFileInfo::exists(path);
+    return installIfMissing(path, samplePath);
 }

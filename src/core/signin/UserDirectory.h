@@ -48,6 +48,10 @@ public:
     // Copies `samplePath` to `path` when `path` does not exist yet. False
     // (with a log line) when the copy failed.
     static bool installIfMissing(const QString &path, const QString &samplePath);
+    // First run: when the directory setting is at its default and that file
+    // does not exist, copies the sample there. A path chosen by the
+    // installation or the command line is never filled with sample users.
+    static bool installSampleAtDefault(const QString &samplePath);
 
     // The text of one entry as the tool writes it.
     static QByteArray formatEntry(const QJsonObject &object);

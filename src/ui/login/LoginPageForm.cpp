@@ -1,0 +1,150 @@
+#include "ui/login/LoginPageForm.h"
+
+#include "core/signin/StringValidatorExtension.h"
+#include "ui/common/AppConstantsColor.h"
+#include "ui/common/Icons.h"
+#include "ui/login/SignInNavigation.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kFieldHeight = 52;
+constexpr int kGapAboveButton = 15;
+constexpr int kButtonFontPixels = 24; // the theme's fifth heading size
+
+QLineEdit *makeField(const QString &objectName, const QString &accessibleName, Icons::Glyph glyph,
+                     const QString &hint)
+{
+    auto *field = new QLineEdit;
+    field->setObjectName(objectName);
+    field->setAccessibleName(accessibleName);
+    field->setPlaceholderText(hint);
+    field->setFixedHeight(kFieldHeight);
+    field->setFrame(false);
+    field->addAction(Icons::icon(glyph, AppConstantsColor::compColorGtrey()), QLineEdit::LeadingPosition);
+    // Fully rounded ends: the corner radius is clamped to half the height.
+    field->setStyleSheet(QStringLiteral("QLineEdit { background: white; color: #212121; border: none;"
+                                        " border-radius: %1px; padding: 0px 20px 0px 12px; font-size: 16px; }")
+                             .arg(kFieldHeight / 2));
+    return field;
+}
+
+QLabel *makeError(const QString &objectName)
+{
+    auto *label = new QLabel;
+    label->setObjectName(objectName);
+    label->setWordWrap(true);
+    label->setStyleSheet(QStringLiteral("QLabel { color: #FF8A80; font-size: 12px; padding: 4px 20px 0px 20px; }"));
+    label->hide();
+    return label;
+}
+
+QWidget *makeRow(QLineEdit *field, QLabel *error)
+{
+    auto *row = new QWidget;
+    auto *layout = new QVBoxLayout(row);
+    layout->setSpacing(0);
+    layout->addWidget(field);
+    layout->addWidget(error);
+    return row;
+}
+
+void showMessage(QLabel *label, const QString &message)
+{
+    label->setText(message);
+    label->setVisible(!message.isEmpty());
+}
+} // namespace
+
+LoginPageForm::LoginPageForm(qreal buttonHeight, qreal buttonWidth, qreal leftPadding, qreal rightPadding,
+                             qreal topPadding, QWidget *parent)
+    : QWidget(parent)
+    , m_sizes{buttonHeight, buttonWidth, leftPadding, rightPadding, topPadding}
+    , m_email(makeField(QStringLiteral("emailLineEdit"), QStringLiteral("E-poçt"), Icons::Envelope, emailHint()))
+    , m_password(makeField(QStringLiteral("passwordLineEdit"), QStringLiteral("Şifrə"), Icons::Padlock,
+                           passwordHint()))
+    , m_emailError(makeError(QStringLiteral("emailErrorLabel")))
+    , m_passwordError(makeError(QStringLiteral("passwordErrorLabel")))
+    , m_button(new QPushButton(QStringLiteral("Daxil Ol")))
+{
+    setObjectName(QStringLiteral("loginPageForm"));
+    m_password->setEchoMode(QLineEdit::Password);
+    m_emailRow = makeRow(m_email, m_emailError);
+    m_passwordRow = makeRow(m_password, m_passwordError);
+    m_emailError->setAccessibleName(QStringLiteral("E-poçt xətası"));
+    m_passwordError->setAccessibleName(QStringLiteral("Şifrə xətası"));
+
+    m_button->setObjectName(QStringLiteral("signInButton"));
+    m_button->setAutoDefault(false);
+    m_button->setCursor(Qt::PointingHandCursor);
+    QFont font = m_button->font();
+    font.setPixelSize(kButtonFontPixels);
+    font.setWeight(QFont::ExtraBold);
+    m_button->setFont(font);
+    m_button->setStyleSheet(QStringLiteral("QPushButton { background: white; color: #143C66;"
+                                           " border: 1px solid #143C66; border-radius: 18px; }"
+                                           "QPushButton:pressed { background: #E3E8EE; }"
+                                           "QPushButton:focus { border: 2px solid #143C66; }"));
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_emailRow);
+    layout->addWidget(m_passwordRow);
+    layout->addSpacing(kGapAboveButton);
+    layout->addWidget(m_button, 0, Qt::AlignHCenter);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
+    applySizes();
+
+    connect(m_button, &QPushButton::clicked, this, &LoginPageForm::submit);
+}
+
+QString LoginPageForm::emailHint()
+{
+    return QStringLiteral("example: operator@plant.az");
+}
+
+QString LoginPageForm::passwordHint()
+{
+    return QStringLiteral("example: Tirvona580!");
+}
+
+void LoginPageForm::setSizes(const Sizes &sizes)
+{
+    if (sizes == m_sizes)
+        return;
+    m_sizes = sizes;
+    applySizes();
+}
+
+void LoginPageForm::applySizes()
+{
+    const int left = qRound(m_sizes.leftPadding);
+    const int right = qRound(m_sizes.rightPadding);
+    const int top = qRound(m_sizes.topPadding);
+    m_emailRow->layout()->setContentsMargins(left, top, right, 0);
+    m_passwordRow->layout()->setContentsMargins(left, top, right, 0);
+    m_button->setFixedSize(qMax(0, qRound(m_sizes.buttonWidth)), qMax(0, qRound(m_sizes.buttonHeight)));
+    updateGeometry();
+}
+
+bool LoginPageForm::validate()
+{
+    const QString emailMessage = StringValidatorExtension::emailValidator(m_email->text());
+    const QString passwordMessage = StringValidatorExtension::passwordValidator(m_password->text());
+    showMessage(m_emailError, emailMessage);
+    showMessage(m_passwordError, passwordMessage);
+    return emailMessage.isEmpty() && passwordMessage.isEmpty();
+}
+
+void LoginPageForm::submit()
+{
+    const LoginScreenController::Route route =
+        LoginScreenController().loginScreenController(m_email->text(), m_password->text(), formKey());
+    Q_EMIT signInRouted(route);
+    SignInNavigation::go(route);
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "core/signin/FormKey.h"
+#include "core/signin/LoginScreenController.h"
+
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QVBoxLayout;
+
+// The sign-in form: the e-mail field, the password field and "Daxil Ol".
+// The five lengths come from the layout that embeds the form. Validation
+// runs only when the button is pressed; Enter in a field submits nothing.
+class LoginPageForm final : public QWidget, private FormKey
+{
+    Q_OBJECT
+public:
+    struct Sizes
+    {
+        qreal buttonHeight = 0;
+        qreal buttonWidth = 0;
+        qreal leftPadding = 0;
+        qreal rightPadding = 0;
+        qreal topPadding = 0;
+        friend bool operator==(const Sizes &, const Sizes &) = default;
+    };
+
+    LoginPageForm(qreal buttonHeight, qreal buttonWidth, qreal leftPadding, qreal rightPadding, qreal topPadding,
+                  QWidget *parent = nullptr);
+
+    // The layout hands new lengths when the window size changes.
+    void setSizes(const Sizes &sizes);
+    Sizes sizes() const { return m_sizes; }
+
+    FormKey &formKey() { return *this; }
+    QLineEdit *emailController() const { return m_email; }
+    QLineEdit *passwordController() const { return m_password; }
+
+    static QString emailHint();
+    static QString passwordHint();
+
+Q_SIGNALS:
+    // After every press: where the sign-in leads (Stay when the form is not valid).
+    void signInRouted(LoginScreenController::Route route);
+
+private:
+    bool validate() override;
+    void save() override {}
+    void submit();
+    void applySizes();
+
+    Sizes m_sizes;
+    QWidget *m_emailRow;
+    QWidget *m_passwordRow;
+    QLineEdit *m_email;
+    QLineEdit *m_password;
+    QLabel *m_emailError;
+    QLabel *m_passwordError;
+    QPushButton *m_button;
+};
