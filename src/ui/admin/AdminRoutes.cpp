@@ -1,6 +1,7 @@
 #include "ui/admin/AdminRoutes.h"
 
 #include "ui/document/InsideDocumentPage.h"
+#include "ui/login/LoginPage.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -33,8 +34,5 @@ QWidget *makeNewReportScreen()
 
 QWidget *makeLoginScreen()
 {
-    auto *page = new QLabel(QStringLiteral("Giriş"));
-    page->setObjectName(QStringLiteral("loginPage"));
-    page->setAlignment(Qt::AlignCenter);
-    return page;
+    return new LoginPage;
 }

@@ -65,7 +65,7 @@ void FadeSlideIn::place()
     QRect r = rect();
     if (m_placement == Placement::CentreVertically) {
         const int h = m_content->hasHeightForWidth() ? m_content->heightForWidth(r.width())
-                                                     : m_content->sizeHint().height();
+                                                     : qMax(m_content->sizeHint().height(), m_content->minimumHeight());
         r = QRect(0, (height() - h) / 2, width(), h);
     }
     m_content->setGeometry(r.translated(0, offset));

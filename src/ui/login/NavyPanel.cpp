@@ -80,7 +80,7 @@ void NavyPanel::place()
         m_content->setGeometry(rect());
         return;
     }
-    const int h = m_content->hasHeightForWidth() ? m_content->heightForWidth(width()) : m_content->sizeHint().height();
+    const int h = m_content->hasHeightForWidth() ? m_content->heightForWidth(width()) : qMax(m_content->sizeHint().height(), m_content->minimumHeight());
     const int y = m_placement == Placement::Top ? 0 : (height() - h) / 2;
     m_content->setGeometry(0, y, width(), h);
 }

@@ -1,19 +1,15 @@
 #include "ui/login/SignInNavigation.h"
 
+#include "core/inbox/DrawerWidgetController.h"
+#include "core/registry/ControllerRegistry.h"
+#include "ui/admin/AdminPage.h"
 #include "ui/common/Navigator.h"
 #include "ui/login/LoginPage.h"
 #include "ui/users/UserPage.h"
 
-#include <QLabel>
-
 QWidget *SignInNavigation::makeAdminHome()
 {
-    // The admin shell takes this place once it exists; until then the
-    // administrator gets a plain placeholder screen.
-    auto *placeholder = new QLabel(QStringLiteral("AdminPage"));
-    placeholder->setObjectName(QStringLiteral("adminHomePlaceholder"));
-    placeholder->setAlignment(Qt::AlignCenter);
-    return placeholder;
+    return new AdminPage(Get::find<DrawerWidgetController>());
 }
 
 QWidget *SignInNavigation::makeScreen(LoginScreenController::Route route)

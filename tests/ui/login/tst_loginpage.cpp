@@ -1,0 +1,327 @@
+#include "app/MyApp.h"
+#include "core/log/Console.h"
+#include "core/settings/AppSettings.h"
+#include "core/signin/UserDirectory.h"
+#include "support/TestEnv.h"
+#include "ui/admin/AdminPage.h"
+#include "ui/common/Navigator.h"
+#include "ui/common/ResponsiveChooser.h"
+#include "ui/login/FadeSlideIn.h"
+#include "ui/login/LoginPage.h"
+#include "ui/login/LoginPageForm.h"
+#include "ui/login/LoginPageSvg.h"
+#include "ui/login/MyClipper.h"
+#include "ui/login/NavyPanel.h"
+#include "ui/login/PhoneAndTinyScreen.h"
+#include "ui/login/SmallTabletScreen.h"
+#include "ui/login/WebTabletCompScreen.h"
+#include "ui/users/UserPage.h"
+
+#include <QFile>
+#include <QGraphicsOpacityEffect>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+// Sample credentials shipped with the program (README).
+const QString kAdmin = u"admin@ncrdesk.az"_s;
+const QString kUser = u"user@ncrdesk.az"_s;
+const QString kSamplePassword = u"Sample#2026"_s;
+
+LoginPageForm *shownForm(QWidget *page)
+{
+    auto *chooser = page->findChild<ResponsiveLayout::Chooser *>();
+    return chooser ? chooser->shownContent()->findChild<LoginPageForm *>() : nullptr;
+}
+} // namespace
+
+class TestLoginPage : public QObject
+{
+    Q_OBJECT
+    TestEnv env;
+    QString directory;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        directory = env.path(u"users.json"_s);
+        QVERIFY(QFile::copy(u":/assets/users/sample-users.json"_s, directory));
+        QFile::setPermissions(directory, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        AppSettings::instance().setOverride(AppSettings::Key::UserDirectoryPath, directory);
+    }
+
+    void layoutByWindowSize_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<QString>("layout");
+        QTest::newRow("1100x700 computer") << QSize(1100, 700) << u"webTabletCompScreen"_s;
+        QTest::newRow("1099x700 large tablet") << QSize(1099, 700) << u"webTabletCompScreen"_s;
+        QTest::newRow("800 large tablet") << QSize(800, 700) << u"webTabletCompScreen"_s;
+        QTest::newRow("799 small tablet") << QSize(799, 700) << u"smallTabletScreen"_s;
+        QTest::newRow("550 small tablet") << QSize(550, 700) << u"smallTabletScreen"_s;
+        QTest::newRow("549 phone") << QSize(549, 700) << u"phoneAndTinyScreen"_s;
+        QTest::newRow("234 tiny") << QSize(234, 700) << u"phoneAndTinyScreen"_s;
+        QTest::newRow("900x250 tiny height") << QSize(900, 250) << u"phoneAndTinyScreen"_s;
+    }
+    void layoutByWindowSize()
+    {
+        QFETCH(QSize, window);
+        QFETCH(QString, layout);
+        LoginPage page;
+        page.resize(window);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QCOMPARE(page.chooser()->shownContent()->objectName(), layout);
+        // Crossing a bound switches the layout at once.
+        page.resize(1200, 800);
+        QTRY_COMPARE(page.chooser()->shownContent()->objectName(), u"webTabletCompScreen"_s);
+    }
+
+    // The five lengths each layout hands its form, from the window size.
+    void formSizes_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<QList<qreal>>("expected"); // buttonHeight, buttonWidth, left, right, top
+        QTest::newRow("phone 400x800") << QSize(400, 800) << QList<qreal>{56, 360, 12, 12, 32};
+        QTest::newRow("small tablet 700x800") << QSize(700, 800) << QList<qreal>{56, 525, 21, 21, 24};
+        QTest::newRow("computer 1200x800") << QSize(1200, 800) << QList<qreal>{80, 420, 48, 48, 32};
+    }
+    void formSizes()
+    {
+        QFETCH(QSize, window);
+        QFETCH(QList<qreal>, expected);
+        LoginPage page;
+        page.resize(window);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        LoginPageForm *form = shownForm(&page);
+        QVERIFY(form);
+        const LoginPageForm::Sizes s = form->sizes();
+        const QList<qreal> actual{s.buttonHeight, s.buttonWidth, s.leftPadding, s.rightPadding, s.topPadding};
+        for (int i = 0; i < 5; ++i)
+            QVERIFY2(qAbs(actual.at(i) - expected.at(i)) < 1e-6, qPrintable(QString::number(i)));
+        auto *button = form->findChild<QPushButton *>(u"signInButton"_s);
+        QCOMPARE(button->size(), QSize(qRound(expected.at(1)), qRound(expected.at(0))));
+        auto *email = form->findChild<QLineEdit *>(u"emailLineEdit"_s);
+        QCOMPARE(email->mapTo(form, QPoint(0, 0)), QPoint(qRound(expected.at(2)), qRound(expected.at(4))));
+        QCOMPARE(email->width(), form->width() - qRound(expected.at(2)) - qRound(expected.at(3)));
+    }
+
+    void smallTabletPanelFollowsWindowHeight()
+    {
+        LoginPage page;
+        page.resize(700, 800);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        auto *screen = qobject_cast<SmallTabletScreen *>(page.chooser()->shownContent());
+        QVERIFY(screen);
+        QCOMPARE(screen->band()->geometry(), QRect(0, 0, 700, 400));
+        QCOMPARE(screen->panel()->mapTo(screen, QPoint(0, 0)), QPoint(80, 400 + 48));
+        QCOMPARE(screen->panel()->size(), QSize(700 - 160, 400 - 96));
+        QCOMPARE(screen->panel()->shape(), NavyPanel::Shape::DiagonalRounded);
+        QCOMPARE(screen->logo()->logoHeight(), 240.0);
+
+        page.resize(700, 1000); // taller: narrower panel
+        QTRY_COMPARE(screen->panel()->width(), 700 - 200);
+        QCOMPARE(screen->panel()->mapTo(screen, QPoint(0, 0)).x(), 100);
+    }
+
+    void webLayoutHalves()
+    {
+        LoginPage page;
+        page.resize(1200, 800);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        auto *screen = qobject_cast<WebTabletCompScreen *>(page.chooser()->shownContent());
+        QVERIFY(screen);
+        QCOMPARE(screen->logoPanel()->geometry(), QRect(0, 0, 600, 800));
+        QCOMPARE(screen->slide()->mapTo(screen, QPoint(0, 0)), QPoint(600 + 48, 80));
+        QCOMPARE(screen->slide()->size(), QSize(600 - 96, 800 - 160));
+        QCOMPARE(screen->logo()->logoHeight(), 240.0);
+        // The inset panel slides down into place and fades in.
+        QTRY_COMPARE(screen->slide()->progress(), 1.0);
+        QCOMPARE(screen->panel()->geometry(), screen->slide()->rect());
+        QTRY_COMPARE(screen->logo()->progress(), 1.0);
+    }
+
+    void entranceStartsHundredAbove()
+    {
+        auto *content = new QWidget;
+        content->setFixedHeight(50);
+        FadeSlideIn slide(content, FadeSlideIn::Placement::CentreVertically);
+        slide.resize(300, 400);
+        QCOMPARE(slide.progress(), 0.0);
+        slide.show();
+        // On the way: above its place by (1 - progress) x 100, partly transparent.
+        QVERIFY(slide.progress() < 1);
+        QCOMPARE(content->geometry(), QRect(0, 175 - qRound((1 - slide.progress()) * 100), 300, 50));
+        QVERIFY(content->y() < 175);
+        auto *effect = qobject_cast<QGraphicsOpacityEffect *>(content->graphicsEffect());
+        QVERIFY(effect);
+        QCOMPARE(effect->opacity(), slide.progress());
+        QTRY_COMPARE(slide.progress(), 1.0);
+        QCOMPARE(content->geometry(), QRect(0, 175, 300, 50));
+        QVERIFY(!content->graphicsEffect());
+    }
+
+    void clipOutline()
+    {
+        ConsoleCapture console;
+        const QPainterPath path = MyClipper::getClip(QSizeF(400, 300));
+        QCOMPARE(console.lines, (QStringList{u"clipper w 400.0"_s, u"clipper h 300.0"_s}));
+        QCOMPARE(path.elementAt(0).x, 0.0);
+        QCOMPARE(path.elementAt(0).y, 0.0);
+        QCOMPARE(QPointF(path.elementAt(1)), QPointF(0, 220));
+        QCOMPARE(path.currentPosition(), QPointF(0, 0)); // closed back to the start
+        const QRectF bounds = path.boundingRect();
+        QCOMPARE(bounds.top(), 0.0);
+        QCOMPARE(bounds.left(), 0.0);
+        QCOMPARE(bounds.right(), 400.0);
+        QVERIFY(qAbs(bounds.bottom() - 260) < 1e-6); // lowest point of the curve
+        QVERIFY(path.contains(QPointF(200, 258)));
+        QVERIFY(!path.contains(QPointF(200, 262)));
+        QVERIFY(path.contains(QPointF(2, 218)));
+        QVERIFY(!path.contains(QPointF(2, 230)));
+        QVERIFY(path.contains(QPointF(398, 218)));
+
+        console.lines.clear();
+        MyClipper::getClip(QSizeF(700.5, 400));
+        QCOMPARE(console.lines.first(), u"clipper w 700.5"_s);
+    }
+
+    void logoInOneColour()
+    {
+        LoginPageSvg own(120);
+        LoginPageSvg red(120, QColor(Qt::red));
+        const QImage plain = own.render(120).convertToFormat(QImage::Format_ARGB32);
+        const QImage tinted = red.render(120).convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(plain.height(), 120);
+        QCOMPARE(tinted.size(), plain.size());
+        QSet<QRgb> colours;
+        int opaque = 0;
+        for (int y = 0; y < tinted.height(); ++y)
+            for (int x = 0; x < tinted.width(); ++x) {
+                const QRgb t = tinted.pixel(x, y);
+                const QRgb p = plain.pixel(x, y);
+                QCOMPARE(qAlpha(t), qAlpha(p)); // same coverage
+                if (qAlpha(p) == 255) {
+                    ++opaque;
+                    colours.insert(p);
+                    QCOMPARE(t, qRgb(255, 0, 0));
+                }
+            }
+        QVERIFY(opaque > 500);
+        QVERIFY(colours.size() > 1); // its own colours without a tint
+    }
+
+    void opensOnSignInAndEmptyPressShowsBothMessages()
+    {
+        MyApp app;
+        app.resize(1200, 800);
+        app.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&app));
+        auto *page = qobject_cast<LoginPage *>(app.navigator()->top());
+        QVERIFY(page);
+        LoginPageForm *form = shownForm(page);
+        auto *emailError = form->findChild<QLabel *>(u"emailErrorLabel"_s);
+        auto *passwordError = form->findChild<QLabel *>(u"passwordErrorLabel"_s);
+        QVERIFY(!emailError->isVisible() && !passwordError->isVisible());
+
+        // Typing and Enter validate nothing.
+        QTest::keyClicks(form->emailController(), u"bad"_s);
+        QTest::keyClick(form->emailController(), Qt::Key_Return);
+        QTest::keyClick(form->passwordController(), Qt::Key_Return);
+        QVERIFY(!emailError->isVisible() && !passwordError->isVisible());
+        QCOMPARE(app.navigator()->top(), page);
+
+        form->emailController()->clear();
+        QTest::mouseClick(form->findChild<QPushButton *>(u"signInButton"_s), Qt::LeftButton);
+        QCOMPARE(emailError->text(), u"Zəhmət olmasa maili düzgün formatda yazın"_s);
+        QCOMPARE(passwordError->text(), u"Zəhmət olmasa şifrəni düzgün formatda yazın"_s);
+        QVERIFY(emailError->isVisible() && passwordError->isVisible());
+        QCOMPARE(app.navigator()->top(), page);
+        QCOMPARE(app.navigator()->depth(), 1);
+
+        // One field fixed: only the other message stays after the next press.
+        QTest::keyClicks(form->emailController(), kAdmin);
+        QTest::mouseClick(form->findChild<QPushButton *>(u"signInButton"_s), Qt::LeftButton);
+        QVERIFY(!emailError->isVisible());
+        QVERIFY(passwordError->isVisible());
+        QCOMPARE(form->passwordController()->echoMode(), QLineEdit::Password);
+    }
+
+    void signInRoutes_data()
+    {
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("nextScreen");
+        QTest::newRow("administrator") << kAdmin << kSamplePassword << u"AdminPage"_s;
+        QTest::newRow("ordinary user") << kUser << kSamplePassword << u"UserPage"_s;
+        QTest::newRow("wrong password") << kAdmin << u"Sample#2027"_s << u"LoginPage"_s;
+        QTest::newRow("address in capitals") << kAdmin.toUpper() << kSamplePassword << u"LoginPage"_s;
+    }
+    void signInRoutes()
+    {
+        QFETCH(QString, email);
+        QFETCH(QString, password);
+        QFETCH(QString, nextScreen);
+        MyApp app;
+        app.resize(700, 800);
+        app.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&app));
+        QPointer<QWidget> page = app.navigator()->top();
+        LoginPageForm *form = shownForm(page);
+        QTest::keyClicks(form->emailController(), email);
+        QTest::keyClicks(form->passwordController(), password);
+        QTest::mouseClick(form->findChild<QPushButton *>(u"signInButton"_s), Qt::LeftButton);
+
+        QWidget *next = app.navigator()->top();
+        QCOMPARE(next->metaObject()->className(), nextScreen.toLatin1());
+        QVERIFY(next != page);
+        QCOMPARE(app.navigator()->depth(), 1); // replaced: no way back to the old screen
+        QTRY_VERIFY(page.isNull());
+        if (nextScreen == u"LoginPage"_s) {
+            LoginPageForm *fresh = shownForm(next);
+            QVERIFY(fresh->emailController()->text().isEmpty());
+            QVERIFY(fresh->passwordController()->text().isEmpty());
+            QVERIFY(!fresh->findChild<QLabel *>(u"emailErrorLabel"_s)->isVisible());
+        }
+        if (nextScreen == u"UserPage"_s) {
+            const auto labels = next->findChildren<QLabel *>();
+            QCOMPARE(labels.size(), 1);
+            QCOMPARE(labels.first()->text(), u"UserPage"_s);
+        }
+    }
+
+    void firstRunInstallsTheSampleAtTheDefaultPlace()
+    {
+        auto &settings = AppSettings::instance();
+        settings.clearOverrides();
+        const QString defaultPath = settings.userDirectoryPath();
+        QCOMPARE(defaultPath, settings.defaultValue(AppSettings::Key::UserDirectoryPath).toString());
+        QFile::remove(defaultPath);
+        QVERIFY(UserDirectory::installSampleAtDefault(u":/assets/users/sample-users.json"_s));
+        UserDirectory d;
+        QVERIFY(d.read(defaultPath));
+        QCOMPARE(d.entries().size(), 2);
+        QCOMPARE(d.entries().at(0).user.status, 1);
+        QCOMPARE(d.entries().at(1).user.status, 0);
+        QFile::remove(defaultPath);
+
+        // A path given by the installation is never filled with sample users.
+        const QString chosen = env.path(u"chosen/users.json"_s);
+        settings.setOverride(AppSettings::Key::UserDirectoryPath, chosen);
+        QVERIFY(!UserDirectory::installSampleAtDefault(u":/assets/users/sample-users.json"_s));
+        QVERIFY(!QFile::exists(chosen));
+        settings.setOverride(AppSettings::Key::UserDirectoryPath, directory);
+    }
+};
+
+QTEST_MAIN(TestLoginPage)
+#include "tst_loginpage.moc"
