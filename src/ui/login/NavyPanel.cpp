@@ -24,6 +24,8 @@ void NavyPanel::setContent(QWidget *content, Placement placement)
 
 void NavyPanel::paintEvent(QPaintEvent *)
 {
+    if (m_outlineSize != size())
+        updateOutline();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing, m_shape != Shape::Plain);
     p.fillPath(m_outline, AppConstantsColor::brandNavy());
@@ -32,7 +34,9 @@ void NavyPanel::paintEvent(QPaintEvent *)
 void NavyPanel::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    updateOutline();
+    // The outline is made when the panel is next painted, so a panel kept
+    // hidden by the layout chooser computes (and traces) nothing.
+    update();
     place();
 }
 
@@ -43,7 +47,14 @@ bool NavyPanel::event(QEvent *event)
     return QWidget::event(event);
 }
 
-void NavyPanel::updateOutline()
+QPainterPath NavyPanel::outline() const
+{
+    if (m_outlineSize != size())
+        updateOutline();
+    return m_outline;
+}
+
+void NavyPanel::updateOutline() const
 {
     const QSizeF s = size();
     QPainterPath path;
@@ -70,6 +81,7 @@ void NavyPanel::updateOutline()
     }
     }
     m_outline = path;
+    m_outlineSize = size();
 }
 
 void NavyPanel::place()

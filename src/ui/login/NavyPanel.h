@@ -23,7 +23,7 @@ public:
     QWidget *content() const { return m_content; }
     Shape shape() const { return m_shape; }
     // The outline the panel is painted in, in its own coordinates.
-    QPainterPath outline() const { return m_outline; }
+    QPainterPath outline() const;
 
     static constexpr qreal kCornerRadius = 40;
 
@@ -34,10 +34,11 @@ protected:
 
 private:
     void place();
-    void updateOutline();
+    void updateOutline() const;
 
     Shape m_shape;
     Placement m_placement = Placement::CentreVertically;
     QWidget *m_content = nullptr;
-    QPainterPath m_outline;
+    mutable QPainterPath m_outline;
+    mutable QSize m_outlineSize;
 };

@@ -125,6 +125,7 @@ private Q_SLOTS:
         QCOMPARE(screen->panel()->mapTo(screen, QPoint(0, 0)), QPoint(80, 400 + 48));
         QCOMPARE(screen->panel()->size(), QSize(700 - 160, 400 - 96));
         QCOMPARE(screen->panel()->shape(), NavyPanel::Shape::DiagonalRounded);
+        QCOMPARE(screen->band()->outline(), MyClipper::getClip(QSizeF(700, 400)));
         QCOMPARE(screen->logo()->logoHeight(), 240.0);
 
         page.resize(700, 1000); // taller: narrower panel
@@ -134,6 +135,7 @@ private Q_SLOTS:
 
     void webLayoutHalves()
     {
+        ConsoleCapture console;
         LoginPage page;
         page.resize(1200, 800);
         page.show();
@@ -148,6 +150,8 @@ private Q_SLOTS:
         QTRY_COMPARE(screen->slide()->progress(), 1.0);
         QCOMPARE(screen->panel()->geometry(), screen->slide()->rect());
         QTRY_COMPARE(screen->logo()->progress(), 1.0);
+        // The small-tablet layout built early and kept hidden traces no clip outline.
+        QVERIFY(console.lines.filter(u"clipper"_s).isEmpty());
     }
 
     void entranceStartsHundredAbove()
