@@ -16,6 +16,7 @@
 #include "ui/common/CustomerSearchTextField.h"
 #include "ui/common/PageTopBar.h"
 #include "ui/common/TextEditingController.h"
+#include "ui/login/LoginPage.h"
 
 #include <QAbstractItemModelTester>
 #include <QStackedWidget>
@@ -89,6 +90,11 @@ private Q_SLOTS:
     void startBuildsOnlyTheSectionControllerAndSendsOneRead()
     {
         MyApp app;
+        // The program opens on the sign-in screen, which builds no controller;
+        // the section screen, once shown, builds only its own.
+        QVERIFY(qobject_cast<LoginPage *>(app.navigator()->top()));
+        QVERIFY(ControllerRegistry::instance().builtNames().isEmpty());
+        app.navigator()->replace(new SectionScreen);
         QCOMPARE(ControllerRegistry::instance().builtNames(), QStringList{u"SectionController"_s});
         QTRY_COMPARE(server->requests.size(), 1);
         QCOMPARE(server->requests.first().path, QByteArray("/brenmor/section/all"));
