@@ -1,0 +1,48 @@
+#include "ui/settings/SettingsTableModel.h"
+
+using namespace Qt::StringLiterals;
+
+SettingsTableModel::SettingsTableModel(QStringList headers, QList<QStringList> rows, QObject *parent)
+    : QAbstractTableModel(parent)
+    , m_headers(std::move(headers))
+    , m_rows(std::move(rows))
+{
+}
+
+int SettingsTableModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+}
+
+int SettingsTableModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(m_headers.size()) + 1;
+}
+
+QVariant SettingsTableModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    if (index.column() == actionsColumn()) {
+        if (role == Qt::AccessibleTextRole || role == Qt::ToolTipRole)
+            return u"Sil, Dəyiş"_s;
+        return {};
+    }
+    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
+        return m_rows.at(index.row()).value(index.column());
+    return {};
+}
+
+QVariant SettingsTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section > actionsColumn())
+        return {};
+    return section == actionsColumn() ? u" "_s : m_headers.at(section);
+}
+
+Qt::ItemFlags SettingsTableModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+}

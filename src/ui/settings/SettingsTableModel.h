@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QStringList>
+
+// The rows of a settings page as a table: the page's own columns of plain
+// text, then a last column headed " " whose cells carry the row's bin and
+// pencil icons (painted by RowActionsDelegate). Read-only.
+class SettingsTableModel final : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    SettingsTableModel(QStringList headers, QList<QStringList> rows, QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+    int actionsColumn() const { return static_cast<int>(m_headers.size()); }
+
+private:
+    QStringList m_headers;
+    QList<QStringList> m_rows;
+};

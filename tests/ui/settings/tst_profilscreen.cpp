@@ -1,0 +1,130 @@
+#include "core/log/Console.h"
+#include "core/settingspages/SampleSecrets.h"
+#include "support/TestEnv.h"
+#include "ui/common/Navigator.h"
+#include "ui/common/TextEditingController.h"
+#include "ui/newreport/elements/CustomerButton.h"
+#include "ui/settings/CustomerTextAndTextField.h"
+#include "ui/settings/ProfilScreen.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+class TestProfilScreen : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init()
+    {
+        m_window = std::make_unique<QMainWindow>();
+        m_nav = new Navigator(m_window.get());
+        m_window->setCentralWidget(m_nav);
+        m_nav->push(new QWidget); // the menu below
+        m_screen = new ProfilScreen;
+        m_nav->push(m_screen);
+        m_window->resize(700, 700);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    }
+    void cleanup()
+    {
+        ProfilScreen::setExportStarterForTests({});
+        m_window.reset();
+    }
+
+    void opensWithTheInitialTextsAndAMaskedPassword()
+    {
+        const auto rows = m_screen->findChildren<CustomerTextAndTextField *>();
+        QCOMPARE(rows.size(), 5);
+        const QStringList labels{u"Ad: "_s, u"Soyad: "_s, u"Mail: "_s, u"Telefon: "_s, u"Şifrə: "_s};
+        const QStringList texts{u"ad"_s, u"Soyad"_s, u"Mail"_s, u"Phone"_s};
+        for (int i = 0; i < 5; ++i) {
+            QCOMPARE(rows.at(i)->label()->text(), labels.at(i));
+            QCOMPARE(rows.at(i)->label()->font().bold(), true);
+            QCOMPARE(rows.at(i)->hideText(), i == 4);
+            if (i < 4) {
+                QCOMPARE(rows.at(i)->lineEdit()->displayText(), texts.at(i));
+                continue;
+            }
+            QLineEdit *password = rows.at(i)->lineEdit();
+            QCOMPARE(password->echoMode(), QLineEdit::Password);
+            QCOMPARE(password->text(), SampleSecrets::profilePassword());
+            QCOMPARE(password->displayText(), QString(password->text().size(), QChar(0x2022)));
+        }
+    }
+
+    void emptiedFieldShowsTheHint()
+    {
+        const auto rows = m_screen->findChildren<CustomerTextAndTextField *>();
+        for (CustomerTextAndTextField *row : rows) {
+            QCOMPARE(row->lineEdit()->placeholderText(), u"Zəhmət olmasa adınızı yazın..."_s);
+            row->lineEdit()->clear();
+            QVERIFY(row->lineEdit()->text().isEmpty());
+        }
+        QVERIFY(m_screen->holders()->nameController->text().isEmpty());
+    }
+
+    void change_writesTheTypedNameOnly()
+    {
+        QLineEdit *name = m_screen->findChildren<CustomerTextAndTextField *>().first()->lineEdit();
+        name->selectAll();
+        name->setFocus();
+        TestUtil::typeText(name, u"Rövşən"_s);
+        ConsoleCapture console;
+        QTest::mouseClick(m_screen->findChild<CustomerButton *>(u"changeProfileButton"_s)->button(), Qt::LeftButton);
+        QCOMPARE(console.lines, QStringList{u"Rövşən"_s});
+        QCOMPARE(name->text(), u"Rövşən"_s);
+        QCOMPARE(m_nav->top(), m_screen);
+        // The password never reaches the console.
+        for (const QString &line : console.lines)
+            QVERIFY(!line.contains(SampleSecrets::profilePassword()));
+    }
+
+    void cancel_startsTheExportAndStays()
+    {
+        int started = 0;
+        QWidget *context = nullptr;
+        ProfilScreen::setExportStarterForTests([&](QWidget *w) {
+            ++started;
+            context = w;
+        });
+        ConsoleCapture console;
+        auto *cancel = m_screen->findChild<CustomerButton *>(u"exportReportButton"_s);
+        QVERIFY(cancel);
+        QCOMPARE(cancel->button()->text(), u"Ləğv et"_s);
+        QTest::mouseClick(cancel->button(), Qt::LeftButton);
+        QCOMPARE(started, 1);
+        QCOMPARE(context, m_screen);
+        QCOMPARE(m_nav->top(), m_screen);
+        QVERIFY(console.lines.isEmpty());
+    }
+
+    void textsLiveWithThePageObject()
+    {
+        ProfilScreen::Holders holders;
+        auto *first = new ProfilScreen(&holders);
+        m_nav->push(first);
+        first->findChildren<CustomerTextAndTextField *>().at(2)->lineEdit()->setText(u"r@zavod.az"_s);
+        m_nav->pop();
+        auto *again = new ProfilScreen(&holders);
+        m_nav->push(again);
+        QCOMPARE(again->findChildren<CustomerTextAndTextField *>().at(2)->lineEdit()->text(), u"r@zavod.az"_s);
+        m_nav->pop();
+    }
+
+private:
+    TestEnv m_env;
+    std::unique_ptr<QMainWindow> m_window;
+    Navigator *m_nav = nullptr;
+    ProfilScreen *m_screen = nullptr;
+};
+
+QTEST_MAIN(TestProfilScreen)
+#include "tst_profilscreen.moc"
