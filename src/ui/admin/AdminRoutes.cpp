@@ -2,6 +2,7 @@
 
 #include "ui/document/InsideDocumentPage.h"
 #include "ui/login/LoginPage.h"
+#include "ui/menu/MenuScreen.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -24,7 +25,7 @@ QWidget *standIn(const QString &objectName, const QString &title)
 
 QWidget *makeMenuScreen()
 {
-    return standIn(QStringLiteral("menuScreen"), QStringLiteral("Menu"));
+    return new MenuScreen;
 }
 
 QWidget *makeNewReportScreen()

@@ -1,5 +1,9 @@
 #include "ui/menu/MenuScreen.h"
 
+#include "ui/catalogue/AppliesScreen.h"
+#include "ui/catalogue/CausesScreen.h"
+#include "ui/catalogue/RaisedScreen.h"
+#include "ui/catalogue/SectionScreen.h"
 #include "ui/common/Icons.h"
 #include "ui/common/PageTopBar.h"
 #include "ui/common/TextEditingController.h"
@@ -10,25 +14,12 @@
 #include "ui/settings/UnderSectionScreen.h"
 #include "ui/settings/WorkerScreen.h"
 
-#include <QLabel>
+#include <QPointer>
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-enum class Catalogue { Section, Raised, Applies, Causes };
-
-QWidget *makeCataloguePage(Catalogue kind, TextEditingController *nameController)
-{
-    Q_UNUSED(nameController);
-    static const char *names[] = {"Bölmə", "Adiyyat", "Tətbiq olunacaq", "Səbəb"};
-    auto *placeholder = new QLabel(QString::fromUtf8(names[static_cast<int>(kind)]));
-    placeholder->setAlignment(Qt::AlignCenter);
-    return placeholder;
-}
-} // namespace
 
 MenuScreen::MenuScreen(QWidget *parent)
     : QWidget(parent)
@@ -65,21 +56,27 @@ MenuScreen::MenuScreen(QWidget *parent)
     auto *profil = new ProfilScreen::Holders(this);
     auto *workers = new WorkerScreen::Holders(this);
     auto *permissions = new PermisssionPage::Holders(this);
-    auto *sectionName = new TextEditingController(this);
+    // The section screen replaces (and deletes) its holder when it opens an
+    // edit dialog; the entry then hands the next screen a new empty one.
+    QPointer<TextEditingController> sectionName = new TextEditingController(this);
     auto *underSectionName = new TextEditingController(this);
-    auto *raisedName = new TextEditingController(this);
-    auto *appliesName = new TextEditingController(this);
-    auto *causesName = new TextEditingController(this);
     auto *correctiveName = new TextEditingController(this);
 
     addEntry([profil] { return new ProfilScreen(profil); }, u"Profil"_s);
     addEntry([workers] { return new WorkerScreen(workers); }, u"İşçilər"_s);
     addEntry([permissions] { return new PermisssionPage(permissions); }, u"İcazələr"_s);
-    addEntry([sectionName] { return makeCataloguePage(Catalogue::Section, sectionName); }, u"Bölmə"_s);
+    addEntry(
+        [this, sectionName]() mutable {
+            if (!sectionName)
+                sectionName = new TextEditingController(this);
+            return new SectionScreen(0, sectionName);
+        },
+        u"Bölmə"_s);
     addEntry([underSectionName] { return new UnderSectionScreen(underSectionName); }, u"Alt bölmə"_s);
-    addEntry([raisedName] { return makeCataloguePage(Catalogue::Raised, raisedName); }, u"Adiyyat"_s);
-    addEntry([appliesName] { return makeCataloguePage(Catalogue::Applies, appliesName); }, u"Tətbiq olunacaq"_s);
-    addEntry([causesName] { return makeCataloguePage(Catalogue::Causes, causesName); }, u"Səbəb"_s);
+    // These three screens make their own name holder.
+    addEntry([] { return new RaisedScreen; }, u"Adiyyat"_s);
+    addEntry([] { return new AppliesScreen; }, u"Tətbiq olunacaq"_s);
+    addEntry([] { return new CausesScreen; }, u"Səbəb"_s);
     addEntry([correctiveName] { return new CorrectiveScreen(correctiveName); }, u"Tədbir"_s);
     m_column->addStretch(1);
     scroll->setWidget(body);

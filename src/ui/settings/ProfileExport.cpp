@@ -1,9 +1,12 @@
 #include "ui/settings/ProfileExport.h"
 
+#include "ui/export/ExportLauncher.h"
+
 #include <QWidget>
 
 void startReportWorkbookExport(QWidget *context)
 {
-    // Connected to the workbook export once that entry point exists.
-    Q_UNUSED(context);
+    // Bound to the window rather than the page: leaving the profile page
+    // while the workbook is written does not drop the export.
+    ExportLauncher::start(context ? static_cast<QObject *>(context->window()) : nullptr);
 }

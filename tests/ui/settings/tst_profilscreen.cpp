@@ -7,15 +7,28 @@
 #include "ui/settings/CustomerTextAndTextField.h"
 #include "ui/settings/ProfilScreen.h"
 
+#include <QDesktopServices>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 
 #include <memory>
 
 using namespace Qt::StringLiterals;
+
+// Receives the files the system is asked to open.
+class OpenRecorder final : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public Q_SLOTS:
+    void openFile(const QUrl &url) { opened << url; }
+};
 
 class TestProfilScreen : public QObject
 {
@@ -104,6 +117,34 @@ private Q_SLOTS:
         QCOMPARE(context, m_screen);
         QCOMPARE(m_nav->top(), m_screen);
         QVERIFY(console.lines.isEmpty());
+    }
+
+    // The real export: the workbook is written and handed to the system to
+    // open; the page stays as it was and none of its texts reach the file.
+    void cancel_writesAndOpensTheWorkbook()
+    {
+        OpenRecorder recorder;
+        QDesktopServices::setUrlHandler(u"file"_s, &recorder, "openFile");
+        QLineEdit *name = m_screen->findChildren<CustomerTextAndTextField *>().first()->lineEdit();
+        name->setText(u"Profilmətni"_s);
+        auto *cancel = m_screen->findChild<CustomerButton *>(u"exportReportButton"_s);
+        QTest::mouseClick(cancel->button(), Qt::LeftButton);
+        QCOMPARE(m_nav->top(), m_screen); // returned at once, page still open
+        const bool opened = QTest::qWaitFor([&] { return !recorder.opened.isEmpty(); }, 20000);
+        QDesktopServices::unsetUrlHandler(u"file"_s);
+        QVERIFY(opened);
+        const QString path = recorder.opened.first().toLocalFile();
+        QVERIFY2(QFileInfo(path).size() > 0, qPrintable(path));
+        QCOMPARE(name->text(), u"Profilmətni"_s);
+
+        QProcess py;
+        py.start(u"/usr/bin/python3"_s,
+                 {u"-c"_s, u"import sys,zipfile\nz=zipfile.ZipFile(sys.argv[1])\n"
+                           u"print(sum(1 for n in z.namelist() if n.endswith('.xml') and "
+                           u"any(t.encode() in z.read(n) for t in sys.argv[2:])))"_s,
+                  path, u"Profilmətni"_s, SampleSecrets::profilePassword()});
+        QVERIFY(py.waitForFinished(30000));
+        QCOMPARE(py.readAllStandardOutput().trimmed(), QByteArray("0"));
     }
 
     void textsLiveWithThePageObject()
