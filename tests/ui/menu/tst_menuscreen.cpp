@@ -1,4 +1,5 @@
 #include "support/TestEnv.h"
+#include "ui/admin/AdminRoutes.h"
 #include "ui/common/CustomerColumn.h"
 #include "ui/common/Navigator.h"
 #include "ui/common/PageTopBar.h"
@@ -141,6 +142,12 @@ private Q_SLOTS:
         m_nav->pop();
         QTest::mouseClick(m_menu->entries().at(4), Qt::LeftButton);
         QCOMPARE(qobject_cast<UnderSectionScreen *>(m_nav->top())->nameController()->text(), QString());
+    }
+
+    void drawerMenuEntryBuildsTheSettingsMenu()
+    {
+        std::unique_ptr<QWidget> menu(makeMenuScreen());
+        QVERIFY(qobject_cast<MenuScreen *>(menu.get()));
     }
 
     void scrollsWhenTheWindowIsTooLow()
