@@ -1,0 +1,513 @@
+#include "ui/newreport/NewDiscrepancy.h"
+
+#include "core/newreport/NewDiscrepancyController.h"
+#include "core/registry/ControllerRegistry.h"
+#include "ui/common/FileDialogs.h"
+#include "ui/common/Icons.h"
+#include "ui/common/ResponsiveChooser.h"
+#include "ui/document/InsideDocumentPage.h"
+#include "ui/newreport/AddPersonDialog.h"
+#include "ui/newreport/PictureTile.h"
+#include "ui/newreport/ShrinkingComboBox.h"
+#include "ui/newreport/TilePictureLoader.h"
+#include "ui/newreport/elements/CustomerButton.h"
+#include "ui/newreport/elements/CustomerCard.h"
+#include "ui/newreport/elements/CustomerCenterText.h"
+#include "ui/newreport/elements/CustomerChip.h"
+#include "ui/newreport/elements/CustomerRadioButton1.h"
+#include "ui/newreport/elements/CustomertextFormField.h"
+#include "ui/newreport/elements/FlowLayout.h"
+#include "ui/newreport/elements/TextHolder.h"
+
+#include <QDate>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPixmapCache>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+constexpr auto kAddCircle = static_cast<Icons::Glyph>(0xe147); // plus in a circle
+const QColor kHeading(0x0D, 0x19, 0x3E);
+const QColor kGreen(0x4C, 0xAF, 0x50);
+const QColor kRed(0xF4, 0x43, 0x36);
+constexpr int kDropdownCardWidth = 240;
+constexpr int kTileSize = 100;
+
+QFrame *whiteCard(QWidget *parent, const QString &objectName)
+{
+    auto *card = new QFrame(parent);
+    card->setObjectName(objectName);
+    card->setAttribute(Qt::WA_StyledBackground, true);
+    card->setStyleSheet(QStringLiteral("#%1 { background: white; border-radius: 4px; }").arg(objectName));
+    return card;
+}
+
+QLabel *headingBar(const QString &text, QWidget *parent)
+{
+    auto *bar = new QLabel(text, parent);
+    bar->setObjectName(QStringLiteral("headingBar"));
+    bar->setAlignment(Qt::AlignCenter);
+    bar->setStyleSheet(QStringLiteral("background: %1; color: white; font-weight: bold; padding: 8px;")
+                           .arg(kHeading.name()));
+    return bar;
+}
+
+QPushButton *textButton(const QString &text, QWidget *parent, const QString &objectName)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(objectName);
+    b->setFlat(true);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setStyleSheet(QStringLiteral("QPushButton { color: #143C66; font-weight: bold; border: none; padding: 6px 12px; }"
+                                    "QPushButton:hover, QPushButton:focus { background: #E3EAF2; }"));
+    return b;
+}
+
+// Takes a widget out of the form at once and deletes it once control is back
+// in the event loop (it may be the widget whose signal started the redraw).
+void discard(QWidget *w)
+{
+    if (!w)
+        return;
+    w->hide();
+    w->setParent(nullptr);
+    w->deleteLater();
+}
+
+void clearLayout(QLayout *layout)
+{
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        discard(item->widget());
+        delete item;
+    }
+}
+
+void setEntries(ShrinkingComboBox *box, const QStringList &entries, const QString &current)
+{
+    const QSignalBlocker block(box);
+    QStringList shown;
+    for (int i = 0; i < box->count(); ++i)
+        shown << box->itemText(i);
+    if (shown != entries) {
+        box->clear();
+        box->addItems(entries);
+    }
+    box->setCurrentIndex(static_cast<int>(entries.indexOf(current)));
+    box->update();
+}
+} // namespace
+
+NewDiscrepancy::NewDiscrepancy(QWidget *parent)
+    : QWidget(parent)
+    , titleController(new TextHolder(this))
+    , descriptionController(new TextHolder(this))
+    , standardController(new TextHolder(this))
+    , m_controller(Get::find<NewDiscrepancyController>())
+{
+    setObjectName(QStringLiteral("newDiscrepancy"));
+    setAttribute(Qt::WA_StyledBackground, true);
+    setStyleSheet(QStringLiteral("#newDiscrepancy { background: #143C66; }"));
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(InsideDocumentPage::appBarSection());
+
+    m_body = new QScrollArea(this);
+    m_body->setObjectName(QStringLiteral("formScrollArea"));
+    m_body->setWidgetResizable(true);
+    m_body->setFrameShape(QFrame::NoFrame);
+    m_body->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_body->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    column->addWidget(m_body, 1);
+
+    m_form = new QWidget;
+    m_form->setObjectName(formKey);
+    m_form->setAttribute(Qt::WA_StyledBackground, true);
+    m_form->setStyleSheet(QStringLiteral("#%1 { background: #143C66; }").arg(formKey));
+    m_formLayout = new QVBoxLayout(m_form);
+    m_formLayout->setSpacing(8);
+
+    auto field = [this](const QString &label, TextHolder *holder, const QString &name) {
+        auto *f = new CustomertextFormField(label, AutovalidateMode::OnUserInteraction, &NewDiscrepancy::lengthRule,
+                                            holder, m_form);
+        f->setObjectName(name);
+        return f;
+    };
+
+    m_formLayout->addWidget(dateAndWho());                                                             // 1
+    m_formLayout->addWidget(divider());                                                                // 2
+    m_formLayout->addWidget(personsCard());                                                            // 3
+    m_formLayout->addWidget(divider());                                                                // 4
+    m_formLayout->addWidget(buildDropdownButton());                                                    // 5
+    m_formLayout->addWidget(divider());                                                                // 6
+    m_formLayout->addWidget(field(QStringLiteral("Xəta başlığı"), titleController, QStringLiteral("titleField"))); // 7
+    m_formLayout->addWidget(divider());                                                                // 8
+    m_formLayout->addWidget(new CustomerCenterText(QStringLiteral("TAPINTININ AÇIQLAMASI"), m_form));  // 9
+    auto *finding = buildDescriptionOfFinding();                                                       // 10
+    finding->layout()->addWidget(
+        field(QStringLiteral("Açıqlama"), descriptionController, QStringLiteral("descriptionField")));
+    finding->layout()->addWidget(
+        field(QStringLiteral("Standart və Maddə №"), standardController, QStringLiteral("standardField")));
+    m_formLayout->addWidget(finding);
+    m_formLayout->addWidget(divider());                                                                // 11
+    m_formLayout->addWidget(new CustomerCenterText(QStringLiteral("KÖK SƏBƏB ANALİZİ"), m_form));      // 12
+    m_formLayout->addWidget(buildRoot());                                                              // 13
+    m_formLayout->addWidget(divider());                                                                // 14
+    m_formLayout->addWidget(buildLoadingImages());                                                     // 15
+    m_formLayout->addWidget(buildSendAndCancellBUtton());                                              // 16
+    m_formLayout->addStretch();
+    m_body->setWidget(m_form);
+
+    rebuildChips();
+    rebuildDropdowns();
+    rebuildFindingRadios();
+    rebuildRootRadios();
+    rebuildPictures();
+    connect(&m_controller, &Controller::update, this, [this] {
+        rebuildChips();
+        rebuildDropdowns();
+        rebuildFindingRadios();
+        rebuildRootRadios();
+        rebuildPictures();
+    });
+}
+
+NewDiscrepancy::~NewDiscrepancy() = default;
+
+std::optional<QString> NewDiscrepancy::lengthRule(const QString &text)
+{
+    if (text.size() < 3)
+        return QStringLiteral("Ən az 3 hərf olmalıdır");
+    return std::nullopt;
+}
+
+QWidget *NewDiscrepancy::divider()
+{
+    auto *line = new QFrame(m_form);
+    line->setObjectName(QStringLiteral("whiteDivider"));
+    line->setFixedHeight(1);
+    line->setStyleSheet(QStringLiteral("background: white;"));
+    return line;
+}
+
+QWidget *NewDiscrepancy::dateAndWho()
+{
+    auto *box = new QWidget(m_form);
+    box->setObjectName(QStringLiteral("dateAndWho"));
+    auto *flow = new newreport::FlowLayout(box, 8, 8);
+    auto *date = new CustomerCard(QStringLiteral("Tarix/Date"),
+                                  QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")), box);
+    date->setObjectName(QStringLiteral("dateCard"));
+    auto *who = new CustomerCard(QStringLiteral("Aşkralayan/Initiator"), QStringLiteral("Rovan Dalbeyov"), box);
+    who->setObjectName(QStringLiteral("initiatorCard"));
+    flow->addWidget(date);
+    flow->addWidget(who);
+    return box;
+}
+
+QWidget *NewDiscrepancy::personsCard()
+{
+    QFrame *card = whiteCard(m_form, QStringLiteral("personsCard"));
+    auto *flow = new newreport::FlowLayout(card, 8, 8);
+    flow->setContentsMargins(10, 10, 10, 10);
+    flow->setLineAlignment(Qt::AlignVCenter);
+
+    auto *who = new QWidget(card);
+    who->setObjectName(QStringLiteral("whoColumn"));
+    auto *col = new QVBoxLayout(who);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(2);
+    auto *kim = new QLabel(QStringLiteral("Kim: "), who);
+    QFont bold = kim->font();
+    bold.setBold(true);
+    kim->setFont(bold);
+    col->addWidget(kim);
+    auto *add = new QToolButton(who);
+    add->setObjectName(QStringLiteral("addPersonButton"));
+    add->setIcon(Icons::icon(kAddCircle, QColor(0x14, 0x3C, 0x66), 48));
+    add->setIconSize(QSize(28, 28));
+    add->setAutoRaise(true);
+    add->setToolTip(QStringLiteral("Əlavə et"));
+    add->setAccessibleName(QStringLiteral("Əlavə et"));
+    add->setCursor(Qt::PointingHandCursor);
+    col->addWidget(add);
+    flow->addWidget(who);
+    connect(add, &QToolButton::clicked, this, [this] {
+        m_controller.runFilter();
+        buidlAddPersonDialog();
+    });
+    m_chipsHost = card;
+    return card;
+}
+
+void NewDiscrepancy::rebuildChips()
+{
+    const auto old = m_chipsHost->findChildren<CustomerChip *>(Qt::FindDirectChildrenOnly);
+    for (CustomerChip *chip : old)
+        discard(chip);
+    for (const UserRef &person : m_controller.selectedUsers()) {
+        auto *chip = new CustomerChip(person->name, [this, person] { m_controller.deleteUser(person); }, m_chipsHost);
+        m_chipsHost->layout()->addWidget(chip);
+        chip->show();
+    }
+}
+
+AddPersonDialog *NewDiscrepancy::buidlAddPersonDialog()
+{
+    auto *dialog = new AddPersonDialog(m_controller, this);
+    dialog->open();
+    return dialog;
+}
+
+QWidget *NewDiscrepancy::buildDropdownButton()
+{
+    auto *box = new QWidget(m_form);
+    box->setObjectName(QStringLiteral("dropdowns"));
+    auto *flow = new newreport::FlowLayout(box, 10, 10);
+
+    struct Spec
+    {
+        QString caption;
+        QString name;
+        int smallest;
+        void (NewDiscrepancyController::*set)(const QString &);
+    };
+    const Spec specs[] = {
+        {QStringLiteral("Adiyyatı"), QStringLiteral("raisedComboBox"), 8, &NewDiscrepancyController::setRaised},
+        {QStringLiteral("Bölmə"), QStringLiteral("sectionComboBox"), 10, &NewDiscrepancyController::setSection},
+        {QStringLiteral("Sahə"), QStringLiteral("areaComboBox"), 10, &NewDiscrepancyController::setArea},
+    };
+    for (const Spec &spec : specs) {
+        QFrame *card = whiteCard(box, spec.name + QStringLiteral("Card"));
+        card->setProperty("dropdownCard", true);
+        auto *col = new QVBoxLayout(card);
+        col->setContentsMargins(10, 8, 10, 10);
+        col->setSpacing(4);
+        auto *caption = new QLabel(spec.caption, card);
+        QFont bold = caption->font();
+        bold.setBold(true);
+        caption->setFont(bold);
+        col->addWidget(caption);
+        auto *combo = new ShrinkingComboBox(spec.smallest, card);
+        combo->setObjectName(spec.name);
+        combo->setAccessibleName(spec.caption);
+        caption->setBuddy(combo);
+        col->addWidget(combo);
+        const auto set = spec.set;
+        connect(combo, &QComboBox::activated, this, [this, combo, set](int index) {
+            const QString value = combo->itemText(index);
+            (m_controller.*set)(value);
+        });
+        flow->addWidget(card);
+    }
+    m_dropdownHost = box;
+    return box;
+}
+
+void NewDiscrepancy::rebuildDropdowns()
+{
+    setEntries(m_dropdownHost->findChild<ShrinkingComboBox *>(QStringLiteral("raisedComboBox")),
+               m_controller.raisedList(), m_controller.raisedValue());
+    setEntries(m_dropdownHost->findChild<ShrinkingComboBox *>(QStringLiteral("sectionComboBox")),
+               m_controller.sectionList(), m_controller.sectionValue());
+    setEntries(m_dropdownHost->findChild<ShrinkingComboBox *>(QStringLiteral("areaComboBox")),
+               m_controller.areaList(), m_controller.areaValue());
+}
+
+QWidget *NewDiscrepancy::buildDescriptionOfFinding()
+{
+    QFrame *card = whiteCard(m_form, QStringLiteral("findingCard"));
+    auto *col = new QVBoxLayout(card);
+    col->setContentsMargins(8, 8, 8, 8);
+    col->setSpacing(8);
+    m_findingHost = new QWidget(card);
+    m_findingHost->setObjectName(QStringLiteral("findingTypeGroup"));
+    new newreport::FlowLayout(m_findingHost, 0, 4);
+    col->addWidget(m_findingHost);
+    return card;
+}
+
+void NewDiscrepancy::rebuildFindingRadios()
+{
+    clearLayout(m_findingHost->layout());
+    const QString value = m_controller.findingValue();
+    for (const QString &type : m_controller.findingTypes()) {
+        auto *radio = new CustomerRadioButton1(
+            250, type, value, [this](const QString &v) { m_controller.onClickRadioButtonFinding(v); }, m_findingHost);
+        m_findingHost->layout()->addWidget(radio);
+        radio->show();
+    }
+}
+
+QWidget *NewDiscrepancy::buildRoot()
+{
+    QFrame *card = whiteCard(m_form, QStringLiteral("rootCard"));
+    auto *col = new QVBoxLayout(card);
+    col->setContentsMargins(0, 0, 0, 8);
+    col->setSpacing(8);
+    col->addWidget(headingBar(QStringLiteral("Tələb olunur?"), card));
+    m_rootHost = new QWidget(card);
+    m_rootHost->setObjectName(QStringLiteral("rootGroup"));
+    auto *row = new QHBoxLayout(m_rootHost);
+    row->setContentsMargins(8, 0, 8, 0);
+    row->setSpacing(10);
+    col->addWidget(m_rootHost);
+    return card;
+}
+
+void NewDiscrepancy::rebuildRootRadios()
+{
+    clearLayout(m_rootHost->layout());
+    auto *row = static_cast<QHBoxLayout *>(m_rootHost->layout());
+    const QString value = m_controller.rootValue();
+    for (const QString &answer : m_controller.rootOptions()) {
+        auto *radio = new CustomerRadioButton1(
+            120, answer, value, [this](const QString &v) { m_controller.onClickRadioButtonRoot(v); }, m_rootHost);
+        row->addWidget(radio);
+        radio->show();
+    }
+    row->addStretch();
+}
+
+QWidget *NewDiscrepancy::buildLoadingImages()
+{
+    QFrame *card = whiteCard(m_form, QStringLiteral("picturesCard"));
+    auto *col = new QVBoxLayout(card);
+    col->setContentsMargins(0, 0, 0, 8);
+    col->setSpacing(8);
+    col->addWidget(headingBar(QStringLiteral("Rəsimləri yüklə"), card));
+    m_picturesHost = new QWidget(card);
+    m_picturesHost->setObjectName(QStringLiteral("picturesRegion"));
+    auto *inner = new QVBoxLayout(m_picturesHost);
+    inner->setContentsMargins(0, 0, 0, 0);
+    inner->setSpacing(6);
+    col->addWidget(m_picturesHost);
+    return card;
+}
+
+void NewDiscrepancy::rebuildPictures()
+{
+    auto *inner = static_cast<QVBoxLayout *>(m_picturesHost->layout());
+    clearLayout(inner);
+    m_strip = nullptr;
+    m_stripArea = nullptr;
+
+    auto *upload = textButton(QStringLiteral("Rəsimi Yüklə"), m_picturesHost, QStringLiteral("uploadImageButton"));
+    connect(upload, &QPushButton::clicked, this, &NewDiscrepancy::upload);
+
+    const QList<MyImage> &images = m_controller.images();
+    if (images.isEmpty()) {
+        inner->addWidget(upload, 0, Qt::AlignHCenter);
+        upload->show();
+        return;
+    }
+
+    m_stripArea = new QScrollArea(m_picturesHost);
+    m_stripArea->setObjectName(QStringLiteral("pictureStrip"));
+    m_stripArea->setFrameShape(QFrame::NoFrame);
+    m_stripArea->setWidgetResizable(true);
+    m_stripArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_stripArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_strip = new QWidget;
+    m_strip->setObjectName(QStringLiteral("pictureStripContent"));
+    auto *row = new QHBoxLayout(m_strip);
+    row->setContentsMargins(8, 4, 8, 4);
+    row->setSpacing(10);
+    for (int i = 0; i < images.size(); ++i) {
+        auto *cell = new QWidget(m_strip);
+        cell->setObjectName(QStringLiteral("pictureCell"));
+        auto *cellCol = new QVBoxLayout(cell);
+        cellCol->setContentsMargins(0, 0, 0, 0);
+        cellCol->setSpacing(4);
+        cellCol->addWidget(new PictureTile(images.at(i).path, QSize(kTileSize, kTileSize), cell), 0, Qt::AlignHCenter);
+        auto *del = new QPushButton(QStringLiteral("Sil"), cell);
+        del->setObjectName(QStringLiteral("deleteImageButton"));
+        del->setAccessibleName(QStringLiteral("Sil: rəsim %1").arg(i + 1));
+        del->setFixedWidth(50);
+        del->setCursor(Qt::PointingHandCursor);
+        del->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 3px; padding: 4px; }"
+                                          "QPushButton:focus { border: 2px solid #143C66; }")
+                               .arg(kRed.name()));
+        connect(del, &QPushButton::clicked, this, [this, i] { m_controller.deleteImage(i); });
+        cellCol->addWidget(del, 0, Qt::AlignHCenter);
+        cellCol->addStretch();
+        row->addWidget(cell);
+    }
+    row->addStretch();
+    m_stripArea->setWidget(m_strip);
+    inner->addWidget(m_stripArea);
+    inner->addWidget(upload, 0, Qt::AlignHCenter);
+    m_stripArea->show();
+    upload->show();
+    applyWindowSize();
+}
+
+QWidget *NewDiscrepancy::buildSendAndCancellBUtton()
+{
+    auto *row = new QWidget(m_form);
+    row->setObjectName(QStringLiteral("sendAndCancel"));
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto *send = new CustomerButton(QStringLiteral("Göndər"), kGreen, [] {}, row);
+    send->setObjectName(QStringLiteral("sendButton"));
+    auto *cancel = new CustomerButton(QStringLiteral("Ləğv et"), kRed, [] {}, row);
+    cancel->setObjectName(QStringLiteral("cancelButton"));
+    layout->addWidget(send);
+    layout->addWidget(cancel);
+    return row;
+}
+
+void NewDiscrepancy::upload()
+{
+    FileDialogs::openImages(this, this, [this](const QStringList &paths) {
+        if (!paths.isEmpty()) {
+            // Every picture on the form is read again from its file when next drawn.
+            QPixmapCache::clear();
+            TilePictureLoader::instance().clear();
+        }
+        m_controller.uploadImage(paths);
+    });
+}
+
+void NewDiscrepancy::showEvent(QShowEvent *event)
+{
+    QWidget *win = window();
+    if (win != m_watchedWindow) {
+        if (m_watchedWindow)
+            m_watchedWindow->removeEventFilter(this);
+        m_watchedWindow = win;
+        if (win != this)
+            win->installEventFilter(this);
+    }
+    applyWindowSize();
+    QWidget::showEvent(event);
+}
+
+bool NewDiscrepancy::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_watchedWindow && event->type() == QEvent::Resize)
+        applyWindowSize();
+    return QWidget::eventFilter(watched, event);
+}
+
+void NewDiscrepancy::applyWindowSize()
+{
+    const QSizeF ws = ResponsiveLayout::windowSize(this);
+    // On a window tiny in width the form shows no body at all.
+    m_body->setVisible(!ResponsiveLayout::isTinyLimit(ws));
+    const int pad = static_cast<int>(ws.height() * 0.02);
+    m_formLayout->setContentsMargins(pad, pad, pad, pad);
+    const int content = std::max(0, static_cast<int>(ws.width()) - 2 * pad - m_body->verticalScrollBar()->sizeHint().width());
+    const int cardWidth = std::max(1, std::min(kDropdownCardWidth, content));
+    for (QWidget *card : m_dropdownHost->findChildren<QFrame *>(Qt::FindDirectChildrenOnly))
+        card->setFixedWidth(cardWidth);
+    if (m_stripArea)
+        m_stripArea->setFixedHeight(std::max(kTileSize + 40, static_cast<int>(ws.height() * 0.22)));
+}

@@ -1,0 +1,469 @@
+#include "core/newreport/NewDiscrepancyController.h"
+#include "core/registry/ControllerRegistry.h"
+#include "support/TestEnv.h"
+#include "ui/admin/AdminRoutes.h"
+#include "ui/common/FileDialogs.h"
+#include "ui/common/Navigator.h"
+#include "ui/common/Theme.h"
+#include "ui/newreport/AddPersonDialog.h"
+#include "ui/newreport/NewDiscrepancy.h"
+#include "ui/newreport/PictureTile.h"
+#include "ui/newreport/ShrinkingComboBox.h"
+#include "ui/newreport/elements/CustomerButton.h"
+#include "ui/newreport/elements/CustomerCard.h"
+#include "ui/newreport/elements/CustomerChip.h"
+#include "ui/newreport/elements/CustomerRadioButton1.h"
+#include "ui/newreport/elements/CustomertextFormField.h"
+#include "ui/newreport/elements/TextHolder.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QDate>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+template <typename T>
+QList<T *> visibleChildren(QWidget *root, const QString &name = QString())
+{
+    QList<T *> out;
+    for (T *w : root->findChildren<T *>(name))
+        if (w->isVisibleTo(root))
+            out << w;
+    return out;
+}
+} // namespace
+
+class TestNewDiscrepancy : public QObject
+{
+    Q_OBJECT
+    TestEnv env;
+    std::unique_ptr<QMainWindow> window;
+    Navigator *nav = nullptr;
+    NewDiscrepancy *form = nullptr;
+
+    NewDiscrepancyController &controller() { return Get::find<NewDiscrepancyController>(); }
+
+    void open(QSize size = QSize(900, 800))
+    {
+        window = std::make_unique<QMainWindow>();
+        nav = new Navigator(window.get());
+        window->setCentralWidget(nav);
+        nav->clearAndShow(new QWidget);
+        form = new NewDiscrepancy;
+        nav->push(form);
+        window->resize(size);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    }
+
+    CustomertextFormField *field(const char *name) { return form->findChild<CustomertextFormField *>(QLatin1String(name)); }
+
+    AddPersonDialog *openPersonDialog()
+    {
+        auto *plus = form->findChild<QToolButton *>(QStringLiteral("addPersonButton"));
+        if (!plus)
+            return nullptr;
+        QTest::mouseClick(plus, Qt::LeftButton);
+        AddPersonDialog *dialog = nullptr;
+        const bool shown = QTest::qWaitFor([&] {
+            dialog = form->findChild<AddPersonDialog *>();
+            return dialog && dialog->isVisible();
+        });
+        return shown ? dialog : nullptr;
+    }
+
+    QString picture(const QString &name)
+    {
+        QImage img(300, 200, QImage::Format_RGB32);
+        img.fill(Qt::darkCyan);
+        const QString path = env.path(name);
+        img.save(path);
+        return path;
+    }
+
+    QStringList tilePaths()
+    {
+        QStringList out;
+        for (PictureTile *t : visibleChildren<PictureTile>(form))
+            out << QFileInfo(t->path()).fileName();
+        return out;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { Theme::apply(*qApp); }
+
+    void init()
+    {
+        TestEnv::freshRegistry();
+        FileDialogs::takeOpenCount();
+    }
+
+    void cleanup()
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w != window.get() && w->isVisible())
+                w->close();
+        form = nullptr;
+        nav = nullptr;
+        window.reset();
+    }
+
+    void tinyWindowShowsNoBody_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("body");
+        QTest::newRow("200 wide") << QSize(200, 800) << false;
+        QTest::newRow("234 wide") << QSize(234, 800) << false;
+        QTest::newRow("235 wide") << QSize(235, 800) << true;
+        QTest::newRow("low but wide") << QSize(900, 280) << true;
+        QTest::newRow("computer") << QSize(1200, 800) << true;
+    }
+
+    void tinyWindowShowsNoBody()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, body);
+        open(size);
+        auto *scroll = form->findChild<QScrollArea *>(QStringLiteral("formScrollArea"));
+        QVERIFY(scroll);
+        QTRY_COMPARE(scroll->isVisible(), body);
+        // Crossing the bound while open switches at once.
+        window->resize(body ? QSize(220, size.height()) : QSize(600, size.height()));
+        QTRY_COMPARE(scroll->isVisible(), !body);
+    }
+
+    void sixteenItemsInOrder()
+    {
+        open();
+        auto *formWidget = form->findChild<QWidget *>(form->formKey);
+        QVERIFY(formWidget);
+        QStringList order;
+        for (QObject *o : formWidget->children())
+            if (auto *w = qobject_cast<QWidget *>(o))
+                order << w->objectName();
+        QCOMPARE(order, (QStringList{
+                            QStringLiteral("dateAndWho"), QStringLiteral("whiteDivider"), QStringLiteral("personsCard"),
+                            QStringLiteral("whiteDivider"), QStringLiteral("dropdowns"), QStringLiteral("whiteDivider"),
+                            QStringLiteral("titleField"), QStringLiteral("whiteDivider"), QStringLiteral("centerText"),
+                            QStringLiteral("findingCard"), QStringLiteral("whiteDivider"), QStringLiteral("centerText"),
+                            QStringLiteral("rootCard"), QStringLiteral("whiteDivider"), QStringLiteral("picturesCard"),
+                            QStringLiteral("sendAndCancel")}));
+        auto *date = form->findChild<CustomerCard *>(QStringLiteral("dateCard"));
+        QCOMPARE(date->valueLabel()->text(), QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
+        QCOMPARE(form->findChild<CustomerCard *>(QStringLiteral("initiatorCard"))->valueLabel()->text(),
+                 QStringLiteral("Rovan Dalbeyov"));
+        QCOMPARE(visibleChildren<CustomerRadioButton1>(form->findChild<QWidget *>(QStringLiteral("findingTypeGroup"))).size(), 5);
+        // Every control of the form is enabled.
+        for (QWidget *w : formWidget->findChildren<QWidget *>())
+            QVERIFY2(w->isEnabled(), qPrintable(w->objectName()));
+    }
+
+    void lengthRule_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        const QString msg = QStringLiteral("Ən az 3 hərf olmalıdır");
+        QTest::newRow("two letters") << QStringLiteral("ab") << msg;
+        QTest::newRow("three letters") << QStringLiteral("abc") << QString();
+        QTest::newRow("spaces and digits count") << QStringLiteral(" 1 ") << QString();
+        QTest::newRow("two Azerbaijani letters") << QStringLiteral("əğ") << msg;
+    }
+
+    void lengthRule()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        open();
+        for (const char *name : {"titleField", "descriptionField", "standardField"}) {
+            CustomertextFormField *f = field(name);
+            QVERIFY(f);
+            QVERIFY(f->errorText().isEmpty()); // untouched: no message
+            f->editor()->setFocus();
+            TestUtil::typeText(f->editor(), typed);
+            QCOMPARE(f->errorText(), message);
+        }
+        QCOMPARE(form->titleController->text(), typed);
+    }
+
+    void fieldsKeepTheirOwnTexts()
+    {
+        open();
+        TestUtil::typeText(field("descriptionField")->editor(), QStringLiteral("Qüsur"));
+        QCOMPARE(form->descriptionController->text(), QStringLiteral("Qüsur"));
+        QVERIFY(form->standardController->text().isEmpty());
+        TestUtil::typeText(field("standardField")->editor(), QStringLiteral("ISO 9001"));
+        QCOMPARE(form->descriptionController->text(), QStringLiteral("Qüsur"));
+        QCOMPARE(form->standardController->text(), QStringLiteral("ISO 9001"));
+    }
+
+    void reopeningKeepsDraftButNotTexts()
+    {
+        open();
+        TestUtil::typeText(field("titleField")->editor(), QStringLiteral("Çat"));
+        controller().onClickRadioButtonRoot(QStringLiteral("Bəli"));
+        nav->pop();
+        form = new NewDiscrepancy;
+        nav->push(form);
+        QVERIFY(form->titleController->text().isEmpty());
+        QVERIFY(field("titleField")->editor()->toPlainText().isEmpty());
+        for (CustomerRadioButton1 *r : visibleChildren<CustomerRadioButton1>(form->findChild<QWidget *>(QStringLiteral("rootGroup"))))
+            QCOMPARE(r->isChosen(), r->value() == QStringLiteral("Bəli"));
+    }
+
+    void sectionChoiceReplacesAreas()
+    {
+        open();
+        auto *section = form->findChild<ShrinkingComboBox *>(QStringLiteral("sectionComboBox"));
+        auto *area = form->findChild<ShrinkingComboBox *>(QStringLiteral("areaComboBox"));
+        QCOMPARE(section->currentText(), QStringLiteral("KEYFIYYƏT"));
+        QCOMPARE(area->count(), 7);
+        section->setFocus();
+        QTest::keyClick(section, Qt::Key_Down);
+        QTest::keyClick(section, Qt::Key_Down);
+        QCOMPARE(controller().sectionValue(), QStringLiteral("PORTAL"));
+        QCOMPARE(section->currentText(), QStringLiteral("PORTAL"));
+        QStringList areas;
+        for (int i = 0; i < area->count(); ++i)
+            areas << area->itemText(i);
+        QCOMPARE(areas, (QStringList{QStringLiteral("1p"), QStringLiteral("2p"), QStringLiteral("3p"), QStringLiteral("4p")}));
+        QCOMPARE(area->currentText(), QStringLiteral("1p"));
+        area->setFocus();
+        QTest::keyClick(area, Qt::Key_Down);
+        QCOMPARE(controller().areaValue(), QStringLiteral("2p"));
+
+        auto *raised = form->findChild<ShrinkingComboBox *>(QStringLiteral("raisedComboBox"));
+        QCOMPARE(raised->smallestPixelSize(), 8);
+        QCOMPARE(section->smallestPixelSize(), 10);
+        raised->setFocus();
+        QTest::keyClick(raised, Qt::Key_End);
+        QCOMPARE(controller().raisedValue(), QStringLiteral("Tədarükçü"));
+    }
+
+    void shrinkingEntriesStopAtSmallestSize()
+    {
+        QFont base;
+        base.setPixelSize(14);
+        const QString text = QStringLiteral("KAPLAMA/\nQUMALAMA");
+        QCOMPARE(ShrinkingComboBox::fittingFont(base, text, 1000, 10).pixelSize(), 14);
+        const QFont fitted = ShrinkingComboBox::fittingFont(base, text, 70, 10);
+        QVERIFY(fitted.pixelSize() < 14 && fitted.pixelSize() >= 10);
+        QCOMPARE(ShrinkingComboBox::fittingFont(base, text, 5, 10).pixelSize(), 10);
+        QCOMPARE(ShrinkingComboBox::fittingFont(base, QStringLiteral("Subpodratçı"), 5, 8).pixelSize(), 8);
+    }
+
+    void openedListIsAtMost120High()
+    {
+        open();
+        controller().setSection(QStringLiteral("KEYFIYYƏT"));
+        auto *area = form->findChild<ShrinkingComboBox *>(QStringLiteral("areaComboBox"));
+        area->showPopup();
+        QWidget *popup = area->view()->window();
+        QTRY_VERIFY(popup->isVisible());
+        QVERIFY(popup->height() <= ShrinkingComboBox::kMaxPopupHeight);
+        QVERIFY(area->view()->verticalScrollBar()->maximum() > 0); // seven entries scroll
+        area->hidePopup();
+    }
+
+    void radioGroupsFollowTheController()
+    {
+        open();
+        auto *group = form->findChild<QWidget *>(QStringLiteral("findingTypeGroup"));
+        CustomerRadioButton1 *observation = nullptr;
+        for (CustomerRadioButton1 *r : visibleChildren<CustomerRadioButton1>(group)) {
+            QCOMPARE(r->width(), 250);
+            if (r->value() == QStringLiteral("MÜŞAHİDƏ"))
+                observation = r;
+        }
+        QVERIFY(observation);
+        QTest::mouseClick(observation->radio(), Qt::LeftButton);
+        QCOMPARE(controller().findingValue(), QStringLiteral("MÜŞAHİDƏ"));
+        int chosen = 0;
+        for (CustomerRadioButton1 *r : visibleChildren<CustomerRadioButton1>(group))
+            if (r->isChosen()) {
+                ++chosen;
+                QCOMPARE(r->value(), QStringLiteral("MÜŞAHİDƏ"));
+            }
+        QCOMPARE(chosen, 1);
+
+        auto *root = form->findChild<QWidget *>(QStringLiteral("rootGroup"));
+        const auto answers = visibleChildren<CustomerRadioButton1>(root);
+        QCOMPARE(answers.size(), 2);
+        QCOMPARE(answers[0]->width(), 120);
+        QTest::mouseClick(answers[0]->radio(), Qt::LeftButton);
+        QCOMPARE(controller().rootValue(), QStringLiteral("Bəli"));
+    }
+
+    void plusButtonOffersWholePoolAndAddsTheOnePressed()
+    {
+        open();
+        AddPersonDialog *dialog = openPersonDialog();
+        QVERIFY(dialog);
+        QVERIFY(!dialog->isExhaustedLayout());
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Əlavə et"));
+        QCOMPARE(visibleChildren<QPushButton>(dialog, QStringLiteral("personButton")).size(), 31);
+        auto *search = dialog->findChild<QLineEdit *>();
+        QVERIFY(search && search->text().isEmpty());
+        TestUtil::typeText(search, QStringLiteral("AQIL"));
+        auto buttons = visibleChildren<QPushButton>(dialog, QStringLiteral("personButton"));
+        QCOMPARE(buttons.size(), 16);
+        const UserRef second = controller().filteredUsers().at(1);
+        QTest::mouseClick(buttons.at(1), Qt::LeftButton);
+        QTRY_VERIFY(!form->findChild<AddPersonDialog *>());
+        QCOMPARE(controller().selectedUsers(), QList<UserRef>{second});
+
+        // Next time the whole pool is offered again, whatever was searched before.
+        dialog = openPersonDialog();
+        QVERIFY(dialog);
+        buttons = visibleChildren<QPushButton>(dialog, QStringLiteral("personButton"));
+        QCOMPARE(buttons.size(), 30);
+        // Take another "Aqil Vemsurov": two chips with the same name.
+        const qsizetype at = controller().filteredUsers().indexOf(named(QStringLiteral("Aqil Vemsurov")));
+        const UserRef other = controller().filteredUsers().at(at);
+        QTest::mouseClick(buttons.at(at), Qt::LeftButton);
+        QTRY_VERIFY(!form->findChild<AddPersonDialog *>());
+
+        auto chips = visibleChildren<CustomerChip>(form);
+        QCOMPARE(chips.size(), 2);
+        QCOMPARE(chips[0]->label(), QStringLiteral("Aqil Vemsurov"));
+        QCOMPARE(chips[1]->label(), QStringLiteral("Aqil Vemsurov"));
+        // Removing the first chip removes only that record.
+        QTest::mouseClick(chips[0]->removeButton(), Qt::LeftButton);
+        QTRY_COMPARE(visibleChildren<CustomerChip>(form).size(), 1);
+        QCOMPARE(controller().selectedUsers(), QList<UserRef>{other});
+        QCOMPARE(controller().allUsers().last(), second);
+    }
+
+    void everyoneChosenShowsExhaustedDialog()
+    {
+        open();
+        const QList<UserRef> everyone = controller().allUsers();
+        for (const UserRef &u : everyone)
+            controller().addUser(u);
+        QCOMPARE(visibleChildren<CustomerChip>(form).size(), 31);
+        AddPersonDialog *dialog = openPersonDialog();
+        QVERIFY(dialog);
+        QVERIFY(dialog->isExhaustedLayout());
+        QVERIFY(dialog->windowTitle().isEmpty());
+        QVERIFY(!dialog->findChild<QLineEdit *>());
+        auto *text = dialog->findChild<QLabel *>(QStringLiteral("exhaustedText"));
+        QVERIFY(text && text->isVisible());
+        QCOMPARE(text->text(), QStringLiteral("Daxil edəcəyiniz istifadəçilər bitmişdir"));
+        // A press outside closes it.
+        dialog->close();
+        QTRY_VERIFY(!form->findChild<AddPersonDialog *>());
+    }
+
+    void searchMatchingNobodyLeavesListEmpty()
+    {
+        open();
+        AddPersonDialog *dialog = openPersonDialog();
+        QVERIFY(dialog);
+        auto *list = dialog->findChild<QScrollArea *>(QStringLiteral("personListArea"));
+        QVERIFY(list);
+        QCOMPARE(list->height(), static_cast<int>(window->height() * 0.2));
+        TestUtil::typeText(dialog->findChild<QLineEdit *>(), QStringLiteral("zzz"));
+        QCOMPARE(visibleChildren<QPushButton>(dialog, QStringLiteral("personButton")).size(), 0);
+        QVERIFY(list->isVisible());
+    }
+
+    void picturesAttachDeleteAndCancel()
+    {
+        open();
+        auto *region = form->findChild<QWidget *>(QStringLiteral("picturesRegion"));
+        QVERIFY(!form->findChild<QScrollArea *>(QStringLiteral("pictureStrip")));
+        auto uploadButton = [&] {
+            const auto b = visibleChildren<QPushButton>(region, QStringLiteral("uploadImageButton"));
+            return b.size() == 1 ? b.first() : nullptr;
+        };
+        QVERIFY(uploadButton());
+
+        // Cancelled: nothing attached, still redrawn.
+        QSignalSpy updates(&controller(), &Controller::update);
+        FileDialogs::setNextFiles({});
+        QTest::mouseClick(uploadButton(), Qt::LeftButton);
+        QTRY_COMPARE(updates.count(), 1);
+        QVERIFY(controller().images().isEmpty());
+        QVERIFY(uploadButton());
+
+        // Three marked files, one of them no picture at all.
+        QFile notPicture(env.path(QStringLiteral("b.jpg")));
+        QVERIFY(notPicture.open(QIODevice::WriteOnly));
+        notPicture.write("text");
+        notPicture.close();
+        FileDialogs::setNextFiles({picture(QStringLiteral("a.png")), notPicture.fileName(), picture(QStringLiteral("c.jpeg"))});
+        QTest::mouseClick(uploadButton(), Qt::LeftButton);
+        QTRY_COMPARE(tilePaths(), (QStringList{QStringLiteral("a.png"), QStringLiteral("b.jpg"), QStringLiteral("c.jpeg")}));
+        QCOMPARE(FileDialogs::takeOpenCount(), 2);
+        auto *strip = form->findChild<QScrollArea *>(QStringLiteral("pictureStrip"));
+        QVERIFY(strip && strip->isVisible());
+        QCOMPARE(strip->height(), static_cast<int>(window->height() * 0.22));
+        const auto tiles = visibleChildren<PictureTile>(form);
+        QTRY_COMPARE(tiles[0]->state(), PictureTile::State::Ready);
+        QTRY_COMPARE(tiles[1]->state(), PictureTile::State::Broken);
+        QCOMPARE(tiles[0]->size(), QSize(100, 100));
+        QVERIFY(uploadButton());
+
+        // "Sil" on the second leaves the first and the third, in order.
+        auto dels = visibleChildren<QPushButton>(form, QStringLiteral("deleteImageButton"));
+        QCOMPARE(dels.size(), 3);
+        QCOMPARE(dels[1]->width(), 50);
+        QTest::mouseClick(dels[1], Qt::LeftButton);
+        QTRY_COMPARE(tilePaths(), (QStringList{QStringLiteral("a.png"), QStringLiteral("c.jpeg")}));
+        for (int i = 0; i < 2; ++i) {
+            dels = visibleChildren<QPushButton>(form, QStringLiteral("deleteImageButton"));
+            QTest::mouseClick(dels.first(), Qt::LeftButton);
+        }
+        QTRY_VERIFY(tilePaths().isEmpty());
+        QVERIFY(!form->findChild<QScrollArea *>(QStringLiteral("pictureStrip")));
+        QVERIFY(uploadButton());
+    }
+
+    void sendAndCancelDoNothing()
+    {
+        open();
+        TestUtil::typeText(field("titleField")->editor(), QStringLiteral("ab"));
+        controller().addUser(controller().allUsers().first());
+        const auto before = controller().selectedUsers();
+        for (const char *name : {"sendButton", "cancelButton"}) {
+            auto *b = form->findChild<CustomerButton *>(QLatin1String(name));
+            QVERIFY(b);
+            QTest::mouseClick(b->button(), Qt::LeftButton);
+        }
+        QCOMPARE(nav->top(), form);
+        QCOMPARE(controller().selectedUsers(), before);
+        QCOMPARE(form->titleController->text(), QStringLiteral("ab"));
+        auto *send = form->findChild<CustomerButton *>(QStringLiteral("sendButton"));
+        auto *cancel = form->findChild<CustomerButton *>(QStringLiteral("cancelButton"));
+        QVERIFY(std::abs(send->width() - cancel->width()) <= 1);
+    }
+
+    void adminShellOpensTheForm()
+    {
+        QWidget *screen = makeNewReportScreen();
+        QVERIFY(qobject_cast<NewDiscrepancy *>(screen));
+        delete screen;
+    }
+
+private:
+    UserRef named(const QString &name)
+    {
+        for (const UserRef &u : controller().filteredUsers())
+            if (u->name == name)
+                return u;
+        return {};
+    }
+};
+
+QTEST_MAIN(TestNewDiscrepancy)
+#include "tst_newdiscrepancy.moc"
