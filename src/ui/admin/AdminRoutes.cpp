@@ -3,6 +3,7 @@
 #include "ui/document/InsideDocumentPage.h"
 #include "ui/login/LoginPage.h"
 #include "ui/menu/MenuScreen.h"
+#include "ui/newreport/NewDiscrepancy.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -30,7 +31,7 @@ QWidget *makeMenuScreen()
 
 QWidget *makeNewReportScreen()
 {
-    return standIn(QStringLiteral("newDiscrepancy"), QStringLiteral("Yeni uyğunsuzluq"));
+    return new NewDiscrepancy;
 }
 
 QWidget *makeLoginScreen()

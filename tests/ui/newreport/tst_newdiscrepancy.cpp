@@ -455,6 +455,29 @@ private Q_SLOTS:
         delete screen;
     }
 
+    void backArrowClosesTheForm()
+    {
+        open(QSize(700, 800));
+        auto *bar = form->findChild<QWidget *>(QStringLiteral("appBarSection"));
+        QVERIFY(bar);
+        QCOMPARE(bar->height(), 100);
+        QVERIFY(!form->findChild<QToolButton *>(QStringLiteral("newReportButton"))->isVisible());
+        auto *back = form->findChild<QToolButton *>(QStringLiteral("backButton"));
+        QTRY_VERIFY(back && back->isVisible());
+        QCOMPARE(nav->depth(), 2);
+        QTest::mouseClick(back, Qt::LeftButton);
+        QCOMPARE(nav->depth(), 1);
+        form = nullptr;
+    }
+
+    void tinyHeightHidesTheBarButKeepsTheBody()
+    {
+        open(QSize(700, 280));
+        auto *back = form->findChild<QToolButton *>(QStringLiteral("backButton"));
+        QTRY_VERIFY(!back || !back->isVisible());
+        QVERIFY(form->findChild<QScrollArea *>(QStringLiteral("formScrollArea"))->isVisible());
+    }
+
 private:
     UserRef named(const QString &name)
     {
