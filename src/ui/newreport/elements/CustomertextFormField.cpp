@@ -103,7 +103,7 @@ bool CustomertextFormField::validate()
 
 QString CustomertextFormField::errorText() const
 {
-    return m_error->isVisibleTo(const_cast<CustomertextFormField *>(this)) ? m_error->text() : QString();
+    return m_error->isHidden() ? QString() : m_error->text();
 }
 
 int CustomertextFormField::heightForLines(int lines) const
