@@ -7,20 +7,58 @@
 #include "ui/common/Theme.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstring>
 #include <memory>
 
 namespace {
-// The workbook export runs without a window, so it must not need a display.
-bool exportsOnly(int argc, char *argv[])
+// The workbook export, the help and the version run without a window, so
+// they must not need a display.
+bool runsWithoutWindow(int argc, char *argv[])
 {
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "--export-form") == 0 || std::strncmp(argv[i], "--export-form=", 14) == 0)
+    for (int i = 1; i < argc; ++i) {
+        const char *a = argv[i];
+        if (std::strcmp(a, "--export-form") == 0 || std::strncmp(a, "--export-form=", 14) == 0
+            || std::strcmp(a, "--help") == 0 || std::strcmp(a, "-h") == 0 || std::strcmp(a, "-?") == 0
+            || std::strcmp(a, "--help-all") == 0 || std::strcmp(a, "--version") == 0 || std::strcmp(a, "-v") == 0)
             return true;
+    }
     return false;
 }
+
+// Start-up measurement: with NCRDESK_QUIT_AFTER_FIRST_FRAME set, the program
+// prints the time from its start to the first painted frame of the home screen
+// and quits (bench/cold_start.sh).
+class FirstFrameProbe final : public QObject
+{
+public:
+    explicit FirstFrameProbe(QObject *parent)
+        : QObject(parent)
+    {
+        m_clock.start();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && !m_done) {
+            m_done = true;
+            QTimer::singleShot(0, this, [this] {
+                std::printf("first frame after %.1f ms\n", static_cast<double>(m_clock.nsecsElapsed()) / 1e6);
+                std::fflush(stdout);
+                QCoreApplication::quit();
+            });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QElapsedTimer m_clock;
+    bool m_done = false;
+};
 
 int exportForm(const QString &file)
 {
@@ -35,7 +73,8 @@ int exportForm(const QString &file)
 
 int main(int argc, char *argv[])
 {
-    std::unique_ptr<QCoreApplication> app = exportsOnly(argc, argv)
+    auto *probe = qEnvironmentVariableIsSet("NCRDESK_QUIT_AFTER_FIRST_FRAME") ? new FirstFrameProbe(nullptr) : nullptr;
+    std::unique_ptr<QCoreApplication> app = runsWithoutWindow(argc, argv)
         ? std::make_unique<QCoreApplication>(argc, argv)
         : std::make_unique<QApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("ncrdesk"));
@@ -55,6 +94,10 @@ int main(int argc, char *argv[])
     Theme::apply(*qApp);
     MyApp root;
     root.resize(1200, 800);
+    if (probe) {
+        probe->setParent(&root);
+        qApp->installEventFilter(probe);
+    }
     root.show();
     return QApplication::exec();
 }

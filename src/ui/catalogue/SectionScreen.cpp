@@ -163,7 +163,9 @@ void SectionScreen::edit(const CatalogueFields &record)
 {
     TextEditingController *old = m_nameController;
     m_nameController = new TextEditingController(record.name.value_or(QString()), this);
-    old->deleteLater();
+    // A holder handed in by whoever opened the screen stays theirs.
+    if (old->parent() == this)
+        old->deleteLater();
     _showUpAndUnderDialog(QStringLiteral("Məlumatı dəyiş"), QStringLiteral("Dəyiş"), 2, 0, record.id);
 }
 
