@@ -27,7 +27,8 @@ private Q_SLOTS:
         QVERIFY(p.waitForFinished(30000));
         QCOMPARE(p.exitStatus(), QProcess::NormalExit);
         QCOMPARE(p.exitCode(), 0);
-        QVERIFY2(QString::fromUtf8(p.readAllStandardOutput()).contains(expected), qPrintable(p.readAllStandardError()));
+        QVERIFY2(QString::fromUtf8(p.readAllStandardOutput()).contains(expected),
+                 p.readAllStandardError().constData());
     }
 };
 
