@@ -271,35 +271,35 @@ QWidget *NewDiscrepancy::buildDropdownButton()
     box->setObjectName(QStringLiteral("dropdowns"));
     auto *flow = new newreport::FlowLayout(box, 10, 10);
 
-    struct Spec
+    struct DropDownRow
     {
         QString caption;
         QString name;
         int smallest;
         void (NewDiscrepancyController::*set)(const QString &);
     };
-    const Spec specs[] = {
+    const DropDownRow dropDownRows[] = {
         {QStringLiteral("Adiyyatı"), QStringLiteral("raisedComboBox"), 8, &NewDiscrepancyController::setRaised},
         {QStringLiteral("Bölmə"), QStringLiteral("sectionComboBox"), 10, &NewDiscrepancyController::setSection},
         {QStringLiteral("Sahə"), QStringLiteral("areaComboBox"), 10, &NewDiscrepancyController::setArea},
     };
-    for (const Spec &spec : specs) {
-        QFrame *card = whiteCard(box, spec.name + QStringLiteral("Card"));
+    for (const DropDownRow &row : dropDownRows) {
+        QFrame *card = whiteCard(box, row.name + QStringLiteral("Card"));
         card->setProperty("dropdownCard", true);
         auto *col = new QVBoxLayout(card);
         col->setContentsMargins(10, 8, 10, 10);
         col->setSpacing(4);
-        auto *caption = new QLabel(spec.caption, card);
+        auto *caption = new QLabel(row.caption, card);
         QFont bold = caption->font();
         bold.setBold(true);
         caption->setFont(bold);
         col->addWidget(caption);
-        auto *combo = new ShrinkingComboBox(spec.smallest, card);
-        combo->setObjectName(spec.name);
-        combo->setAccessibleName(spec.caption);
+        auto *combo = new ShrinkingComboBox(row.smallest, card);
+        combo->setObjectName(row.name);
+        combo->setAccessibleName(row.caption);
         caption->setBuddy(combo);
         col->addWidget(combo);
-        const auto set = spec.set;
+        const auto set = row.set;
         connect(combo, &QComboBox::activated, this, [this, combo, set](int index) {
             const QString value = combo->itemText(index);
             (m_controller.*set)(value);
