@@ -1,9 +1,13 @@
 #include "ui/catalogue/CatalogueDialog.h"
 
+#include "ui/common/AppConstantsColor.h"
 #include "ui/common/CustomerTextField.h"
+#include "ui/common/TextEditingController.h"
 
 #include <QLabel>
+#include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -68,4 +72,27 @@ QPushButton *DialogButtons::textButton(const QString &text, const QColor &color,
                                     "QPushButton:hover, QPushButton:focus { background: %2; border-radius: 4px; }")
                          .arg(color.name(), QStringLiteral("rgba(%1,%2,%3,30)").arg(color.red()).arg(color.green()).arg(color.blue())));
     return b;
+}
+
+QWidget *DialogButtons::confirmCancelRow(QDialog *dialog, const QString &confirmText, TextEditingController *holder,
+                                         std::function<void(const QString &)> onConfirm)
+{
+    auto *row = new QWidget(dialog);
+    row->setObjectName(QStringLiteral("dialogButtons"));
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *confirm = textButton(confirmText, AppConstantsColor::confirmGreen(), QStringLiteral("confirmButton"), row);
+    auto *cancel = textButton(QStringLiteral("Ləğv et"), AppConstantsColor::cancelRed(), QStringLiteral("cancelButton"), row);
+    layout->addWidget(confirm);
+    layout->addWidget(cancel);
+
+    QPointer<TextEditingController> guard = holder;
+    QObject::connect(confirm, &QPushButton::clicked, dialog, [dialog, guard, run = std::move(onConfirm)] {
+        const QString text = guard ? guard->text() : QString();
+        // The dialog closes at once; the table changes when the following read is answered.
+        dialog->accept();
+        run(text);
+    });
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    return row;
 }

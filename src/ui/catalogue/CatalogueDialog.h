@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class CustomerTextField;
 class TextEditingController;
 class QVBoxLayout;
@@ -30,4 +32,9 @@ private:
 class QPushButton;
 namespace DialogButtons {
 QPushButton *textButton(const QString &text, const QColor &color, const QString &objectName, QWidget *parent);
+// The confirm (green) and "Ləğv et" (red) row of a catalogue dialog. Confirm
+// closes the dialog at once, then runs `onConfirm` with the holder's text;
+// "Ləğv et" only closes it.
+QWidget *confirmCancelRow(QDialog *dialog, const QString &confirmText, TextEditingController *holder,
+                          std::function<void(const QString &)> onConfirm);
 } // namespace DialogButtons

@@ -66,27 +66,10 @@ void CataloguePage::_showMyDialog(const QString &title, const QString &confirmTe
 QWidget *CataloguePage::buildDialogButtons(CatalogueDialog *dialog, const QString &confirmText, int mode,
                                            const std::optional<QString> &id)
 {
-    auto *row = new QWidget(dialog);
-    row->setObjectName(QStringLiteral("dialogButtons"));
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto *confirm = DialogButtons::textButton(confirmText, AppConstantsColor::confirmGreen(),
-                                              QStringLiteral("confirmButton"), row);
-    auto *cancel = DialogButtons::textButton(QStringLiteral("Ləğv et"), AppConstantsColor::cancelRed(),
-                                             QStringLiteral("cancelButton"), row);
-    layout->addWidget(confirm);
-    layout->addWidget(cancel);
-
-    QPointer<TextEditingController> holder = m_nameController;
-    connect(confirm, &QPushButton::clicked, dialog, [this, dialog, holder, mode, id] {
-        const QString text = holder ? holder->text() : QString();
-        // The dialog closes at once; the table changes when the following read is answered.
-        dialog->accept();
+    return DialogButtons::confirmCancelRow(dialog, confirmText, m_nameController, [this, mode, id](const QString &text) {
         if (mode == 1)
             m_actions.add(text);
         else
             m_actions.update(text, id.value_or(QString()));
     });
-    connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-    return row;
 }

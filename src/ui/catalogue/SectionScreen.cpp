@@ -181,28 +181,12 @@ void SectionScreen::_showUpAndUnderDialog(const QString &title, const QString &c
 QWidget *SectionScreen::buildDialogButtons(CatalogueDialog *dialog, const QString &confirmText, int mode,
                                            int tabIndex, const std::optional<QString> &id)
 {
-    auto *row = new QWidget(dialog);
-    row->setObjectName(QStringLiteral("dialogButtons"));
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto *confirm = DialogButtons::textButton(confirmText, AppConstantsColor::confirmGreen(),
-                                              QStringLiteral("confirmButton"), row);
-    auto *cancel = DialogButtons::textButton(QStringLiteral("Ləğv et"), AppConstantsColor::cancelRed(),
-                                             QStringLiteral("cancelButton"), row);
-    layout->addWidget(confirm);
-    layout->addWidget(cancel);
-
-    QPointer<TextEditingController> holder = m_nameController;
-    connect(confirm, &QPushButton::clicked, dialog, [this, dialog, holder, mode, tabIndex, id] {
-        const QString text = holder ? holder->text() : QString();
-        // The dialog closes at once; the table changes when the following read is answered.
-        dialog->accept();
-        if (mode == 1 && tabIndex == 0)
-            m_controller.sectionAdd(text);
-        else if (mode == 2)
-            m_controller.sectionUpdate(text, id.value_or(QString()));
-        // An add on the other tabs sends nothing.
-    });
-    connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-    return row;
+    return DialogButtons::confirmCancelRow(dialog, confirmText, m_nameController,
+                                           [this, mode, tabIndex, id](const QString &text) {
+                                               if (mode == 1 && tabIndex == 0)
+                                                   m_controller.sectionAdd(text);
+                                               else if (mode == 2)
+                                                   m_controller.sectionUpdate(text, id.value_or(QString()));
+                                               // An add on the other tabs sends nothing.
+                                           });
 }
