@@ -10,7 +10,7 @@ PACKAGES=(
   cmake ninja-build g++ pkg-config ccache
   qt6-base-dev qt6-svg-dev libqt6svg6 qt6-image-formats-plugins
   libqt6sql6-sqlite libqt6sql6-psql
-  libcpp-httplib-dev libzip-dev zipcmp zipmerge ziptool libsodium-dev
+  libcpp-httplib-dev libzip-dev zlib1g-dev zipcmp zipmerge ziptool libsodium-dev
   libsqlite3-dev libpq-dev
   # tests
   libgtest-dev libbenchmark-dev python3-openpyxl python3-pil

@@ -1,7 +1,11 @@
 #include "xlsx/ZipArchive.h"
 
+#include "xlsx/Deflater.h"
+
 #include <zip.h>
 
+#include <algorithm>
+#include <cstring>
 #include <ctime>
 #include <memory>
 
@@ -12,6 +16,57 @@ struct SourceFree
 {
     void operator()(zip_source_t *s) const { zip_source_free(s); }
 };
+
+// An entry whose data is deflated already: libzip copies it into the archive
+// as it is, with the size and CRC given here.
+struct Deflated
+{
+    QByteArray data;
+    zip_uint64_t size = 0;
+    zip_uint32_t crc = 0;
+    qsizetype pos = 0;
+    zip_error_t error;
+};
+
+zip_int64_t deflatedSource(void *userdata, void *buf, zip_uint64_t len, zip_source_cmd_t cmd)
+{
+    auto *d = static_cast<Deflated *>(userdata);
+    switch (cmd) {
+    case ZIP_SOURCE_OPEN:
+        d->pos = 0;
+        return 0;
+    case ZIP_SOURCE_READ: {
+        const qsizetype n = qsizetype(std::min<zip_uint64_t>(len, zip_uint64_t(d->data.size() - d->pos)));
+        std::memcpy(buf, d->data.constData() + d->pos, size_t(n));
+        d->pos += n;
+        return n;
+    }
+    case ZIP_SOURCE_CLOSE:
+        return 0;
+    case ZIP_SOURCE_STAT: {
+        auto *st = static_cast<zip_stat_t *>(buf);
+        zip_stat_init(st);
+        st->size = d->size;
+        st->comp_size = zip_uint64_t(d->data.size());
+        st->comp_method = ZIP_CM_DEFLATE;
+        st->crc = d->crc;
+        st->valid |= ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC;
+        return sizeof(zip_stat_t);
+    }
+    case ZIP_SOURCE_ERROR:
+        return zip_error_to_data(&d->error, buf, len);
+    case ZIP_SOURCE_FREE:
+        zip_error_fini(&d->error);
+        delete d;
+        return 0;
+    case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+    default:
+        zip_error_set(&d->error, ZIP_ER_OPNOTSUPP, 0);
+        return -1;
+    }
+}
 
 QString libzipError(zip_error_t *error)
 {
@@ -55,9 +110,30 @@ QByteArray ZipArchive::write()
     }
     zip_source_keep(buffer.get()); // the archive releases its reference on close
 
+    // The parts are deflated here with one compression state for all of
+    // them; libzip would set up a new one per entry.
+    Deflater deflater;
     const time_t stamp = fixedTime();
     for (const auto &[name, data, compress] : std::as_const(m_entries)) {
-        zip_source_t *src = zip_source_buffer(archive, data.constData(), zip_uint64_t(data.size()), 0);
+        zip_source_t *src = nullptr;
+        if (compress) {
+            auto deflated = deflater.compress(data);
+            if (!deflated) {
+                m_error = QStringLiteral("zip: ") + deflater.errorString();
+                zip_discard(archive);
+                zip_error_fini(&error);
+                return {};
+            }
+            auto *d = new Deflated{std::move(*deflated), zip_uint64_t(data.size()), Deflater::crc32(data), 0, {}};
+            zip_error_init(&d->error);
+            src = zip_source_function(archive, deflatedSource, d);
+            if (!src) {
+                zip_error_fini(&d->error);
+                delete d;
+            }
+        } else {
+            src = zip_source_buffer(archive, data.constData(), zip_uint64_t(data.size()), 0);
+        }
         const zip_int64_t index = src ? zip_file_add(archive, name.constData(), src, ZIP_FL_ENC_UTF_8) : -1;
         if (index < 0) {
             if (src)
@@ -67,7 +143,8 @@ QByteArray ZipArchive::write()
             zip_error_fini(&error);
             return {};
         }
-        zip_set_file_compression(archive, zip_uint64_t(index), compress ? ZIP_CM_DEFLATE : ZIP_CM_STORE, compress ? 6 : 0);
+        if (!compress)
+            zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_STORE, 0);
         zip_file_set_mtime(archive, zip_uint64_t(index), stamp, 0);
     }
     if (zip_close(archive) < 0) {
