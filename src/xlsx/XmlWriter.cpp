@@ -9,10 +9,13 @@ bool isForbiddenControl(char16_t c)
     return c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r';
 }
 
-QString hex4(char16_t c)
+void appendHex4(QByteArray &out, char16_t c)
 {
-    return QStringLiteral("_x") + QString::number(c, 16).toUpper().rightJustified(4, QLatin1Char('0'))
-        + QLatin1Char('_');
+    static constexpr char Digits[] = "0123456789ABCDEF";
+    out += "_x";
+    for (int shift = 12; shift >= 0; shift -= 4)
+        out += Digits[(c >> shift) & 0xF];
+    out += '_';
 }
 
 // A literal "_xHHHH_" in the text would be read back as an escape: protect its underscore.
@@ -28,36 +31,20 @@ bool startsEscapeLike(QStringView text, qsizetype i)
     return true;
 }
 
-QString escape(QStringView text, bool attribute)
+// What stands in the markup for `c` at `i`, or nullptr when it stands for itself.
+const char *replacement(QStringView text, qsizetype i, bool attribute)
 {
-    QString out;
-    out.reserve(text.size() + 8);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        switch (c) {
-        case u'&': out += QLatin1String("&amp;"); break;
-        case u'<': out += QLatin1String("&lt;"); break;
-        case u'>': out += QLatin1String("&gt;"); break;
-        case u'\r': out += QLatin1String("&#xD;"); break;
-        case u'"':
-            out += attribute ? QLatin1String("&quot;") : QLatin1String("\"");
-            break;
-        case u'\n':
-            out += attribute ? QLatin1String("&#xA;") : QLatin1String("\n");
-            break;
-        case u'\t':
-            out += attribute ? QLatin1String("&#x9;") : QLatin1String("\t");
-            break;
-        default:
-            if (isForbiddenControl(c))
-                out += hex4(c);
-            else if (c == u'_' && startsEscapeLike(text, i))
-                out += QLatin1String("_x005F_");
-            else
-                out += QChar(c);
-        }
+    switch (const char16_t c = text[i].unicode()) {
+    case u'&': return "&amp;";
+    case u'<': return "&lt;";
+    case u'>': return "&gt;";
+    case u'\r': return "&#xD;";
+    case u'"': return attribute ? "&quot;" : nullptr;
+    case u'\n': return attribute ? "&#xA;" : nullptr;
+    case u'\t': return attribute ? "&#x9;" : nullptr;
+    case u'_': return startsEscapeLike(text, i) ? "_x005F_" : nullptr;
+    default: return isForbiddenControl(c) ? "" : nullptr; // "": spelled _xHHHH_
     }
-    return out;
 }
 } // namespace
 
@@ -67,8 +54,53 @@ XmlWriter::XmlWriter()
     m_out += "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
 }
 
-QString XmlWriter::escapeText(QStringView text) { return escape(text, false); }
-QString XmlWriter::escapeAttribute(QStringView text) { return escape(text, true); }
+QString XmlWriter::escapeText(QStringView text)
+{
+    QByteArray out;
+    appendEscaped(out, text, false);
+    return QString::fromUtf8(out);
+}
+
+QString XmlWriter::escapeAttribute(QStringView text)
+{
+    QByteArray out;
+    appendEscaped(out, text, true);
+    return QString::fromUtf8(out);
+}
+
+void XmlWriter::appendUtf8(QByteArray &out, QStringView s)
+{
+    // Markup names, numbers and most texts are ASCII: copy those straight.
+    const qsizetype at = out.size();
+    out.resize(at + s.size());
+    char *dst = out.data() + at;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const char16_t c = s[i].unicode();
+        if (c >= 0x80) {
+            out.truncate(at + i);
+            out += s.sliced(i).toUtf8();
+            return;
+        }
+        dst[i] = char(c);
+    }
+}
+
+void XmlWriter::appendEscaped(QByteArray &out, QStringView text, bool attribute)
+{
+    qsizetype run = 0; // start of the characters not yet written
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char *r = replacement(text, i, attribute);
+        if (!r)
+            continue;
+        appendUtf8(out, text.sliced(run, i - run));
+        if (*r)
+            out += r;
+        else
+            appendHex4(out, text[i].unicode());
+        run = i + 1;
+    }
+    appendUtf8(out, text.sliced(run));
+}
 
 void XmlWriter::openTag(QStringView name, const Attributes &attributes)
 {
@@ -78,7 +110,7 @@ void XmlWriter::openTag(QStringView name, const Attributes &attributes)
         m_out += ' ';
         append(key);
         m_out += "=\"";
-        append(escapeAttribute(value));
+        appendEscaped(m_out, value, true);
         m_out += '"';
     }
 }
@@ -111,7 +143,7 @@ void XmlWriter::element(QStringView name, const QString &content, const Attribut
 
 void XmlWriter::text(QStringView content)
 {
-    append(escapeText(content));
+    appendEscaped(m_out, content, false);
 }
 
 QString number(double value)

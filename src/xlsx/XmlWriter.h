@@ -33,7 +33,9 @@ public:
 
 private:
     void openTag(QStringView name, const Attributes &attributes);
-    void append(QStringView s) { m_out += s.toUtf8(); }
+    void append(QStringView s) { appendUtf8(m_out, s); }
+    static void appendUtf8(QByteArray &out, QStringView s);
+    static void appendEscaped(QByteArray &out, QStringView text, bool attribute);
 
     QByteArray m_out;
 };

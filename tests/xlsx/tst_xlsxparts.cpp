@@ -87,6 +87,9 @@ private Q_SLOTS:
                                        << QStringLiteral("_x00G1_ _x");
         QTest::newRow("azerbaijani") << QStringLiteral("ÇƏĞİÖŞÜ çəğıöşü №") << QStringLiteral("ÇƏĞİÖŞÜ çəğıöşü №")
                                      << QStringLiteral("ÇƏĞİÖŞÜ çəğıöşü №");
+        // Non-ASCII runs between markup and escapes, and a character outside the BMP.
+        QTest::newRow("mixed runs") << QStringLiteral("ab Ə<ç\x1f" "d 😀&") << QStringLiteral("ab Ə&lt;ç_x001F_d 😀&amp;")
+                                    << QStringLiteral("ab Ə&lt;ç_x001F_d 😀&amp;");
     }
     void escaping()
     {
