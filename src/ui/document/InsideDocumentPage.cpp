@@ -11,7 +11,7 @@
 #include "ui/document/CardText.h"
 #include "ui/document/CustomerImage.h"
 #include "ui/document/ExpandablePanel.h"
-#include "ui/document/FlowLayout.h"
+#include "ui/common/FlowLayout.h"
 #include "ui/document/HeaderLeftLogo.h"
 #include "ui/document/HeaderRightInfo.h"
 #include "ui/document/HeaderTimeAndName.h"
@@ -149,7 +149,9 @@ QWidget *InsideDocumentPage::headerContent()
     auto *layout = column(content);
     auto *box = new QWidget(content);
     box->setObjectName(QStringLiteral("headerBox"));
-    auto *flow = new FlowLayout(box, 12, 8, FlowLayout::Spread::SpaceBetween);
+    auto *flow = new FlowLayout(box, 12, 8);
+    flow->setSpread(FlowLayout::Spread::SpaceBetween);
+    flow->setLineAlignment(Qt::AlignVCenter);
     flow->addWidget(new HeaderLeftLogo(box));
     flow->addWidget(new HeaderTitle(box));
     flow->addWidget(new HeaderRightInfo(box));
@@ -179,6 +181,7 @@ QWidget *InsideDocumentPage::findingContent()
     auto *pictures = new QWidget(content);
     pictures->setObjectName(QStringLiteral("picturesBox"));
     auto *flow = new FlowLayout(pictures, 20, 10);
+    flow->setLineAlignment(Qt::AlignVCenter);
     flow->setContentsMargins(9, 9, 9, 9);
     const QList<MyImage> images = ImageList::imageList();
     for (const MyImage &image : images)
@@ -210,6 +213,7 @@ QWidget *InsideDocumentPage::correctionContent()
     auto *box = new QWidget(content);
     box->setObjectName(QStringLiteral("correctionBox"));
     auto *flow = new FlowLayout(box, 8, 8);
+    flow->setLineAlignment(Qt::AlignVCenter);
     flow->addWidget(new CardText(QStringLiteral("Növü / Type"), QStringLiteral("DÜZƏLTMƏ / CORRECTION"), true, box));
     flow->addWidget(new CardText(QStringLiteral("TƏYİN OLUNAN ŞƏXS\nASSIGNED PERSON"), QStringLiteral("Zamir Orxalov"), true, box));
     flow->addWidget(new CardText(QStringLiteral("HƏDƏF BİTMƏ TARİXİ\nTARGET COMP. DATE"), QStringLiteral("07.05.2021 16:00"), true, box));

@@ -16,7 +16,7 @@
 #include "ui/newreport/elements/CustomerChip.h"
 #include "ui/newreport/elements/CustomerRadioButton1.h"
 #include "ui/newreport/elements/CustomertextFormField.h"
-#include "ui/newreport/elements/FlowLayout.h"
+#include "ui/common/FlowLayout.h"
 #include "ui/newreport/elements/TextHolder.h"
 
 #include <QDate>
@@ -200,7 +200,7 @@ QWidget *NewDiscrepancy::dateAndWho()
 {
     auto *box = new QWidget(m_form);
     box->setObjectName(QStringLiteral("dateAndWho"));
-    auto *flow = new newreport::FlowLayout(box, 8, 8);
+    auto *flow = new FlowLayout(box, 8, 8);
     auto *date = new CustomerCard(QStringLiteral("Tarix/Date"),
                                   QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")), box);
     date->setObjectName(QStringLiteral("dateCard"));
@@ -214,7 +214,7 @@ QWidget *NewDiscrepancy::dateAndWho()
 QWidget *NewDiscrepancy::personsCard()
 {
     QFrame *card = whiteCard(m_form, QStringLiteral("personsCard"));
-    auto *flow = new newreport::FlowLayout(card, 8, 8);
+    auto *flow = new FlowLayout(card, 8, 8);
     flow->setContentsMargins(10, 10, 10, 10);
     flow->setLineAlignment(Qt::AlignVCenter);
 
@@ -269,7 +269,7 @@ QWidget *NewDiscrepancy::buildDropdownButton()
 {
     auto *box = new QWidget(m_form);
     box->setObjectName(QStringLiteral("dropdowns"));
-    auto *flow = new newreport::FlowLayout(box, 10, 10);
+    auto *flow = new FlowLayout(box, 10, 10);
 
     struct DropDownRow
     {
@@ -328,7 +328,7 @@ QWidget *NewDiscrepancy::buildDescriptionOfFinding()
     col->setSpacing(8);
     m_findingHost = new QWidget(card);
     m_findingHost->setObjectName(QStringLiteral("findingTypeGroup"));
-    new newreport::FlowLayout(m_findingHost, 0, 4);
+    new FlowLayout(m_findingHost, 0, 4);
     col->addWidget(m_findingHost);
     return card;
 }

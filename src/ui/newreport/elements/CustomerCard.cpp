@@ -1,6 +1,6 @@
 #include "ui/newreport/elements/CustomerCard.h"
 
-#include "ui/newreport/elements/FlowLayout.h"
+#include "ui/common/FlowLayout.h"
 
 #include <QLabel>
 
@@ -11,7 +11,7 @@ CustomerCard::CustomerCard(const QString &title, const QString &value, QWidget *
     setAttribute(Qt::WA_StyledBackground, true);
     setStyleSheet(QStringLiteral("CustomerCard { background: white; border-radius: 4px; border: 1px solid #DDDDDD; }"
                                  "QLabel { color: #212121; }"));
-    auto *layout = new newreport::FlowLayout(this, 8, 4);
+    auto *layout = new FlowLayout(this, 8, 4);
     layout->setContentsMargins(10, 10, 10, 10);
 
     m_title = new QLabel(title, this);

@@ -3,16 +3,26 @@
 #include <QLayout>
 #include <QList>
 
-namespace newreport {
-
-// Lays its items out side by side from the left and flows them onto further
-// lines when the width runs out. Height follows the width (heightForWidth).
+// Lays its items out side by side from the left and wraps them onto further
+// rows when the width runs out; the height follows the width
+// (heightForWidth). An item wider than a whole row is narrowed to it, as far
+// as its minimum size allows.
 class FlowLayout final : public QLayout
 {
 public:
+    // How a row uses the width its items leave over.
+    enum class Spread {
+        Start,        // items packed from the left
+        SpaceBetween, // first and last at the edges, the rest spread evenly between
+    };
+
     explicit FlowLayout(QWidget *parent = nullptr, int hSpacing = 0, int vSpacing = 0);
     ~FlowLayout() override;
     Q_DISABLE_COPY_MOVE(FlowLayout)
+
+    void setSpread(Spread spread) { m_spread = spread; }
+    // Vertical placement of the items within a row (default: top).
+    void setLineAlignment(Qt::Alignment alignment) { m_lineAlignment = alignment; }
 
     void addItem(QLayoutItem *item) override;
     int count() const override { return static_cast<int>(m_items.size()); }
@@ -25,16 +35,13 @@ public:
     QSize sizeHint() const override;
     void setGeometry(const QRect &rect) override;
 
-    // Vertical alignment of the items within a line (default: top).
-    void setLineAlignment(Qt::Alignment alignment) { m_lineAlignment = alignment; }
-
 private:
-    int doLayout(const QRect &rect, bool testOnly) const;
+    // Places the items in `rect` when `apply`; returns the height used.
+    int doLayout(const QRect &rect, bool apply) const;
 
     QList<QLayoutItem *> m_items;
-    int m_hSpace;
-    int m_vSpace;
+    int m_hSpacing;
+    int m_vSpacing;
+    Spread m_spread = Spread::Start;
     Qt::Alignment m_lineAlignment = Qt::AlignTop;
 };
-
-} // namespace newreport

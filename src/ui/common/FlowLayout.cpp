@@ -1,12 +1,13 @@
-#include "ui/document/FlowLayout.h"
+#include "ui/common/FlowLayout.h"
 
 #include <QWidget>
 
-FlowLayout::FlowLayout(QWidget *parent, int hSpacing, int vSpacing, Spread spread)
+#include <algorithm>
+
+FlowLayout::FlowLayout(QWidget *parent, int hSpacing, int vSpacing)
     : QLayout(parent)
     , m_hSpacing(hSpacing)
     , m_vSpacing(vSpacing)
-    , m_spread(spread)
 {
     setContentsMargins(0, 0, 0, 0);
 }
@@ -22,31 +23,11 @@ void FlowLayout::addItem(QLayoutItem *item)
     m_items.append(item);
 }
 
-int FlowLayout::count() const
-{
-    return static_cast<int>(m_items.size());
-}
-
-QLayoutItem *FlowLayout::itemAt(int index) const
-{
-    return m_items.value(index);
-}
-
 QLayoutItem *FlowLayout::takeAt(int index)
 {
     if (index < 0 || index >= m_items.size())
         return nullptr;
     return m_items.takeAt(index);
-}
-
-Qt::Orientations FlowLayout::expandingDirections() const
-{
-    return {};
-}
-
-bool FlowLayout::hasHeightForWidth() const
-{
-    return true;
 }
 
 int FlowLayout::heightForWidth(int width) const
@@ -74,7 +55,7 @@ QSize FlowLayout::sizeHint() const
             continue;
         const QSize s = item->sizeHint();
         w += s.width() + (w > 0 ? m_hSpacing : 0);
-        h = qMax(h, s.height());
+        h = std::max(h, s.height());
     }
     const QMargins m = contentsMargins();
     return {w + m.left() + m.right(), h + m.top() + m.bottom()};
@@ -89,10 +70,15 @@ void FlowLayout::setGeometry(const QRect &rect)
 int FlowLayout::doLayout(const QRect &rect, bool apply) const
 {
     const QRect area = rect.marginsRemoved(contentsMargins());
-    const int maxWidth = qMax(1, area.width());
+    const int maxWidth = std::max(1, area.width());
+    struct Placed
+    {
+        QLayoutItem *item;
+        QSize size;
+    };
     struct Row
     {
-        QList<QLayoutItem *> items;
+        QList<Placed> items;
         int width = 0;
         int height = 0;
     };
@@ -101,35 +87,40 @@ int FlowLayout::doLayout(const QRect &rect, bool apply) const
     for (QLayoutItem *item : m_items) {
         if (item->isEmpty())
             continue;
-        const QSize s = item->sizeHint().boundedTo(QSize(maxWidth, QWIDGETSIZE_MAX));
-        const int needed = row.items.isEmpty() ? s.width() : row.width + m_hSpacing + s.width();
-        if (!row.items.isEmpty() && needed > maxWidth) {
+        QSize size = item->sizeHint();
+        if (size.width() > maxWidth)
+            size.setWidth(std::max(maxWidth, item->minimumSize().width()));
+        if (item->hasHeightForWidth())
+            size.setHeight(item->heightForWidth(size.width()));
+        if (!row.items.isEmpty() && row.width + m_hSpacing + size.width() > maxWidth) {
             rows.append(row);
             row = Row{};
         }
-        row.width = row.items.isEmpty() ? s.width() : row.width + m_hSpacing + s.width();
-        const int h = item->hasHeightForWidth() ? item->heightForWidth(s.width()) : s.height();
-        row.height = qMax(row.height, h);
-        row.items.append(item);
+        row.width += (row.items.isEmpty() ? 0 : m_hSpacing) + size.width();
+        row.height = std::max(row.height, size.height());
+        row.items.append({item, size});
     }
     if (!row.items.isEmpty())
         rows.append(row);
 
     int y = area.top();
-    for (int r = 0; r < rows.size(); ++r) {
+    for (qsizetype r = 0; r < rows.size(); ++r) {
         const Row &current = rows.at(r);
         if (r > 0)
             y += m_vSpacing;
         if (apply) {
             int gap = m_hSpacing;
             if (m_spread == Spread::SpaceBetween && current.items.size() > 1)
-                gap = m_hSpacing + (maxWidth - current.width) / static_cast<int>(current.items.size() - 1);
+                gap += std::max(0, maxWidth - current.width) / static_cast<int>(current.items.size() - 1);
             int x = area.left();
-            for (QLayoutItem *item : current.items) {
-                const QSize s = item->sizeHint().boundedTo(QSize(maxWidth, QWIDGETSIZE_MAX));
-                const int h = item->hasHeightForWidth() ? item->heightForWidth(s.width()) : s.height();
-                item->setGeometry(QRect(x, y + (current.height - h) / 2, s.width(), h));
-                x += s.width() + gap;
+            for (const Placed &p : current.items) {
+                int dy = 0;
+                if (m_lineAlignment & Qt::AlignVCenter)
+                    dy = (current.height - p.size.height()) / 2;
+                else if (m_lineAlignment & Qt::AlignBottom)
+                    dy = current.height - p.size.height();
+                p.item->setGeometry(QRect(QPoint(x, y + dy), p.size));
+                x += p.size.width() + gap;
             }
         }
         y += current.height;
