@@ -1,13 +1,15 @@
 #include "ui/document/TwoStringWithRow.h"
 
+#include "ui/document/ReportText.h"
+
 #include <QLabel>
 #include <QVBoxLayout>
 
 TwoStringWithRow::TwoStringWithRow(const QString &title, const QString &value, std::optional<TitleStyle> titleStyle,
                                    bool shrinkToContent, QWidget *parent)
     : QWidget(parent)
-    , m_title(new QLabel(title, this))
-    , m_value(new QLabel(value, this))
+    , m_title(reportText(title, QStringLiteral("titleLabel"), this))
+    , m_value(reportText(value, QStringLiteral("valueLabel"), this))
     , m_bold(titleStyle.has_value())
     , m_shrink(shrinkToContent)
 {
@@ -15,15 +17,8 @@ TwoStringWithRow::TwoStringWithRow(const QString &title, const QString &value, s
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
-    m_title->setObjectName(QStringLiteral("titleLabel"));
-    m_value->setObjectName(QStringLiteral("valueLabel"));
-    for (QLabel *l : {m_title, m_value}) {
-        l->setTextFormat(Qt::PlainText);
-        l->setWordWrap(true);
-        l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        l->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        column->addWidget(l);
-    }
+    column->addWidget(m_title);
+    column->addWidget(m_value);
     if (m_bold) {
         QFont f = m_title->font();
         f.setWeight(QFont::Bold);
