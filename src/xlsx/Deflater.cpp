@@ -2,15 +2,11 @@
 
 #include <zlib.h>
 
-#include <algorithm>
 #include <limits>
 
 namespace xlsx {
 
 namespace {
-// zlib counts in uInt; bigger buffers go through in slices of this size.
-constexpr qsizetype MaxSlice = std::numeric_limits<uInt>::max();
-
 QString zlibError(const char *what, int code, const z_stream &stream)
 {
     return QStringLiteral("deflate: %1 failed (%2)")
@@ -43,32 +39,23 @@ std::optional<QByteArray> Deflater::compress(QByteArrayView data)
         m_error = zlibError("deflateReset", rc, zs);
         return std::nullopt;
     }
-    // deflateBound is enough room for the whole output in one go.
-    QByteArray out(qsizetype(deflateBound(&zs, uLong(data.size()))), Qt::Uninitialized);
-    auto *in = reinterpret_cast<Bytef *>(const_cast<char *>(data.data()));
-    qsizetype inLeft = data.size();
-    qsizetype written = 0;
-    int rc = Z_OK;
-    while (rc == Z_OK) {
-        const qsizetype inSlice = std::min(inLeft, MaxSlice);
-        zs.next_in = in;
-        zs.avail_in = uInt(inSlice);
-        zs.next_out = reinterpret_cast<Bytef *>(out.data() + written);
-        const qsizetype outSlice = std::min(out.size() - written, MaxSlice);
-        zs.avail_out = uInt(outSlice);
-        rc = deflate(&zs, inSlice == inLeft ? Z_FINISH : Z_NO_FLUSH);
-        const qsizetype consumed = inSlice - qsizetype(zs.avail_in);
-        in += consumed;
-        inLeft -= consumed;
-        written += outSlice - qsizetype(zs.avail_out);
-        if (rc == Z_BUF_ERROR) // no progress possible; cannot happen within deflateBound
-            break;
+    // deflateBound is room enough for the whole output, so one call finishes;
+    // zlib counts a call's bytes in uInt, which bounds the size of a part.
+    const uLong bound = deflateBound(&zs, uLong(data.size()));
+    if (bound > std::numeric_limits<uInt>::max()) {
+        m_error = QStringLiteral("deflate: a part of %1 bytes is too large").arg(data.size());
+        return std::nullopt;
     }
-    if (rc != Z_STREAM_END) {
+    QByteArray out(qsizetype(bound), Qt::Uninitialized);
+    zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.data()));
+    zs.avail_in = uInt(data.size());
+    zs.next_out = reinterpret_cast<Bytef *>(out.data());
+    zs.avail_out = uInt(out.size());
+    if (const int rc = deflate(&zs, Z_FINISH); rc != Z_STREAM_END) {
         m_error = zlibError("deflate", rc, zs);
         return std::nullopt;
     }
-    out.truncate(written);
+    out.truncate(qsizetype(zs.total_out));
     return out;
 }
 

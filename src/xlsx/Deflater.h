@@ -23,7 +23,8 @@ public:
     Deflater(const Deflater &) = delete;
     Deflater &operator=(const Deflater &) = delete;
 
-    // The compressed form of `data`; nullopt on failure (see errorString()).
+    // The compressed form of `data` (at most about 4 GiB); nullopt on failure
+    // (see errorString()).
     std::optional<QByteArray> compress(QByteArrayView data);
     QString errorString() const { return m_error; }
 

@@ -1,5 +1,7 @@
 #include "xlsx/XmlWriter.h"
 
+#include <QStringEncoder>
+
 namespace xlsx {
 
 namespace {
@@ -70,19 +72,12 @@ QString XmlWriter::escapeAttribute(QStringView text)
 
 void XmlWriter::appendUtf8(QByteArray &out, QStringView s)
 {
-    // Markup names, numbers and most texts are ASCII: copy those straight.
+    // Encoded in place: room for the worst case first, then cut to what was written.
+    QStringEncoder encoder(QStringEncoder::Utf8);
     const qsizetype at = out.size();
-    out.resize(at + s.size());
-    char *dst = out.data() + at;
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        const char16_t c = s[i].unicode();
-        if (c >= 0x80) {
-            out.truncate(at + i);
-            out += s.sliced(i).toUtf8();
-            return;
-        }
-        dst[i] = char(c);
-    }
+    out.resize(at + encoder.requiredSpace(s.size()));
+    char *end = encoder.appendToBuffer(out.data() + at, s);
+    out.truncate(end - out.constData());
 }
 
 void XmlWriter::appendEscaped(QByteArray &out, QStringView text, bool attribute)

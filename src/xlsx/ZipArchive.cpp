@@ -103,27 +103,29 @@ QByteArray ZipArchive::write()
         return {};
     }
     zip_t *archive = zip_open_from_source(buffer.get(), ZIP_TRUNCATE, &error);
-    if (!archive) {
+    if (!archive)
         m_error = QStringLiteral("zip: ") + libzipError(&error);
-        zip_error_fini(&error);
+    zip_error_fini(&error);
+    if (!archive)
         return {};
-    }
     zip_source_keep(buffer.get()); // the archive releases its reference on close
+    const auto failWith = [&](const QString &why) {
+        m_error = QStringLiteral("zip: ") + why;
+        zip_discard(archive);
+        return QByteArray();
+    };
 
-    // The parts are deflated here with one compression state for all of
-    // them; libzip would set up a new one per entry.
-    Deflater deflater;
+    // The parts are deflated here with one compression state for all of them
+    // (libzip would set up a new one per entry), kept for the thread's later
+    // packages so each export does not fault a fresh half megabyte in.
+    thread_local Deflater deflater;
     const time_t stamp = fixedTime();
     for (const auto &[name, data, compress] : std::as_const(m_entries)) {
         zip_source_t *src = nullptr;
         if (compress) {
             auto deflated = deflater.compress(data);
-            if (!deflated) {
-                m_error = QStringLiteral("zip: ") + deflater.errorString();
-                zip_discard(archive);
-                zip_error_fini(&error);
-                return {};
-            }
+            if (!deflated)
+                return failWith(deflater.errorString());
             auto *d = new Deflated{std::move(*deflated), zip_uint64_t(data.size()), Deflater::crc32(data), 0, {}};
             zip_error_init(&d->error);
             src = zip_source_function(archive, deflatedSource, d);
@@ -138,22 +140,14 @@ QByteArray ZipArchive::write()
         if (index < 0) {
             if (src)
                 zip_source_free(src);
-            m_error = QStringLiteral("zip: ") + QString::fromLocal8Bit(zip_strerror(archive));
-            zip_discard(archive);
-            zip_error_fini(&error);
-            return {};
+            return failWith(QString::fromLocal8Bit(zip_strerror(archive)));
         }
         if (!compress)
             zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_STORE, 0);
         zip_file_set_mtime(archive, zip_uint64_t(index), stamp, 0);
     }
-    if (zip_close(archive) < 0) {
-        m_error = QStringLiteral("zip: ") + QString::fromLocal8Bit(zip_strerror(archive));
-        zip_discard(archive);
-        zip_error_fini(&error);
-        return {};
-    }
-    zip_error_fini(&error);
+    if (zip_close(archive) < 0)
+        return failWith(QString::fromLocal8Bit(zip_strerror(archive)));
 
     zip_stat_t st;
     zip_stat_init(&st);
