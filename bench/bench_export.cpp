@@ -53,9 +53,13 @@ void BM_ExportWithoutSync(benchmark::State &state)
     for (auto _ : state) {
         const auto logo = ExcelSave::readLogo(Logo, &error);
         const QByteArray bytes = logo ? ExcelSave::buildWorkbook(*logo, &error) : QByteArray();
-        QFile file(target);
-        if (bytes.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+        if (bytes.isEmpty()) {
             state.SkipWithError(qPrintable(error));
+            return;
+        }
+        QFile file(target);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+            state.SkipWithError(qPrintable(file.errorString()));
             return;
         }
     }

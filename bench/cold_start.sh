@@ -7,6 +7,7 @@ BIN=${1:-build/src/app/ncrdesk}
 N=${2:-15}
 export QT_QPA_PLATFORM=offscreen NCRDESK_QUIT_AFTER_FIRST_FRAME=1
 export XDG_RUNTIME_DIR=$(mktemp -d) HOME=$(mktemp -d)
+trap 'rm -rf "$XDG_RUNTIME_DIR" "$HOME"' EXIT
 chmod 700 "$XDG_RUNTIME_DIR"
 inner=(); outer=()
 for _ in $(seq "$N"); do
