@@ -8,9 +8,13 @@ export NCR_BUILD_DIR=${NCR_BUILD_DIR:-build}
 
 # A throw-away PostgreSQL cluster for the server's PostgreSQL tests.
 if [ -x scripts/pg-test-cluster.sh ] && [ -z "${NCR_TEST_PG_URL:-}" ]; then
-  eval "$(scripts/pg-test-cluster.sh start)"
-  # Absolute: the suite runs from the build directory.
+  # Absolute: the suite runs from the build directory. Set before starting so
+  # a half-started cluster is removed too.
   trap "\"$PWD/scripts/pg-test-cluster.sh\" stop" EXIT
+  # Captured first: `eval "$(...)"` would hide a failed start and the
+  # PostgreSQL tests would silently skip.
+  pg_env=$(scripts/pg-test-cluster.sh start)
+  eval "$pg_env"
 fi
 
 cd "$NCR_BUILD_DIR"
