@@ -4,7 +4,9 @@
 
 #include <libpq-fe.h>
 
+#include <cstdlib>
 #include <memory>
+#include <string_view>
 
 namespace {
 
@@ -18,10 +20,44 @@ std::string lastError(PGconn *conn)
     return message;
 }
 
+// The server options every session of this server runs with, after any the
+// URL (or PGOPTIONS) already gives: commits wait for the write-ahead log to
+// reach the disk, and notices below warnings stay in the server's log.
+std::string sessionOptions(const std::string &url)
+{
+    std::string given;
+    char *parseError = nullptr;
+    if (PQconninfoOption *parsed = PQconninfoParse(url.c_str(), &parseError)) {
+        for (const PQconninfoOption *o = parsed; o->keyword; ++o) {
+            if (std::string_view(o->keyword) == "options" && o->val)
+                given = o->val;
+        }
+        PQconninfoFree(parsed);
+    }
+    PQfreemem(parseError);
+    if (given.empty()) {
+        if (const char *env = std::getenv("PGOPTIONS"))
+            given = env;
+    }
+    if (!given.empty())
+        given += ' ';
+    return given + "-c synchronous_commit=on -c client_min_messages=warning";
+}
+
+PGconn *connect(const std::string &url)
+{
+    // Sent with the connection request rather than SET afterwards, so the
+    // session that PQreset opens after a dropped connection has them too.
+    const std::string options = sessionOptions(url);
+    const char *const keywords[] = {"dbname", "client_encoding", "options", nullptr};
+    const char *const values[] = {url.c_str(), "UTF8", options.c_str(), nullptr};
+    return PQconnectdbParams(keywords, values, 1);
+}
+
 } // namespace
 
 PostgresConnection::PostgresConnection(const std::string &url)
-    : m_conn(PQconnectdb(url.c_str()))
+    : m_conn(connect(url))
 {
     if (!m_conn)
         throw StoreError("PostgreSQL: out of memory");
@@ -31,10 +67,6 @@ PostgresConnection::PostgresConnection(const std::string &url)
         m_conn = nullptr;
         throw StoreError("cannot connect to PostgreSQL: " + message);
     }
-    exec("SET client_encoding = 'UTF8'");
-    // Commits wait for the write-ahead log to reach the disk.
-    exec("SET synchronous_commit = on");
-    exec("SET client_min_messages = warning");
 }
 
 PostgresConnection::~PostgresConnection()
@@ -105,6 +137,7 @@ void PostgresConnection::lockForMigration()
 void PostgresConnection::recover()
 {
     if (PQstatus(m_conn) != CONNECTION_OK) {
+        // A new session with the same connection parameters, settings included.
         PQreset(m_conn);
         return;
     }

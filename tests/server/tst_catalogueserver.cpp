@@ -11,6 +11,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -125,6 +126,23 @@ class TestCatalogueServer : public QObject
         if (!ok && error)
             *error = QString::fromUtf8(p.readAllStandardError());
         return ok;
+    }
+
+    // The rows of one query, one per line, columns split by '|'; null on failure.
+    static QString psqlRows(const QString &url, const QString &sql)
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("PGCLIENTENCODING"), QStringLiteral("UTF8"));
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral("psql"), {QStringLiteral("-X"), QStringLiteral("-tA"), QStringLiteral("-v"),
+                                         QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-d"), url,
+                                         QStringLiteral("-c"), sql});
+        if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+            qWarning("psql: %s", p.readAllStandardError().constData());
+            return {};
+        }
+        return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
     }
 
     CatalogueServerProcess &server()
@@ -622,6 +640,77 @@ private Q_SLOTS:
         QVERIFY(second.process().exitCode() != 0);
         if (!database.isEmpty())
             psql(m_pgAdminUrl, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(database));
+    }
+
+    // A connection the database drops is opened again with the session
+    // settings of the first one (durable commits, UTF-8), whatever the
+    // database's own defaults say.
+    void postgresReconnect_keepsSessionSettings()
+    {
+        if (m_pgAdminUrl.isEmpty())
+            QSKIP("NCR_TEST_PG_URL is not set");
+        const QString database = m_pgDatabase + QStringLiteral("_reconnect");
+        QString error;
+        QVERIFY2(psql(m_pgAdminUrl, QStringLiteral("CREATE DATABASE ") + database, &error), qPrintable(error));
+        const auto dropDatabase = qScopeGuard([&] {
+            psql(m_pgAdminUrl, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(database));
+        });
+        for (const char *setting :
+             {"synchronous_commit = off", "client_encoding = 'LATIN1'", "client_min_messages = notice"}) {
+            QVERIFY2(psql(m_pgAdminUrl,
+                          QStringLiteral("ALTER DATABASE %1 SET %2").arg(database, QLatin1String(setting)), &error),
+                     qPrintable(error));
+        }
+        QUrl u(m_pgAdminUrl);
+        u.setPath(QLatin1Char('/') + database);
+        const QString url = u.toString();
+
+        CatalogueServerProcess s(url);
+        QVERIFY2(s.start(), qPrintable(s.errorString()));
+        // Every stored record notes the session that wrote it.
+        QVERIFY2(psql(url,
+                      QStringLiteral(
+                          "CREATE TABLE session_seen (seen serial, name text, pid int, settings text);"
+                          "CREATE FUNCTION note_session() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                          "INSERT INTO session_seen (name, pid, settings) VALUES (NEW.name, pg_backend_pid(), "
+                          "concat_ws(' ', current_setting('synchronous_commit'), current_setting('client_encoding'), "
+                          "current_setting('client_min_messages'))); RETURN NEW; END $$;"
+                          "CREATE TRIGGER note_session AFTER INSERT ON catalogue_record "
+                          "FOR EACH ROW EXECUTE FUNCTION note_session()"),
+                      &error),
+                 qPrintable(error));
+
+        const QString before = QStringLiteral("Qoşulmadan əvvəl");
+        QVERIFY(!saveName(s, "section", before).isEmpty());
+        QCOMPARE(psqlRows(m_pgAdminUrl,
+                          QStringLiteral("SELECT bool_and(pg_terminate_backend(pid, 5000)) FROM pg_stat_activity "
+                                         "WHERE datname = '%1'")
+                              .arg(database)),
+                 QStringLiteral("t"));
+
+        // The first requests may meet the dropped connections; the server
+        // opens them again and the next save goes through.
+        const QString after = QStringLiteral("Qoşulmadan sonra ə");
+        QString id;
+        for (int attempt = 0; attempt < 5 && id.isEmpty(); ++attempt)
+            id = saveName(s, "section", after);
+        QVERIFY(!id.isEmpty());
+        QTRY_VERIFY(all(s, "section").contains(QJsonObject{{QStringLiteral("id"), id},
+                                                           {QStringLiteral("name"), after},
+                                                           {QStringLiteral("status"), QStringLiteral("0")}}));
+
+        const QStringList rows =
+            psqlRows(url, QStringLiteral("SELECT name, pid, settings FROM session_seen ORDER BY seen"))
+                .split(QLatin1Char('\n'));
+        QCOMPARE(rows.size(), 2);
+        const QStringList first = rows.at(0).split(QLatin1Char('|'));
+        const QStringList second = rows.at(1).split(QLatin1Char('|'));
+        QCOMPARE(first.value(0), before);
+        QCOMPARE(second.value(0), after);
+        QVERIFY2(first.value(1) != second.value(1), "the second record was not written by a new session");
+        const QString expected = QStringLiteral("on UTF8 warning");
+        QCOMPARE(first.value(2), expected);
+        QCOMPARE(second.value(2), expected);
     }
 
     void sigterm_stopsCleanlyWithExitCodeZero()
