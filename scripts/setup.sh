@@ -33,6 +33,9 @@ if ((${#missing[@]})); then
 fi
 
 BUILD_DIR=${NCR_BUILD_DIR:-build}
-WERROR=${NCR_WERROR:-OFF}
-cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNCR_WERROR="$WERROR" >/dev/null
+# NCR_WERROR only when asked for: otherwise the build keeps the value it has, so
+# test.sh (ON) followed by run.sh does not flip it and rebuild everything.
+cmake_args=()
+if [ -n "${NCR_WERROR:-}" ]; then cmake_args+=(-DNCR_WERROR="$NCR_WERROR"); fi
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${cmake_args[@]}" >/dev/null
 cmake --build "$BUILD_DIR" -j"$(nproc)"
