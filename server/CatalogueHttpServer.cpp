@@ -30,7 +30,15 @@ void apply(const HttpReply &reply, httplib::Response &res)
         res.set_content(reply.body->data(), reply.body->size(), reply.contentType.c_str());
 }
 
-const char *defaultMessage(int status)
+std::string sizeText(std::size_t bytes)
+{
+    if (bytes >= 1024 && bytes % 1024 == 0)
+        return std::to_string(bytes / 1024) + " KiB";
+    return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
+}
+
+// `maxBodyBytes` is the configured body limit, named in the 413 sentence.
+std::string defaultMessage(int status, std::size_t maxBodyBytes)
 {
     switch (status) {
     case 400:
@@ -42,7 +50,7 @@ const char *defaultMessage(int status)
     case 408:
         return "The request took too long to arrive.";
     case 413:
-        return "The request body is larger than 64 KiB.";
+        return "The request body is larger than " + sizeText(maxBodyBytes) + ".";
     case 414:
         return "The request path is too long.";
     case 415:
@@ -118,7 +126,7 @@ CatalogueHttpServer::CatalogueHttpServer(CatalogueService &service, Limits limit
         const long long length = declaredLength(req);
         if (length == -2 || length > maxBody) {
             res.status = length == -2 ? 400 : 413;
-            const HttpReply reply = CatalogueService::error(res.status, defaultMessage(res.status));
+            const HttpReply reply = CatalogueService::error(res.status, defaultMessage(res.status, m_maxBodyBytes));
             setContentAndClose(res, *reply.body, reply.contentType.c_str());
             return httplib::Server::HandlerResponse::Handled;
         }
@@ -137,7 +145,7 @@ CatalogueHttpServer::CatalogueHttpServer(CatalogueService &service, Limits limit
                                  const httplib::ContentReader &reader) {
         if (req.is_multipart_form_data()) {
             res.status = 415;
-            const HttpReply reply = CatalogueService::error(415, defaultMessage(415));
+            const HttpReply reply = CatalogueService::error(415, defaultMessage(415, m_maxBodyBytes));
             setContentAndClose(res, *reply.body, reply.contentType.c_str());
             return;
         }
@@ -153,7 +161,7 @@ CatalogueHttpServer::CatalogueHttpServer(CatalogueService &service, Limits limit
         });
         if (tooLarge || !complete) {
             res.status = tooLarge ? 413 : 400;
-            const HttpReply reply = CatalogueService::error(res.status, defaultMessage(res.status));
+            const HttpReply reply = CatalogueService::error(res.status, defaultMessage(res.status, m_maxBodyBytes));
             setContentAndClose(res, *reply.body, reply.contentType.c_str());
             return;
         }
@@ -170,17 +178,18 @@ CatalogueHttpServer::CatalogueHttpServer(CatalogueService &service, Limits limit
     m_server->Patch(".*", handler);
     m_server->Delete(".*", handler);
 
-    m_server->set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request &, httplib::Response &res) {
-        // An empty body means httplib itself refused the request (it could not
-        // be parsed, its body was too large...): the rest of the stream cannot
-        // be trusted, so answer and close the connection.
-        if (res.body.empty() && !res.content_provider_ && res.status != 405) {
-            const HttpReply reply = CatalogueService::error(res.status, defaultMessage(res.status));
-            setContentAndClose(res, *reply.body, reply.contentType.c_str());
-        }
-        return httplib::Server::HandlerResponse::Handled;
-    }));
-    m_server->set_exception_handler([](const httplib::Request &, httplib::Response &res, std::exception_ptr ep) {
+    m_server->set_error_handler(
+        httplib::Server::HandlerWithResponse([this](const httplib::Request &, httplib::Response &res) {
+            // An empty body means httplib itself refused the request (it could not
+            // be parsed, its body was too large...): the rest of the stream cannot
+            // be trusted, so answer and close the connection.
+            if (res.body.empty() && !res.content_provider_ && res.status != 405) {
+                const HttpReply reply = CatalogueService::error(res.status, defaultMessage(res.status, m_maxBodyBytes));
+                setContentAndClose(res, *reply.body, reply.contentType.c_str());
+            }
+            return httplib::Server::HandlerResponse::Handled;
+        }));
+    m_server->set_exception_handler([this](const httplib::Request &, httplib::Response &res, std::exception_ptr ep) {
         try {
             if (ep)
                 std::rethrow_exception(ep);
@@ -189,7 +198,7 @@ CatalogueHttpServer::CatalogueHttpServer(CatalogueService &service, Limits limit
         } catch (...) {
             ServerLog::line("request failed");
         }
-        const HttpReply reply = CatalogueService::error(500, defaultMessage(500));
+        const HttpReply reply = CatalogueService::error(500, defaultMessage(500, m_maxBodyBytes));
         res.status = 500;
         res.set_content(*reply.body, reply.contentType.c_str());
     });
@@ -214,7 +223,7 @@ void CatalogueHttpServer::dispatch(const httplib::Request &req, const std::strin
 {
     if (body.size() > m_maxBodyBytes) {
         res.status = 413;
-        const HttpReply reply = CatalogueService::error(413, defaultMessage(413));
+        const HttpReply reply = CatalogueService::error(413, defaultMessage(413, m_maxBodyBytes));
         setContentAndClose(res, *reply.body, reply.contentType.c_str());
         return;
     }
@@ -224,7 +233,7 @@ void CatalogueHttpServer::dispatch(const httplib::Request &req, const std::strin
     }
     const auto it = m_static.find(req.path);
     if (it == m_static.end()) {
-        apply(CatalogueService::error(404, defaultMessage(404)), res);
+        apply(CatalogueService::error(404, defaultMessage(404, m_maxBodyBytes)), res);
         return;
     }
     if (req.method != "GET" && req.method != "HEAD") {

@@ -63,7 +63,9 @@ int main(int argc, char *argv[])
     {
         GroupCommitter committer(*store);
         CatalogueService service(*store, committer, options->basePath);
-        CatalogueHttpServer http(service, {options->threads, 64 * 1024});
+        CatalogueHttpServer::Limits limits;
+        limits.threads = options->threads;
+        CatalogueHttpServer http(service, limits);
         for (const char *name : {"sample-1.jpg", "sample-2.jpg"}) {
             const QString resource = QStringLiteral(":/assets/samples/") + QString::fromLatin1(name);
             std::string bytes = resourceBytes(resource);
