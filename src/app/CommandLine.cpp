@@ -6,28 +6,56 @@
 #include <QCoreApplication>
 #include <QUrl>
 
+namespace {
+// The one set of ncrdesk options, shared by parse() and needsWindow().
+struct Options
+{
+    Q_DISABLE_COPY_MOVE(Options)
+
+    Options()
+        : help(parser.addHelpOption())
+        , version(parser.addVersionOption())
+    {
+        parser.setApplicationDescription(QStringLiteral(
+            "NCR Desk: nonconformity reports and catalogues for the quality-management office."));
+        parser.addOption(baseUrl);
+        parser.addOption(users);
+        parser.addOption(exportForm);
+        parser.addOption(logo);
+    }
+
+    QCommandLineParser parser;
+    const QCommandLineOption help;
+    const QCommandLineOption version;
+    const QCommandLineOption baseUrl{
+        QStringList{QStringLiteral("base-url")},
+        QStringLiteral("Catalogue server base address (default %1).")
+            .arg(AppSettings::instance().defaultValue(AppSettings::Key::BaseUrl).toString()),
+        QStringLiteral("URL")};
+    const QCommandLineOption users{QStringList{QStringLiteral("users")},
+                                   QStringLiteral("User directory file used at sign-in."), QStringLiteral("FILE")};
+    const QCommandLineOption exportForm{QStringList{QStringLiteral("export-form")},
+                                        QStringLiteral("Write the nonconformity report workbook to FILE and exit."),
+                                        QStringLiteral("FILE")};
+    const QCommandLineOption logo{QStringList{QStringLiteral("logo")},
+                                  QStringLiteral("Logo picture (PNG or JPEG) for the workbook."), QStringLiteral("FILE")};
+};
+} // namespace
+
 CommandLine CommandLine::parse(const QStringList &arguments)
 {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "NCR Desk: nonconformity reports and catalogues for the quality-management office."));
-    const QCommandLineOption help = parser.addHelpOption();
-    const QCommandLineOption version = parser.addVersionOption();
-    const QCommandLineOption baseUrl(QStringList{QStringLiteral("base-url")},
-                                     QStringLiteral("Catalogue server base address (default %1).")
-                                         .arg(AppSettings::instance().defaultValue(AppSettings::Key::BaseUrl).toString()),
-                                     QStringLiteral("URL"));
-    const QCommandLineOption users(QStringList{QStringLiteral("users")},
-                                   QStringLiteral("User directory file used at sign-in."), QStringLiteral("FILE"));
-    const QCommandLineOption exportForm(QStringList{QStringLiteral("export-form")},
-                                        QStringLiteral("Write the nonconformity report workbook to FILE and exit."),
-                                        QStringLiteral("FILE"));
-    const QCommandLineOption logo(QStringList{QStringLiteral("logo")},
-                                  QStringLiteral("Logo picture (PNG or JPEG) for the workbook."), QStringLiteral("FILE"));
-    parser.addOption(baseUrl);
-    parser.addOption(users);
-    parser.addOption(exportForm);
-    parser.addOption(logo);
+    return interpret(arguments, true);
+}
+
+bool CommandLine::needsWindow(const QStringList &arguments)
+{
+    return interpret(arguments, false).action == Action::RunWindow;
+}
+
+CommandLine CommandLine::interpret(const QStringList &arguments, bool applyOverrides)
+{
+    Options options;
+    QCommandLineParser &parser = options.parser;
 
     CommandLine cl;
     if (!parser.parse(arguments)) {
@@ -36,19 +64,19 @@ CommandLine CommandLine::parse(const QStringList &arguments)
         cl.message = parser.errorText() + QStringLiteral("\n\n") + parser.helpText();
         return cl;
     }
-    if (parser.isSet(help)) {
+    if (parser.isSet(options.help)) {
         cl.action = Action::Exit;
         cl.message = parser.helpText();
         return cl;
     }
-    if (parser.isSet(version)) {
+    if (parser.isSet(options.version)) {
         cl.action = Action::Exit;
         cl.message = QStringLiteral("ncrdesk " NCRDESK_VERSION);
         return cl;
     }
-    auto &settings = AppSettings::instance();
-    if (parser.isSet(baseUrl)) {
-        const QString value = parser.value(baseUrl);
+    QString normalisedBaseUrl;
+    if (parser.isSet(options.baseUrl)) {
+        const QString value = parser.value(options.baseUrl);
         const QUrl url(value, QUrl::StrictMode);
         if (!url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))
             || url.host().isEmpty()) {
@@ -57,18 +85,23 @@ CommandLine CommandLine::parse(const QStringList &arguments)
             cl.message = QStringLiteral("ncrdesk: --base-url needs an http(s) address, got \"%1\"").arg(value);
             return cl;
         }
-        QString normalised = value;
-        while (normalised.endsWith(QLatin1Char('/')))
-            normalised.chop(1);
-        settings.setOverride(AppSettings::Key::BaseUrl, normalised);
+        normalisedBaseUrl = value;
+        while (normalisedBaseUrl.endsWith(QLatin1Char('/')))
+            normalisedBaseUrl.chop(1);
     }
-    if (parser.isSet(users))
-        settings.setOverride(AppSettings::Key::UserDirectoryPath, parser.value(users));
-    if (parser.isSet(logo))
-        settings.setOverride(AppSettings::Key::LogoPath, parser.value(logo));
-    if (parser.isSet(exportForm)) {
+    if (parser.isSet(options.exportForm)) {
         cl.action = Action::ExportForm;
-        cl.exportFile = parser.value(exportForm);
+        cl.exportFile = parser.value(options.exportForm);
     }
+    if (!applyOverrides)
+        return cl;
+
+    auto &settings = AppSettings::instance();
+    if (parser.isSet(options.baseUrl))
+        settings.setOverride(AppSettings::Key::BaseUrl, normalisedBaseUrl);
+    if (parser.isSet(options.users))
+        settings.setOverride(AppSettings::Key::UserDirectoryPath, parser.value(options.users));
+    if (parser.isSet(options.logo))
+        settings.setOverride(AppSettings::Key::LogoPath, parser.value(options.logo));
     return cl;
 }

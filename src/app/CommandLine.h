@@ -14,4 +14,12 @@ struct CommandLine
 
     // Parses the arguments (QCoreApplication must exist) and applies overrides.
     static CommandLine parse(const QStringList &arguments);
+
+    // Whether these arguments start the windowed application: they parse and
+    // ask for none of help, version or the workbook export. Changes no setting
+    // and needs no application object, so main() can ask before choosing one.
+    static bool needsWindow(const QStringList &arguments);
+
+private:
+    static CommandLine interpret(const QStringList &arguments, bool applyOverrides);
 };

@@ -8,25 +8,22 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QStringList>
 #include <QTimer>
 
 #include <cstdio>
-#include <cstring>
 #include <memory>
 
 namespace {
-// The workbook export, the help and the version run without a window, so
-// they must not need a display.
-bool runsWithoutWindow(int argc, char *argv[])
+// The arguments as QCoreApplication will see them, read before any
+// application object exists.
+QStringList rawArguments(int argc, char *argv[])
 {
-    for (int i = 1; i < argc; ++i) {
-        const char *a = argv[i];
-        if (std::strcmp(a, "--export-form") == 0 || std::strncmp(a, "--export-form=", 14) == 0
-            || std::strcmp(a, "--help") == 0 || std::strcmp(a, "-h") == 0 || std::strcmp(a, "-?") == 0
-            || std::strcmp(a, "--help-all") == 0 || std::strcmp(a, "--version") == 0 || std::strcmp(a, "-v") == 0)
-            return true;
-    }
-    return false;
+    QStringList arguments;
+    arguments.reserve(argc);
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    return arguments;
 }
 
 // Start-up measurement: with NCRDESK_QUIT_AFTER_FIRST_FRAME set, the program
@@ -74,9 +71,11 @@ int exportForm(const QString &file)
 int main(int argc, char *argv[])
 {
     auto *probe = qEnvironmentVariableIsSet("NCRDESK_QUIT_AFTER_FIRST_FRAME") ? new FirstFrameProbe(nullptr) : nullptr;
-    std::unique_ptr<QCoreApplication> app = runsWithoutWindow(argc, argv)
-        ? std::make_unique<QCoreApplication>(argc, argv)
-        : std::make_unique<QApplication>(argc, argv);
+    // The help, the version, the workbook export and a bad command line run
+    // without a window, so they must not need a display.
+    std::unique_ptr<QCoreApplication> app = CommandLine::needsWindow(rawArguments(argc, argv))
+        ? std::make_unique<QApplication>(argc, argv)
+        : std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("ncrdesk"));
     QCoreApplication::setOrganizationName(QStringLiteral("NcrDesk"));
     QCoreApplication::setApplicationVersion(QStringLiteral(NCRDESK_VERSION));

@@ -60,6 +60,34 @@ private Q_SLOTS:
         QCOMPARE(AppSettings::instance().baseUrl(), QStringLiteral("http://127.0.0.1:8080/brenmor"));
     }
 
+    void needsWindowOnlyForAGoodWindowedRun_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<bool>("window");
+        QTest::newRow("no options") << QStringList{} << true;
+        QTest::newRow("base-url and users")
+            << QStringList{QStringLiteral("--base-url=http://10.0.0.5:9000/x"), QStringLiteral("--users"),
+                           QStringLiteral("/tmp/u.json")}
+            << true;
+        QTest::newRow("help") << QStringList{QStringLiteral("-h")} << false;
+        QTest::newRow("version") << QStringList{QStringLiteral("--version")} << false;
+        QTest::newRow("export-form") << QStringList{QStringLiteral("--export-form=/tmp/f.xlsx")} << false;
+        QTest::newRow("unknown option") << QStringList{QStringLiteral("--bogus")} << false;
+        QTest::newRow("rejected base-url") << QStringList{QStringLiteral("--base-url"), QStringLiteral("ftp://x")}
+                                           << false;
+    }
+    void needsWindowOnlyForAGoodWindowedRun()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(bool, window);
+        TestEnv env;
+        args.prepend(QStringLiteral("ncrdesk"));
+        QCOMPARE(CommandLine::needsWindow(args), window);
+        // Asking changes nothing for the run.
+        QCOMPARE(AppSettings::instance().baseUrl(), QStringLiteral("http://127.0.0.1:8080/brenmor"));
+        QCOMPARE(CommandLine::parse(args).action == CommandLine::Action::RunWindow, window);
+    }
+
     void settingsFilePersistsAndOverrideWins()
     {
         TestEnv env;
