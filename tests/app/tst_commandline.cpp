@@ -88,6 +88,52 @@ private Q_SLOTS:
         QCOMPARE(CommandLine::parse(args).action == CommandLine::Action::RunWindow, window);
     }
 
+    // The sample pictures come from the catalogue server in use, unless set.
+    void samplePicturesFollowTheServerInUse_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("baseUrlInFile");
+        QTest::addColumn<QStringList>("picturesInFile");
+        QTest::addColumn<QStringList>("expected");
+        const auto pictures = [](const QString &root) {
+            return QStringList{root + QStringLiteral("/static/sample-1.jpg"), root + QStringLiteral("/static/sample-2.jpg")};
+        };
+        QTest::newRow("built-in address") << QStringList{} << QString() << QStringList{}
+                                          << QStringList{QStringLiteral("http://127.0.0.1:8080/static/sample-1.jpg"),
+                                                         QStringLiteral("http://127.0.0.1:8080/static/sample-2.jpg")};
+        QTest::newRow("--base-url") << QStringList{QStringLiteral("--base-url"), QStringLiteral("http://127.0.0.1:9191/brenmor/")}
+                                    << QString() << QStringList{} << pictures(QStringLiteral("http://127.0.0.1:9191"));
+        QTest::newRow("base URL in the settings file")
+            << QStringList{} << QStringLiteral("https://qms.example/plant/brenmor") << QStringList{}
+            << pictures(QStringLiteral("https://qms.example"));
+        QTest::newRow("--base-url over the settings file")
+            << QStringList{QStringLiteral("--base-url=http://10.0.0.5:9000/brenmor")}
+            << QStringLiteral("https://qms.example/brenmor") << QStringList{}
+            << pictures(QStringLiteral("http://10.0.0.5:9000"));
+        const QStringList own{QStringLiteral("http://pictures.example/a.jpg"), QStringLiteral("http://pictures.example/b.jpg")};
+        QTest::newRow("picture setting wins")
+            << QStringList{QStringLiteral("--base-url=http://10.0.0.5:9000/brenmor")}
+            << QStringLiteral("https://qms.example/brenmor") << own << own;
+        QTest::newRow("unusable base URL in the settings file")
+            << QStringList{} << QStringLiteral("not a url") << QStringList{}
+            << pictures(QStringLiteral("http://127.0.0.1:8080"));
+    }
+    void samplePicturesFollowTheServerInUse()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, baseUrlInFile);
+        QFETCH(QStringList, picturesInFile);
+        QFETCH(QStringList, expected);
+        TestEnv env;
+        auto &s = AppSettings::instance();
+        if (!baseUrlInFile.isEmpty())
+            s.setValue(AppSettings::Key::BaseUrl, baseUrlInFile);
+        if (!picturesInFile.isEmpty())
+            s.setValue(AppSettings::Key::SamplePictureUrls, picturesInFile);
+        QCOMPARE(parse(args).action, CommandLine::Action::RunWindow);
+        QCOMPARE(s.samplePictureUrls(), expected);
+    }
+
     void settingsFilePersistsAndOverrideWins()
     {
         TestEnv env;

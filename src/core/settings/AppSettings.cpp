@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QUrl>
 
 namespace {
 QString defaultBaseUrl() { return QStringLiteral("http://127.0.0.1:8080/brenmor"); }
@@ -25,11 +26,16 @@ QString defaultLogoPath()
 
 QString defaultWindowsOutput() { return QStringLiteral("C:\\Users\\Rovan\\Desktop\\excel\\rovan.xlsx"); }
 
-QStringList defaultPictureUrls()
+// The catalogue server serves the two sample pictures at /static/ on its own
+// root, whatever path the catalogues live under, so they follow the server in
+// use (http://127.0.0.1:8080/static/sample-N.jpg for the built-in address).
+QStringList defaultPictureUrls(const QString &baseUrl)
 {
-    QString base = defaultBaseUrl();
-    base.chop(QStringLiteral("/brenmor").size());
-    return {base + QStringLiteral("/static/sample-1.jpg"), base + QStringLiteral("/static/sample-2.jpg")};
+    QUrl server(baseUrl, QUrl::StrictMode);
+    if (!server.isValid() || server.host().isEmpty())
+        server = QUrl(defaultBaseUrl());
+    const QString root = server.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment).toString();
+    return {root + QStringLiteral("/static/sample-1.jpg"), root + QStringLiteral("/static/sample-2.jpg")};
 }
 } // namespace
 
@@ -68,7 +74,7 @@ QVariant AppSettings::defaultValue(Key key) const
     case Key::UserDirectoryPath: return defaultUserDirectory();
     case Key::LogoPath: return defaultLogoPath();
     case Key::WindowsOutputPath: return defaultWindowsOutput();
-    case Key::SamplePictureUrls: return defaultPictureUrls();
+    case Key::SamplePictureUrls: return defaultPictureUrls(baseUrl());
     // Sample data only: eight small letters each, never printed or shown unmasked.
     case Key::SamplePermissionPassword: return QStringLiteral("parolkod");
     case Key::SampleProfilePassword: return QStringLiteral("sifrekod");

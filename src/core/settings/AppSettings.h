@@ -36,6 +36,8 @@ public:
     // Overrides the value for this run only (command-line options).
     void setOverride(Key key, const QVariant &value);
     void clearOverrides();
+    // The value used when neither the settings file nor an override sets one.
+    // The sample picture addresses follow the base URL in use.
     QVariant defaultValue(Key key) const;
     static QString keyName(Key key);
 
