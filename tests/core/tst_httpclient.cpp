@@ -88,6 +88,23 @@ private Q_SLOTS:
         QCOMPARE(r.response.json.toArray().first().toString(), QStringLiteral("a\uFFFDb"));
     }
 
+    void validUtf8IsReadAsSent_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("azerbaijani letters") << QByteArray("[\"A\xC4\x9F" "ac b\xC3\xB6lm\xC9\x99\"]");
+        QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBF[\"A\xC4\x9F" "ac b\xC3\xB6lm\xC9\x99\"]");
+    }
+    void validUtf8IsReadAsSent()
+    {
+        QFETCH(QByteArray, body);
+        ScriptedServer server;
+        server.setDefaultAnswer({200, "application/json; charset=utf-8", body});
+        HttpClient client(server.baseUrl());
+        const HttpResult r = wait(client, [&](auto cb) { client.get(QStringLiteral("/x"), this, cb); });
+        QVERIFY(r.ok);
+        QCOMPARE(r.response.json.toArray().first().toString(), QStringLiteral("A\u011Fac b\u00F6lm\u0259"));
+    }
+
     void refusedConnectionIsAnError()
     {
         quint16 port;

@@ -77,12 +77,14 @@ HttpResult HttpClient::interpret(QNetworkReply *reply, const QString &trace)
     const QByteArray body = reply->readAll();
     HttpResponse response;
     response.status = status;
-    response.text = QString::fromUtf8(body); // replaces malformed sequences
     const QString contentType = reply->header(QNetworkRequest::ContentTypeHeader).toString();
     response.mediaType = contentType.section(QLatin1Char(';'), 0, 0).trimmed().toLower();
     if (response.mediaType == QLatin1String("application/json")) {
         QJsonParseError err{};
-        const QJsonDocument doc = QJsonDocument::fromJson(response.text.toUtf8(), &err);
+        // Valid UTF-8 is parsed as received; otherwise malformed sequences are
+        // replaced first, as the JSON parser refuses them.
+        const QJsonDocument doc = QJsonDocument::fromJson(
+            body.isValidUtf8() ? body : QString::fromUtf8(body).toUtf8(), &err);
         if (err.error != QJsonParseError::NoError) {
             result.error = {QStringLiteral("Invalid JSON in answer from %1: %2")
                                 .arg(reply->url().toString(), err.errorString()),

@@ -18,7 +18,6 @@ struct HttpResponse
 {
     int status = 0;
     QString mediaType; // lower-case, parameters stripped
-    QString text;      // body as UTF-8, malformed bytes replaced
     QJsonValue json;   // decoded body when the answer is labelled application/json
     bool isJson = false;
 };
