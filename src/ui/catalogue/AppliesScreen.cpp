@@ -16,11 +16,11 @@ CatalogueScreenActions controllerActions()
 }
 } // namespace
 
-AppliesScreen::AppliesScreen(QWidget *parent)
+AppliesScreen::AppliesScreen(CatalogueScreenState *state, QWidget *parent)
     : CataloguePage(controllerActions(),
                     {QStringLiteral("Tətbiq olunacaq"), QStringLiteral("Yeni tətbiq olunacaq əlavə et"), QStringLiteral("Məsələn: Məhsul"),
                      QStringLiteral("SS "), CatalogueRegion::Shows::ByList},
-                    parent)
+                    state, parent)
 {
     setObjectName(QStringLiteral("appliesScreen"));
 }

@@ -7,5 +7,6 @@ class AppliesScreen final : public CataloguePage
 {
     Q_OBJECT
 public:
-    explicit AppliesScreen(QWidget *parent = nullptr);
+    // `state` comes from the creator that shows this screen again (the settings menu).
+    explicit AppliesScreen(CatalogueScreenState *state = nullptr, QWidget *parent = nullptr);
 };

@@ -3,6 +3,7 @@
 #include "core/catalogue/CatalogueRecord.h"
 #include "core/log/Console.h"
 #include "ui/catalogue/CatalogueDialog.h"
+#include "ui/catalogue/CatalogueScreenState.h"
 #include "ui/catalogue/CatalogueView.h"
 #include "ui/catalogue/RereadOnResize.h"
 #include "ui/common/AppConstantsColor.h"
@@ -13,11 +14,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-CataloguePage::CataloguePage(CatalogueScreenActions actions, CataloguePageLook look, QWidget *parent)
+CataloguePage::CataloguePage(CatalogueScreenActions actions, CataloguePageLook look, CatalogueScreenState *state,
+                             QWidget *parent)
     : QWidget(parent)
     , m_actions(std::move(actions))
     , m_look(std::move(look))
-    , m_nameController(new TextEditingController(this))
+    , m_state(state ? state : new CatalogueScreenState(this))
 {
     // Building the screen starts its read without waiting for it.
     m_actions.fetch();
@@ -41,6 +43,11 @@ CataloguePage::CataloguePage(CatalogueScreenActions actions, CataloguePageLook l
 
 CataloguePage::~CataloguePage() = default;
 
+TextEditingController *CataloguePage::nameController() const
+{
+    return m_state->nameController();
+}
+
 CatalogueDialog *CataloguePage::openDialog() const
 {
     return m_dialog.data();
@@ -48,8 +55,7 @@ CatalogueDialog *CataloguePage::openDialog() const
 
 void CataloguePage::edit(const CatalogueFields &record)
 {
-    m_nameController->deleteLater();
-    m_nameController = new TextEditingController(record.name.value_or(QString()), this);
+    m_state->replaceNameController(record.name.value_or(QString()));
     _showMyDialog(QStringLiteral("Məlumatı dəyiş"), QStringLiteral("Dəyiş"), 2, record.id);
 }
 
@@ -57,7 +63,7 @@ void CataloguePage::_showMyDialog(const QString &title, const QString &confirmTe
                                   const std::optional<QString> &id)
 {
     Console::line(m_look.consolePrefix + id.value_or(QStringLiteral("null")));
-    auto *dialog = new CatalogueDialog(title, m_look.hint, m_nameController, this);
+    auto *dialog = new CatalogueDialog(title, m_look.hint, nameController(), this);
     dialog->setButtons(buildDialogButtons(dialog, confirmText, mode, id));
     m_dialog = dialog;
     dialog->open();
@@ -66,7 +72,7 @@ void CataloguePage::_showMyDialog(const QString &title, const QString &confirmTe
 QWidget *CataloguePage::buildDialogButtons(CatalogueDialog *dialog, const QString &confirmText, int mode,
                                            const std::optional<QString> &id)
 {
-    return DialogButtons::confirmCancelRow(dialog, confirmText, m_nameController, [this, mode, id](const QString &text) {
+    return DialogButtons::confirmCancelRow(dialog, confirmText, nameController(), [this, mode, id](const QString &text) {
         if (mode == 1)
             m_actions.add(text);
         else

@@ -9,6 +9,7 @@
 #include <optional>
 
 class CatalogueDialog;
+class CatalogueScreenState;
 class CatalogueView;
 class CustomerColumn;
 class TextEditingController;
@@ -32,7 +33,7 @@ public:
     ~CataloguePage() override;
 
     // The text of the dialog's name field; replaced when an edit dialog opens.
-    TextEditingController *nameController() const { return m_nameController; }
+    TextEditingController *nameController() const;
 
     // Opens the add (mode 1) or edit (any other mode) dialog.
     void _showMyDialog(const QString &title, const QString &confirmText, int mode,
@@ -47,14 +48,16 @@ public:
     CatalogueDialog *openDialog() const;
 
 protected:
-    CataloguePage(CatalogueScreenActions actions, CataloguePageLook look, QWidget *parent);
+    // Without a state from the creator the page keeps its own.
+    CataloguePage(CatalogueScreenActions actions, CataloguePageLook look, CatalogueScreenState *state,
+                  QWidget *parent);
 
 private:
     void edit(const CatalogueFields &record);
 
     CatalogueScreenActions m_actions;
     CataloguePageLook m_look;
-    TextEditingController *m_nameController;
+    CatalogueScreenState *m_state;
     CatalogueView *m_view;
     CustomerColumn *m_column;
     QPointer<CatalogueDialog> m_dialog;

@@ -16,11 +16,11 @@ CatalogueScreenActions controllerActions()
 }
 } // namespace
 
-CausesScreen::CausesScreen(QWidget *parent)
+CausesScreen::CausesScreen(CatalogueScreenState *state, QWidget *parent)
     : CataloguePage(controllerActions(),
                     {QStringLiteral("Səbəb"), QStringLiteral("Yeni tətbiq olunacaq əlavə et"), QStringLiteral("Məsələn: Məhsul"),
                      QStringLiteral("SS "), CatalogueRegion::Shows::ByLoading},
-                    parent)
+                    state, parent)
 {
     setObjectName(QStringLiteral("causesScreen"));
 }

@@ -7,5 +7,6 @@ class CausesScreen final : public CataloguePage
 {
     Q_OBJECT
 public:
-    explicit CausesScreen(QWidget *parent = nullptr);
+    // `state` comes from the creator that shows this screen again (the settings menu).
+    explicit CausesScreen(CatalogueScreenState *state = nullptr, QWidget *parent = nullptr);
 };

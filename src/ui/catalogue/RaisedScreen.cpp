@@ -16,11 +16,11 @@ CatalogueScreenActions controllerActions()
 }
 } // namespace
 
-RaisedScreen::RaisedScreen(QWidget *parent)
+RaisedScreen::RaisedScreen(CatalogueScreenState *state, QWidget *parent)
     : CataloguePage(controllerActions(),
                     {QStringLiteral("Adiyyat"), QStringLiteral("Yeni adiyyat əlavə et"), QStringLiteral("Məsələn: Prosses"),
                      QStringLiteral(""), CatalogueRegion::Shows::ByList},
-                    parent)
+                    state, parent)
 {
     setObjectName(QStringLiteral("raisedScreen"));
 }

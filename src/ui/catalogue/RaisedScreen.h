@@ -7,5 +7,6 @@ class RaisedScreen final : public CataloguePage
 {
     Q_OBJECT
 public:
-    explicit RaisedScreen(QWidget *parent = nullptr);
+    // `state` comes from the creator that shows this screen again (the settings menu).
+    explicit RaisedScreen(CatalogueScreenState *state = nullptr, QWidget *parent = nullptr);
 };

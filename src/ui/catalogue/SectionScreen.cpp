@@ -3,6 +3,7 @@
 #include "core/catalogue/SectionController.h"
 #include "core/registry/ControllerRegistry.h"
 #include "ui/catalogue/CatalogueDialog.h"
+#include "ui/catalogue/CatalogueScreenState.h"
 #include "ui/catalogue/CatalogueView.h"
 #include "ui/catalogue/RereadOnResize.h"
 #include "ui/common/AppConstantsColor.h"
@@ -45,15 +46,12 @@ protected:
 };
 } // namespace
 
-SectionScreen::SectionScreen(int tabIndex, TextEditingController *nameController, QWidget *parent)
+SectionScreen::SectionScreen(CatalogueScreenState *state, QWidget *parent)
     : QWidget(parent)
     , m_controller(Get::find<SectionController>())
-    , m_tabIndex(tabIndex)
-    , m_nameController(nameController ? nameController : new TextEditingController(this))
+    , m_state(state ? state : new CatalogueScreenState(this))
 {
     setObjectName(QStringLiteral("sectionScreen"));
-    if (m_nameController->parent() == nullptr)
-        m_nameController->setParent(this);
 
     // Building the screen starts its read without waiting for it.
     m_controller.fetchAllSection();
@@ -98,7 +96,7 @@ SectionScreen::SectionScreen(int tabIndex, TextEditingController *nameController
     connect(m_tabBar, &QTabBar::currentChanged, m_pages, &QStackedWidget::setCurrentIndex);
     connect(m_tabBar, &QTabBar::tabBarClicked, this, [this](int index) {
         if (index >= 0)
-            m_tabIndex = index;
+            m_state->setTabIndex(index);
     });
 
     auto *card = new QFrame(this);
@@ -132,6 +130,16 @@ SectionScreen::SectionScreen(int tabIndex, TextEditingController *nameController
 
 SectionScreen::~SectionScreen() = default;
 
+int SectionScreen::tabIndex() const
+{
+    return m_state->tabIndex();
+}
+
+TextEditingController *SectionScreen::nameController() const
+{
+    return m_state->nameController();
+}
+
 CatalogueDialog *SectionScreen::openDialog() const
 {
     return m_dialog.data();
@@ -153,26 +161,23 @@ QWidget *SectionScreen::placeholderPage(char16_t glyph, const QString &name)
 void SectionScreen::onAdd()
 {
     // nameController is not cleared: the field holds what the last dialog left.
-    const QString title = m_tabIndex == 0   ? QStringLiteral("Üst bölmə")
-                          : m_tabIndex == 1 ? QStringLiteral("Alt bölmə")
-                                            : QStringLiteral("Birləşdir");
-    _showUpAndUnderDialog(title, QStringLiteral("Əlavə et"), 1, m_tabIndex);
+    const int tab = tabIndex();
+    const QString title = tab == 0   ? QStringLiteral("Üst bölmə")
+                          : tab == 1 ? QStringLiteral("Alt bölmə")
+                                     : QStringLiteral("Birləşdir");
+    _showUpAndUnderDialog(title, QStringLiteral("Əlavə et"), 1, tab);
 }
 
 void SectionScreen::edit(const CatalogueFields &record)
 {
-    TextEditingController *old = m_nameController;
-    m_nameController = new TextEditingController(record.name.value_or(QString()), this);
-    // A holder handed in by whoever opened the screen stays theirs.
-    if (old->parent() == this)
-        old->deleteLater();
+    m_state->replaceNameController(record.name.value_or(QString()));
     _showUpAndUnderDialog(QStringLiteral("Məlumatı dəyiş"), QStringLiteral("Dəyiş"), 2, 0, record.id);
 }
 
 void SectionScreen::_showUpAndUnderDialog(const QString &title, const QString &confirmText, int mode, int tabIndex,
                                           const std::optional<QString> &id)
 {
-    auto *dialog = new CatalogueDialog(title, QStringLiteral("Məsələn: Məhsul"), m_nameController, this);
+    auto *dialog = new CatalogueDialog(title, QStringLiteral("Məsələn: Məhsul"), nameController(), this);
     dialog->setButtons(buildDialogButtons(dialog, confirmText, mode, tabIndex, id));
     m_dialog = dialog;
     dialog->open();
@@ -181,7 +186,7 @@ void SectionScreen::_showUpAndUnderDialog(const QString &title, const QString &c
 QWidget *SectionScreen::buildDialogButtons(CatalogueDialog *dialog, const QString &confirmText, int mode,
                                            int tabIndex, const std::optional<QString> &id)
 {
-    return DialogButtons::confirmCancelRow(dialog, confirmText, m_nameController,
+    return DialogButtons::confirmCancelRow(dialog, confirmText, nameController(),
                                            [this, mode, tabIndex, id](const QString &text) {
                                                if (mode == 1 && tabIndex == 0)
                                                    m_controller.sectionAdd(text);

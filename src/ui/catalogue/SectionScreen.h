@@ -6,6 +6,7 @@
 #include <optional>
 
 class CatalogueDialog;
+class CatalogueScreenState;
 class CatalogueView;
 class PageTopBar;
 class QStackedWidget;
@@ -23,13 +24,13 @@ class SectionScreen final : public QWidget
 {
     Q_OBJECT
 public:
-    // `nameController` is the text of the dialogs' name field; a new, empty one when none is given.
-    explicit SectionScreen(int tabIndex = 0, TextEditingController *nameController = nullptr,
-                           QWidget *parent = nullptr);
+    // `state` (tabIndex and the dialogs' name holder) comes from the creator that
+    // shows this screen again (the settings menu); without one the screen keeps its own.
+    explicit SectionScreen(CatalogueScreenState *state = nullptr, QWidget *parent = nullptr);
     ~SectionScreen() override;
 
-    int tabIndex() const { return m_tabIndex; }
-    TextEditingController *nameController() const { return m_nameController; }
+    int tabIndex() const;
+    TextEditingController *nameController() const;
 
     QToolButton *appBarButton() const { return m_appBarButton; }
     CatalogueView *sectionView() const { return m_sectionView; }
@@ -51,8 +52,7 @@ private:
     QWidget *placeholderPage(char16_t glyph, const QString &name);
 
     SectionController &m_controller;
-    int m_tabIndex;
-    TextEditingController *m_nameController;
+    CatalogueScreenState *m_state;
     PageTopBar *m_topBar;
     QToolButton *m_appBarButton;
     QTabBar *m_tabBar;

@@ -1,6 +1,7 @@
 #include "ui/menu/MenuScreen.h"
 
 #include "ui/catalogue/AppliesScreen.h"
+#include "ui/catalogue/CatalogueScreenState.h"
 #include "ui/catalogue/CausesScreen.h"
 #include "ui/catalogue/RaisedScreen.h"
 #include "ui/catalogue/SectionScreen.h"
@@ -14,7 +15,6 @@
 #include "ui/settings/UnderSectionScreen.h"
 #include "ui/settings/WorkerScreen.h"
 
-#include <QPointer>
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -56,27 +56,21 @@ MenuScreen::MenuScreen(QWidget *parent)
     auto *profil = new ProfilScreen::Holders(this);
     auto *workers = new WorkerScreen::Holders(this);
     auto *permissions = new PermisssionPage::Holders(this);
-    // The section screen replaces (and deletes) its holder when it opens an
-    // edit dialog; the entry then hands the next screen a new empty one.
-    QPointer<TextEditingController> sectionName = new TextEditingController(this);
     auto *underSectionName = new TextEditingController(this);
     auto *correctiveName = new TextEditingController(this);
+    auto *sections = new CatalogueScreenState(this);
+    auto *raised = new CatalogueScreenState(this);
+    auto *applies = new CatalogueScreenState(this);
+    auto *causes = new CatalogueScreenState(this);
 
     addEntry([profil] { return new ProfilScreen(profil); }, u"Profil"_s);
     addEntry([workers] { return new WorkerScreen(workers); }, u"İşçilər"_s);
     addEntry([permissions] { return new PermisssionPage(permissions); }, u"İcazələr"_s);
-    addEntry(
-        [this, sectionName]() mutable {
-            if (!sectionName)
-                sectionName = new TextEditingController(this);
-            return new SectionScreen(0, sectionName);
-        },
-        u"Bölmə"_s);
+    addEntry([sections] { return new SectionScreen(sections); }, u"Bölmə"_s);
     addEntry([underSectionName] { return new UnderSectionScreen(underSectionName); }, u"Alt bölmə"_s);
-    // These three screens make their own name holder.
-    addEntry([] { return new RaisedScreen; }, u"Adiyyat"_s);
-    addEntry([] { return new AppliesScreen; }, u"Tətbiq olunacaq"_s);
-    addEntry([] { return new CausesScreen; }, u"Səbəb"_s);
+    addEntry([raised] { return new RaisedScreen(raised); }, u"Adiyyat"_s);
+    addEntry([applies] { return new AppliesScreen(applies); }, u"Tətbiq olunacaq"_s);
+    addEntry([causes] { return new CausesScreen(causes); }, u"Səbəb"_s);
     addEntry([correctiveName] { return new CorrectiveScreen(correctiveName); }, u"Tədbir"_s);
     m_column->addStretch(1);
     scroll->setWidget(body);

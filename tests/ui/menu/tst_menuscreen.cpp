@@ -1,5 +1,7 @@
 #include "support/TestEnv.h"
 #include "ui/admin/AdminRoutes.h"
+#include "ui/catalogue/CataloguePage.h"
+#include "ui/catalogue/SectionScreen.h"
 #include "ui/common/CustomerColumn.h"
 #include "ui/common/Navigator.h"
 #include "ui/common/PageTopBar.h"
@@ -19,6 +21,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QTabBar>
 #include <QToolButton>
 
 #include <memory>
@@ -142,6 +145,50 @@ private Q_SLOTS:
         m_nav->pop();
         QTest::mouseClick(m_menu->entries().at(4), Qt::LeftButton);
         QCOMPARE(qobject_cast<UnderSectionScreen *>(m_nav->top())->nameController()->text(), QString());
+    }
+
+    void catalogueScreensKeepTheirStateAsLongAsTheMenuDrawing_data()
+    {
+        QTest::addColumn<int>("entry");
+        QTest::newRow("Bölmə") << 3;
+        QTest::newRow("Adiyyat") << 5;
+        QTest::newRow("Tətbiq olunacaq") << 6;
+        QTest::newRow("Səbəb") << 7;
+    }
+    void catalogueScreensKeepTheirStateAsLongAsTheMenuDrawing()
+    {
+        QFETCH(int, entry);
+        const auto holderOfTop = [this]() -> TextEditingController * {
+            if (auto *section = qobject_cast<SectionScreen *>(m_nav->top()))
+                return section->nameController();
+            if (auto *page = qobject_cast<CataloguePage *>(m_nav->top()))
+                return page->nameController();
+            return nullptr;
+        };
+        QTest::mouseClick(m_menu->entries().at(entry), Qt::LeftButton);
+        QVERIFY(holderOfTop());
+        holderOfTop()->setText(u"Yarımçıq ad"_s);
+        if (auto *section = qobject_cast<SectionScreen *>(m_nav->top()))
+            Q_EMIT section->tabBar()->tabBarClicked(2);
+        m_nav->pop();
+
+        // The same entry opens the screen again with what it held.
+        QTest::mouseClick(m_menu->entries().at(entry), Qt::LeftButton);
+        QVERIFY(holderOfTop());
+        QCOMPARE(holderOfTop()->text(), u"Yarımçıq ad"_s);
+        if (auto *section = qobject_cast<SectionScreen *>(m_nav->top()))
+            QCOMPARE(section->tabIndex(), 2);
+        m_nav->pop();
+
+        // A new drawing of the menu starts it afresh.
+        m_nav->pop();
+        m_menu = new MenuScreen;
+        m_nav->push(m_menu);
+        QTest::mouseClick(m_menu->entries().at(entry), Qt::LeftButton);
+        QVERIFY(holderOfTop());
+        QCOMPARE(holderOfTop()->text(), QString());
+        if (auto *section = qobject_cast<SectionScreen *>(m_nav->top()))
+            QCOMPARE(section->tabIndex(), 0);
     }
 
     void drawerMenuEntryBuildsTheSettingsMenu()
