@@ -47,6 +47,43 @@ CommandLine CommandLine::parse(const QStringList &arguments)
     return interpret(arguments, true);
 }
 
+namespace {
+// The toolkit's own window options, which the window application takes out of
+// the arguments before ncrdesk reads them ("-platform offscreen", "--style=fusion").
+QStringList withoutToolkitOptions(const QStringList &arguments)
+{
+    static const QStringList withValue{
+        QStringLiteral("platform"), QStringLiteral("platformpluginpath"), QStringLiteral("platformtheme"),
+        QStringLiteral("plugin"),   QStringLiteral("qwindowgeometry"),    QStringLiteral("qwindowicon"),
+        QStringLiteral("qwindowtitle"), QStringLiteral("display"),        QStringLiteral("geometry"),
+        QStringLiteral("style"),    QStringLiteral("stylesheet"),         QStringLiteral("session")};
+    static const QStringList flags{QStringLiteral("reverse"), QStringLiteral("widgetcount"), QStringLiteral("nograb"),
+                                   QStringLiteral("dograb"), QStringLiteral("sync")};
+    QStringList kept;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &arg = arguments.at(i);
+        if (i == 0 || !arg.startsWith(QLatin1Char('-')) || arg == QLatin1String("--")) {
+            if (arg == QLatin1String("--")) // the rest are not options
+                return kept + arguments.mid(i);
+            kept.append(arg);
+            continue;
+        }
+        QStringView name = QStringView(arg).mid(arg.startsWith(QLatin1String("--")) ? 2 : 1);
+        const bool inlineValue = name.contains(QLatin1Char('='));
+        name = name.left(name.indexOf(QLatin1Char('=')));
+        if (withValue.contains(name)) {
+            if (!inlineValue)
+                ++i; // and its value
+            continue;
+        }
+        if (!inlineValue && flags.contains(name))
+            continue;
+        kept.append(arg);
+    }
+    return kept;
+}
+} // namespace
+
 bool CommandLine::needsWindow(const QStringList &arguments)
 {
     return interpret(arguments, false).action == Action::RunWindow;
@@ -58,7 +95,8 @@ CommandLine CommandLine::interpret(const QStringList &arguments, bool applyOverr
     QCommandLineParser &parser = options.parser;
 
     CommandLine cl;
-    if (!parser.parse(arguments)) {
+    // Without a window application nobody else takes the toolkit's options out.
+    if (!parser.parse(withoutToolkitOptions(arguments))) {
         cl.action = Action::Exit;
         cl.exitCode = 2;
         cl.message = parser.errorText() + QStringLiteral("\n\n") + parser.helpText();

@@ -88,6 +88,36 @@ private Q_SLOTS:
         QCOMPARE(CommandLine::parse(args).action == CommandLine::Action::RunWindow, window);
     }
 
+    // The toolkit's window options are the window application's to take;
+    // they neither count as unknown nor hide a bad option of ncrdesk's.
+    void toolkitOptionsLeaveTheChoiceOfWindowAlone_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<bool>("window");
+        QTest::newRow("-platform NAME") << QStringList{QStringLiteral("-platform"), QStringLiteral("offscreen")} << true;
+        QTest::newRow("--style=NAME and -reverse")
+            << QStringList{QStringLiteral("--style=fusion"), QStringLiteral("-reverse")} << true;
+        QTest::newRow("with base-url")
+            << QStringList{QStringLiteral("-platform"), QStringLiteral("offscreen"), QStringLiteral("--base-url"),
+                           QStringLiteral("http://127.0.0.1:9000/x")}
+            << true;
+        QTest::newRow("with an unknown option")
+            << QStringList{QStringLiteral("-platform"), QStringLiteral("offscreen"), QStringLiteral("--bogus")} << false;
+        QTest::newRow("with export-form")
+            << QStringList{QStringLiteral("-style"), QStringLiteral("fusion"), QStringLiteral("--export-form=/tmp/f.xlsx")}
+            << false;
+    }
+    void toolkitOptionsLeaveTheChoiceOfWindowAlone()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(bool, window);
+        TestEnv env;
+        args.prepend(QStringLiteral("ncrdesk"));
+        QCOMPARE(CommandLine::needsWindow(args), window);
+        // Read without a window application, the same arguments mean the same.
+        QCOMPARE(CommandLine::parse(args).action == CommandLine::Action::RunWindow, window);
+    }
+
     // The sample pictures come from the catalogue server in use, unless set.
     void samplePicturesFollowTheServerInUse_data()
     {
