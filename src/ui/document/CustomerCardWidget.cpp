@@ -6,7 +6,12 @@
 void CustomerCardWidget::styleAsCard(QFrame *frame)
 {
     frame->setAttribute(Qt::WA_StyledBackground);
-    frame->setStyleSheet(QStringLiteral("#%1{background:white;border-radius:4px;}").arg(frame->objectName()));
+    // Matched through a property rather than the object name: subclasses and
+    // callers name the frame after styling it, and the rule must not reach the
+    // frames and labels inside the card.
+    frame->setProperty(kCardProperty, true);
+    frame->setStyleSheet(QStringLiteral("[%1=\"true\"]{background:white;border-radius:4px;}")
+                             .arg(QLatin1String(kCardProperty)));
     auto *shadow = new QGraphicsDropShadowEffect(frame);
     shadow->setColor(QColor(0, 0, 0, 31)); // black at 12%
     shadow->setBlurRadius(1);

@@ -13,7 +13,10 @@ public:
     QWidget *child() const { return m_child; }
 
     // Gives any widget the card look: white, rounded, faint shadow.
+    // The frame keeps its own object name; the look follows it through the
+    // dynamic property `kCardProperty`.
     static void styleAsCard(QFrame *frame);
+    static constexpr const char *kCardProperty = "customerCard";
 
 private:
     QWidget *m_child;

@@ -20,6 +20,7 @@
 #include "ui/document/TwoStringWithRowAndExpanded.h"
 
 #include <QBuffer>
+#include <QGraphicsEffect>
 #include <QLabel>
 #include <QMainWindow>
 #include <QPointer>
@@ -141,6 +142,39 @@ private Q_SLOTS:
                                     u"Kök səbəb analiz komanda üzvləri\nRoot Cause Analyse Team members:"_s}));
         QCOMPARE(expanded.at(2)->value(), PlaceholderTexts::textA());
         QCOMPARE(expanded.at(2)->valueFlex(), 4);
+    }
+
+    void everyCardPaintsWhiteWithRoundedCorners()
+    {
+        Window w(QSize(1200, 800));
+        QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+        for (int i = 0; i <= 3; ++i)
+            w.page->panel(i)->setOpen(true);
+        QList<QFrame *> cards;
+        // each kind of card, under the name it gives itself after taking the card look
+        for (const char *name :
+             {"headerRightInfo", "headerTimeAndName", "headerWhom", "applies", "typeOfDiscovery", "cardText"}) {
+            const auto found = w.page->findChildren<QFrame *>(QLatin1String(name));
+            QVERIFY2(!found.isEmpty(), name);
+            cards << found;
+        }
+        const QRgb white = qRgb(255, 255, 255);
+        for (QFrame *card : std::as_const(cards)) {
+            QTRY_VERIFY(card->isVisibleTo(w.page) && card->height() > 8);
+            // The card alone over a transparent ground, without its shadow: its own
+            // background shows in the margin around its content, its rounded
+            // corners stay see-through.
+            QImage img(card->size(), QImage::Format_ARGB32_Premultiplied);
+            img.fill(Qt::transparent);
+            QVERIFY(card->graphicsEffect());
+            card->graphicsEffect()->setEnabled(false);
+            card->render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
+            card->graphicsEffect()->setEnabled(true);
+            const QString what = card->objectName();
+            QVERIFY2(img.pixel(2, img.height() / 2) == white, qPrintable(what + u" is not white"_s));
+            QVERIFY2(img.pixel(img.width() - 3, img.height() / 2) == white, qPrintable(what));
+            QVERIFY2(qAlpha(img.pixel(0, 0)) < 255, qPrintable(what + u" has square corners"_s));
+        }
     }
 
     void placeholderTextsAreWrittenOut()
