@@ -16,7 +16,12 @@ ImageLoader &ImageLoader::instance()
 ImageLoader::ImageLoader()
     : m_manager(new QNetworkAccessManager(this))
 {
-    m_cache.setMaxCost(128 * 1024); // 128 MiB of decoded pictures
+    setCacheLimitBytes(kDefaultCacheBytes);
+}
+
+void ImageLoader::setCacheLimitBytes(qint64 bytes)
+{
+    m_cache.setMaxCost(qMax<qsizetype>(1, bytes / 1024));
 }
 
 void ImageLoader::clearCache()
@@ -72,9 +77,9 @@ void ImageLoader::finish(QNetworkReply *reply, const QString &url)
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setAutoTransform(true);
-    // Refuse pictures that would decode to absurd sizes.
+    // Refuse pictures that would not fit the cache once decoded.
     const QSize size = reader.size();
-    if (size.isValid() && qint64(size.width()) * size.height() > 64LL * 1024 * 1024) {
+    if (size.isValid() && qint64(size.width()) * size.height() > maxPixels()) {
         Q_EMIT failed(url, QStringLiteral("picture too large"));
         return;
     }
@@ -83,7 +88,11 @@ void ImageLoader::finish(QNetworkReply *reply, const QString &url)
         Q_EMIT failed(url, reader.errorString());
         return;
     }
-    const int cost = qMax<qsizetype>(1, image.sizeInBytes() / 1024);
-    m_cache.insert(url, new QImage(std::move(image)), cost);
-    Q_EMIT loaded(url);
+    // Some formats take more than four bytes a pixel; such a picture may still
+    // be too large for the cache, which then drops it: the boxes waiting now
+    // show it from the signal, later ones load it again.
+    const qsizetype cost = qMax<qsizetype>(1, image.sizeInBytes() / 1024);
+    if (cost <= m_cache.maxCost())
+        m_cache.insert(url, new QImage(image), cost);
+    Q_EMIT loaded(url, image);
 }

@@ -12,7 +12,9 @@ class QNetworkReply;
 // Loads pictures from web addresses without blocking the window and keeps
 // the decoded pictures in a cache. One request per address is under way at a
 // time, whatever the number of boxes that wait for it; every request ends,
-// with a picture or a failure, within the time-out.
+// with a picture or a failure, within the time-out. `loaded` carries the
+// picture itself, so the boxes waiting for it show it even when the cache
+// cannot keep it.
 class ImageLoader final : public QObject
 {
     Q_OBJECT
@@ -28,13 +30,20 @@ public:
     void setTimeoutMs(int ms) { m_timeoutMs = ms; }
     int timeoutMs() const { return m_timeoutMs; }
     void clearCache();
+    // Room for decoded pictures. A picture is refused before decoding when it
+    // has more pixels than `maxPixels()`: at four bytes a pixel, more than
+    // the whole cache.
+    void setCacheLimitBytes(qint64 bytes);
+    qint64 cacheLimitBytes() const { return qint64{m_cache.maxCost()} * 1024; }
+    qint64 maxPixels() const { return cacheLimitBytes() / 4; }
     // No request is under way.
     bool isIdle() const { return m_pending.isEmpty(); }
 
-    static constexpr qint64 kMaxBytes = 32 * 1024 * 1024;
+    static constexpr qint64 kMaxBytes = 32 * 1024 * 1024; // download
+    static constexpr qint64 kDefaultCacheBytes = 128 * 1024 * 1024;
 
 Q_SIGNALS:
-    void loaded(const QString &url);
+    void loaded(const QString &url, const QImage &image);
     void failed(const QString &url, const QString &reason);
 
 private:

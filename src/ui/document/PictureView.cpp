@@ -36,14 +36,11 @@ void PictureView::setState(State state)
     QWidget::update();
 }
 
-void PictureView::onLoaded(const QString &url)
+void PictureView::onLoaded(const QString &url, const QImage &image)
 {
     if (url != m_url || m_state != State::Loading)
         return;
-    if (!ImageLoader::instance().cached(url, &m_image)) {
-        onFailed(url);
-        return;
-    }
+    m_image = image;
     m_fade = new QVariantAnimation(this);
     m_fade->setStartValue(0.0);
     m_fade->setEndValue(1.0);

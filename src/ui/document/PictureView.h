@@ -28,7 +28,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    void onLoaded(const QString &url);
+    void onLoaded(const QString &url, const QImage &image);
     void onFailed(const QString &url);
     void setState(State state);
 

@@ -30,9 +30,9 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-QByteArray png(QColor color)
+QByteArray png(QColor color, QSize size = QSize(40, 30), QImage::Format format = QImage::Format_RGB32)
 {
-    QImage img(40, 30, QImage::Format_RGB32);
+    QImage img(size, format);
     img.fill(color);
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -85,6 +85,7 @@ private Q_SLOTS:
         TestEnv::freshRegistry();
         QTRY_VERIFY(ImageLoader::instance().isIdle()); // nothing left over from an earlier test
         ImageLoader::instance().clearCache();
+        ImageLoader::instance().setCacheLimitBytes(ImageLoader::kDefaultCacheBytes);
         ImageLoader::instance().setTimeoutMs(20000);
         setPictures(url(m_good, "a.png"), url(m_missing, "b.png"));
     }
@@ -246,6 +247,35 @@ private Q_SLOTS:
         const auto cached = again.page->findChildren<CustomerImage *>();
         QCOMPARE(cached.first()->view()->state(), PictureView::State::Loaded);
         QCOMPARE(int(m_good.requests.size()), goodBefore + 1);
+    }
+
+    void pictureTheCacheCannotKeepIsStillShownAndTooManyPixelsFail()
+    {
+        // A cache of 8 KiB admits pictures up to 2,048 pixels. A 16-bit picture of
+        // 1,200 pixels passes that check but decodes to 9,600 bytes, more than the
+        // cache holds; 2,400 pixels are refused before decoding.
+        ImageLoader::instance().setCacheLimitBytes(8 * 1024);
+        QCOMPARE(ImageLoader::instance().maxPixels(), qint64(2048));
+        ScriptedServer deep;
+        deep.setDefaultAnswer({200, "image/png", png(Qt::darkBlue, QSize(40, 30), QImage::Format_RGBA64)});
+        ScriptedServer wide;
+        wide.setDefaultAnswer({200, "image/png", png(Qt::darkRed, QSize(60, 40))});
+        setPictures(url(deep, "deep.png"), url(wide, "wide.png"));
+        Window w(QSize(1200, 800));
+        const auto images = w.page->findChildren<CustomerImage *>();
+        QCOMPARE(images.size(), 26);
+        for (CustomerImage *image : images) {
+            const bool deepOne = image->image().path.endsWith(u"deep.png"_s);
+            QTRY_COMPARE(image->view()->state(), deepOne ? PictureView::State::Loaded : PictureView::State::Failed);
+        }
+        QVERIFY(!ImageLoader::instance().cached(url(deep, "deep.png"), nullptr));
+        QCOMPARE(int(deep.requests.size()), 1); // every waiting box was served by one download
+        QCOMPARE(int(wide.requests.size()), 1);
+        // the picture itself is drawn, not the broken mark
+        PictureView *view = images.first()->view();
+        QTRY_COMPARE(view->opacity(), 1.0);
+        const QImage shot = view->grab().toImage();
+        QCOMPARE(QColor(shot.pixel(shot.rect().center())), QColor(Qt::darkBlue));
     }
 
     void samplePicturesFromTheCatalogueServer()
