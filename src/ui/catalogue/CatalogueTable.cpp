@@ -14,12 +14,11 @@ namespace {
 constexpr int kRowHeight = 44;
 constexpr int kExtraRows = 2; // made beyond the visible edge so a small scroll shows no gap
 
-QToolButton *iconButton(Icons::Glyph glyph, const QColor &color, const QString &name, const QString &objectName,
-                        QWidget *parent)
+QToolButton *iconButton(const QIcon &icon, const QString &name, const QString &objectName, QWidget *parent)
 {
     auto *b = new QToolButton(parent);
     b->setObjectName(objectName);
-    b->setIcon(Icons::icon(glyph, color));
+    b->setIcon(icon);
     b->setIconSize(QSize(22, 22));
     b->setAutoRaise(true);
     b->setToolTip(name);
@@ -34,6 +33,8 @@ CatalogueTable::CatalogueTable(CatalogueTableModel *model, RecordAction onHide, 
     , m_model(model)
     , m_onHide(std::move(onHide))
     , m_onEdit(std::move(onEdit))
+    , m_binIcon(Icons::icon(Icons::Bin, AppConstantsColor::cancelRed()))
+    , m_pencilIcon(Icons::icon(Icons::Pencil, AppConstantsColor::confirmGreen()))
 {
     setObjectName(QStringLiteral("recordTable"));
     setAccessibleName(QStringLiteral("Qeydlər"));
@@ -140,10 +141,8 @@ QWidget *CatalogueTable::makeButtons(int row)
     layout->setContentsMargins(4, 0, 4, 0);
     layout->setSpacing(4);
     const QString name = m_model->recordAt(row).name.value_or(QString());
-    auto *bin = iconButton(Icons::Bin, AppConstantsColor::cancelRed(), QStringLiteral("Gizlət: ") + name,
-                           QStringLiteral("hideRecordButton"), cell);
-    auto *pencil = iconButton(Icons::Pencil, AppConstantsColor::confirmGreen(), QStringLiteral("Dəyiş: ") + name,
-                              QStringLiteral("editRecordButton"), cell);
+    auto *bin = iconButton(m_binIcon, QStringLiteral("Gizlət: ") + name, QStringLiteral("hideRecordButton"), cell);
+    auto *pencil = iconButton(m_pencilIcon, QStringLiteral("Dəyiş: ") + name, QStringLiteral("editRecordButton"), cell);
     bin->setProperty("row", row);
     pencil->setProperty("row", row);
     layout->addWidget(bin);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QSet>
 #include <QTableView>
 
@@ -35,5 +36,8 @@ private:
     CatalogueTableModel *m_model;
     RecordAction m_onHide;
     RecordAction m_onEdit;
+    // Drawn once from the icon font; every row's buttons share them.
+    QIcon m_binIcon;
+    QIcon m_pencilIcon;
     QSet<int> m_withButtons;
 };

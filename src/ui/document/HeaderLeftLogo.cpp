@@ -50,17 +50,23 @@ void HeaderLeftLogo::paintEvent(QPaintEvent *)
 {
     if (!renderer().isValid())
         return;
-    // Paint the logo into an image, then tint every painted pixel navy.
     const qreal dpr = devicePixelRatioF();
-    QImage img((QSizeF(size()) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
-    img.setDevicePixelRatio(dpr);
-    img.fill(Qt::transparent);
-    {
-        QPainter ip(&img);
-        renderer().render(&ip, QRectF(QPointF(0, 0), QSizeF(size())));
-        ip.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        ip.fillRect(QRectF(QPointF(0, 0), QSizeF(size())), AppConstantsColor::brandNavy());
+    if (m_tinted.isNull() || m_tintedSize != size() || m_tintedDpr != dpr) {
+        // Paint the logo into an image, then tint every painted pixel navy;
+        // kept until the size or the pixel ratio changes.
+        QImage img((QSizeF(size()) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+        img.setDevicePixelRatio(dpr);
+        img.fill(Qt::transparent);
+        {
+            QPainter ip(&img);
+            renderer().render(&ip, QRectF(QPointF(0, 0), QSizeF(size())));
+            ip.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            ip.fillRect(QRectF(QPointF(0, 0), QSizeF(size())), AppConstantsColor::brandNavy());
+        }
+        m_tinted = QPixmap::fromImage(std::move(img));
+        m_tintedSize = size();
+        m_tintedDpr = dpr;
     }
     QPainter p(this);
-    p.drawImage(QPointF(0, 0), img);
+    p.drawPixmap(QPointF(0, 0), m_tinted);
 }

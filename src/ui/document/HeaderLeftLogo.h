@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPixmap>
 #include <QWidget>
 
 // The plant's logo, 0.12 of the window height high, painted in the brand navy.
@@ -17,4 +18,8 @@ protected:
 private:
     void relayout();
     QSize m_size;
+    // The tinted logo of the last paint, with the size and pixel ratio it was made for.
+    QPixmap m_tinted;
+    QSize m_tintedSize;
+    qreal m_tintedDpr = 0;
 };

@@ -9,6 +9,8 @@
 RowActionsDelegate::RowActionsDelegate(int actionsColumn, QObject *parent)
     : QStyledItemDelegate(parent)
     , m_actionsColumn(actionsColumn)
+    , m_bin(Icons::icon(Icons::Bin, AppConstantsColor::cancelRed(), iconSize))
+    , m_pencil(Icons::icon(Icons::Pencil, AppConstantsColor::confirmGreen(), iconSize))
 {
 }
 
@@ -33,8 +35,8 @@ void RowActionsDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     initStyleOption(&opt, index);
     opt.text.clear();
     QStyledItemDelegate::paint(painter, opt, index); // background and selection
-    Icons::icon(Icons::Bin, AppConstantsColor::cancelRed(), iconSize).paint(painter, binRect(option.rect));
-    Icons::icon(Icons::Pencil, AppConstantsColor::confirmGreen(), iconSize).paint(painter, pencilRect(option.rect));
+    m_bin.paint(painter, binRect(option.rect));
+    m_pencil.paint(painter, pencilRect(option.rect));
 }
 
 QSize RowActionsDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QStyledItemDelegate>
 
 // Paints the two icon buttons of a settings table's last column, a red bin
@@ -29,4 +30,7 @@ Q_SIGNALS:
 
 private:
     int m_actionsColumn;
+    // Drawn once from the icon font, painted in every row.
+    QIcon m_bin;
+    QIcon m_pencil;
 };

@@ -310,10 +310,16 @@ private Q_SLOTS:
         CatalogueTable *table = region()->table();
         QVERIFY(table->rowsWithButtons() > 0);
         QVERIFY(table->rowsWithButtons() < 40);
+        QTRY_VERIFY(rowButton(screen, u"hideRecordButton"_s, 0));
+        const qint64 binIcon = rowButton(screen, u"hideRecordButton"_s, 0)->icon().cacheKey();
+        const qint64 pencilIcon = rowButton(screen, u"editRecordButton"_s, 0)->icon().cacheKey();
         table->scrollToBottom();
         QTRY_VERIFY(rowButton(screen, u"hideRecordButton"_s, 99999));
         QVERIFY(table->rowsWithButtons() < 40);
         QCOMPARE(rowButton(screen, u"editRecordButton"_s, 99999)->accessibleName(), u"Dəyiş: Qeyd 99999"_s);
+        // the buttons made while scrolling share the icons drawn once
+        QCOMPARE(rowButton(screen, u"hideRecordButton"_s, 99999)->icon().cacheKey(), binIcon);
+        QCOMPARE(rowButton(screen, u"editRecordButton"_s, 99999)->icon().cacheKey(), pencilIcon);
     }
 };
 
