@@ -3,9 +3,10 @@
 #include <QObject>
 #include <QString>
 
-// An editable-text object: holds the text of a dialog field for the screen
-// that owns it. The field writes every typed change into it; the screen reads
-// it when the dialog is confirmed, and may put a text in before opening.
+// An editable-text object: holds the text of a dialog or form field for the
+// screen that owns it. The field writes every typed change into it; the screen
+// reads the current text at any time (a dialog when it is confirmed), and text
+// set on it shows in the field.
 class TextEditingController final : public QObject
 {
     Q_OBJECT

@@ -3,8 +3,10 @@
 #include "core/newreport/NewDiscrepancyController.h"
 #include "core/registry/ControllerRegistry.h"
 #include "ui/common/FileDialogs.h"
+#include "ui/common/FlowLayout.h"
 #include "ui/common/Icons.h"
 #include "ui/common/ResponsiveChooser.h"
+#include "ui/common/TextEditingController.h"
 #include "ui/document/InsideDocumentPage.h"
 #include "ui/newreport/AddPersonDialog.h"
 #include "ui/newreport/PictureTile.h"
@@ -16,8 +18,6 @@
 #include "ui/newreport/elements/CustomerChip.h"
 #include "ui/newreport/elements/CustomerRadioButton1.h"
 #include "ui/newreport/elements/CustomertextFormField.h"
-#include "ui/common/FlowLayout.h"
-#include "ui/newreport/elements/TextHolder.h"
 
 #include <QDate>
 #include <QEvent>
@@ -104,9 +104,9 @@ void setEntries(ShrinkingComboBox *box, const QStringList &entries, const QStrin
 
 NewDiscrepancy::NewDiscrepancy(QWidget *parent)
     : QWidget(parent)
-    , titleController(new TextHolder(this))
-    , descriptionController(new TextHolder(this))
-    , standardController(new TextHolder(this))
+    , titleController(new TextEditingController(this))
+    , descriptionController(new TextEditingController(this))
+    , standardController(new TextEditingController(this))
     , m_controller(Get::find<NewDiscrepancyController>())
 {
     setObjectName(QStringLiteral("newDiscrepancy"));
@@ -133,7 +133,7 @@ NewDiscrepancy::NewDiscrepancy(QWidget *parent)
     m_formLayout = new QVBoxLayout(m_form);
     m_formLayout->setSpacing(8);
 
-    auto field = [this](const QString &label, TextHolder *holder, const QString &name) {
+    auto field = [this](const QString &label, TextEditingController *holder, const QString &name) {
         auto *f = new CustomertextFormField(label, AutovalidateMode::OnUserInteraction, &NewDiscrepancy::lengthRule,
                                             holder, m_form);
         f->setObjectName(name);

@@ -8,7 +8,7 @@ class AddPersonDialog;
 class NewDiscrepancyController;
 class QScrollArea;
 class QVBoxLayout;
-class TextHolder;
+class TextEditingController;
 
 // The new nonconformity report form. It draws the draft held by
 // NewDiscrepancyController and keeps only its three typed texts, which start
@@ -25,9 +25,9 @@ public:
     // The minimum-length rule of the three text fields.
     static std::optional<QString> lengthRule(const QString &text);
 
-    TextHolder *const titleController;
-    TextHolder *const descriptionController;
-    TextHolder *const standardController;
+    TextEditingController *const titleController;
+    TextEditingController *const descriptionController;
+    TextEditingController *const standardController;
     const QString formKey = QStringLiteral("newDiscrepancyForm");
 
     // Opens the add-person dialog over the form (its layout is chosen now).

@@ -1,4 +1,5 @@
 #include "support/TestEnv.h"
+#include "ui/common/TextEditingController.h"
 #include "ui/common/Theme.h"
 #include "ui/newreport/elements/CustomerButton.h"
 #include "ui/newreport/elements/CustomerCard.h"
@@ -6,7 +7,6 @@
 #include "ui/newreport/elements/CustomerChip.h"
 #include "ui/newreport/elements/CustomerRadioButton1.h"
 #include "ui/newreport/elements/CustomertextFormField.h"
-#include "ui/newreport/elements/TextHolder.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -37,7 +37,7 @@ private Q_SLOTS:
 
     void textField_messageOnlyAfterFirstChange()
     {
-        TextHolder holder;
+        TextEditingController holder;
         CustomertextFormField field(QStringLiteral("Xəta başlığı"), AutovalidateMode::OnUserInteraction,
                                     atLeastThree, &holder);
         field.resize(400, 200);
@@ -60,7 +60,7 @@ private Q_SLOTS:
 
     void textField_ruleWithoutMessageShowsNothing()
     {
-        TextHolder holder;
+        TextEditingController holder;
         CustomertextFormField field(QStringLiteral("Açıqlama"), AutovalidateMode::Always,
                                     [](const QString &) { return std::optional<QString>(); }, &holder);
         field.show();
@@ -70,7 +70,7 @@ private Q_SLOTS:
 
     void textField_holderTextShowsAndEnterBreaksLine()
     {
-        TextHolder holder;
+        TextEditingController holder;
         holder.setText(QStringLiteral("Məhsul"));
         CustomertextFormField field(QStringLiteral("Açıqlama"), AutovalidateMode::OnUserInteraction,
                                     atLeastThree, &holder);
@@ -87,7 +87,7 @@ private Q_SLOTS:
 
     void textField_growsLineByLineUpTo1000Lines()
     {
-        TextHolder holder;
+        TextEditingController holder;
         CustomertextFormField field(QStringLiteral("Açıqlama"), AutovalidateMode::Disabled, {}, &holder);
         field.resize(300, 100);
         field.show();

@@ -4,6 +4,7 @@
 #include "ui/admin/AdminRoutes.h"
 #include "ui/common/FileDialogs.h"
 #include "ui/common/Navigator.h"
+#include "ui/common/TextEditingController.h"
 #include "ui/common/Theme.h"
 #include "ui/newreport/AddPersonDialog.h"
 #include "ui/newreport/NewDiscrepancy.h"
@@ -14,7 +15,6 @@
 #include "ui/newreport/elements/CustomerChip.h"
 #include "ui/newreport/elements/CustomerRadioButton1.h"
 #include "ui/newreport/elements/CustomertextFormField.h"
-#include "ui/newreport/elements/TextHolder.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "ui/newreport/elements/CustomertextFormField.h"
 
 #include "ui/common/AppConstantsColor.h"
-#include "ui/newreport/elements/TextHolder.h"
+#include "ui/common/TextEditingController.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QEvent>
@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 
 CustomertextFormField::CustomertextFormField(const QString &label, AutovalidateMode mode, Rule rule,
-                                             TextHolder *holder, QWidget *parent)
+                                             TextEditingController *holder, QWidget *parent)
     : QFrame(parent)
     , m_label(label)
     , m_mode(mode)
@@ -62,7 +62,7 @@ CustomertextFormField::CustomertextFormField(const QString &label, AutovalidateM
 
     if (m_holder) {
         m_edit->setPlainText(m_holder->text());
-        connect(m_holder, &TextHolder::textChanged, this, [this](const QString &text) {
+        connect(m_holder, &TextEditingController::textChanged, this, [this](const QString &text) {
             if (m_syncing || text == m_edit->toPlainText())
                 return;
             m_syncing = true;

@@ -9,7 +9,7 @@
 
 class QLabel;
 class QPlainTextEdit;
-class TextHolder;
+class TextEditingController;
 
 // When a field runs its validation rule.
 enum class AutovalidateMode {
@@ -30,7 +30,7 @@ public:
 
     static constexpr int kMaxLines = 1000;
 
-    CustomertextFormField(const QString &label, AutovalidateMode mode, Rule rule, TextHolder *holder,
+    CustomertextFormField(const QString &label, AutovalidateMode mode, Rule rule, TextEditingController *holder,
                           QWidget *parent = nullptr);
     ~CustomertextFormField() override;
     Q_DISABLE_COPY_MOVE(CustomertextFormField)
@@ -54,7 +54,7 @@ private:
     QString m_label;
     AutovalidateMode m_mode;
     Rule m_rule;
-    QPointer<TextHolder> m_holder;
+    QPointer<TextEditingController> m_holder;
     QPlainTextEdit *m_edit = nullptr;
     QLabel *m_error = nullptr;
     bool m_userChanged = false;
