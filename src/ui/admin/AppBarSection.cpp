@@ -1,8 +1,8 @@
 #include "ui/admin/AppBarSection.h"
 
 #include "ui/admin/AppBarWidget.h"
-#include "ui/admin/WindowResizeHook.h"
 #include "ui/common/ResponsiveChooser.h"
+#include "ui/common/WindowResizeHook.h"
 
 #include <QVBoxLayout>
 

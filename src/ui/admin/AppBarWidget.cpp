@@ -1,10 +1,10 @@
 #include "ui/admin/AppBarWidget.h"
 
 #include "ui/admin/AdminRoutes.h"
-#include "ui/admin/WindowResizeHook.h"
 #include "ui/common/Icons.h"
 #include "ui/common/Navigator.h"
 #include "ui/common/ResponsiveChooser.h"
+#include "ui/common/WindowResizeHook.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

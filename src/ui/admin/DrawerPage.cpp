@@ -5,10 +5,10 @@
 #include "core/registry/ControllerRegistry.h"
 #include "ui/admin/AdminRoutes.h"
 #include "ui/admin/DrawerEntryButton.h"
-#include "ui/admin/WindowResizeHook.h"
 #include "ui/common/AppConstantsColor.h"
 #include "ui/common/Navigator.h"
 #include "ui/common/ResponsiveChooser.h"
+#include "ui/common/WindowResizeHook.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "ui/document/CustomerImage.h"
 
-#include "ui/admin/WindowResizeHook.h"
 #include "ui/common/ResponsiveChooser.h"
+#include "ui/common/WindowResizeHook.h"
 #include "ui/document/PictureDialog.h"
 #include "ui/document/PictureView.h"
 

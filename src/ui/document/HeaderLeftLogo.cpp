@@ -1,8 +1,8 @@
 #include "ui/document/HeaderLeftLogo.h"
 
-#include "ui/admin/WindowResizeHook.h"
 #include "ui/common/AppConstantsColor.h"
 #include "ui/common/ResponsiveChooser.h"
+#include "ui/common/WindowResizeHook.h"
 
 #include <QFile>
 #include <QPainter>

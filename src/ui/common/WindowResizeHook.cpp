@@ -1,4 +1,4 @@
-#include "ui/admin/WindowResizeHook.h"
+#include "ui/common/WindowResizeHook.h"
 
 #include <QEvent>
 
