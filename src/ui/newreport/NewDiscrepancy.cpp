@@ -7,6 +7,7 @@
 #include "ui/common/Icons.h"
 #include "ui/common/ResponsiveChooser.h"
 #include "ui/common/TextEditingController.h"
+#include "ui/common/WindowResizeHook.h"
 #include "ui/document/InsideDocumentPage.h"
 #include "ui/newreport/AddPersonDialog.h"
 #include "ui/newreport/PictureTile.h"
@@ -20,7 +21,6 @@
 #include "ui/newreport/elements/CustomertextFormField.h"
 
 #include <QDate>
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmapCache>
@@ -176,6 +176,8 @@ NewDiscrepancy::NewDiscrepancy(QWidget *parent)
         rebuildRootRadios();
         rebuildPictures();
     });
+    // The form's padding, card widths and picture strip follow the window.
+    new WindowResizeHook(this, [this] { applyWindowSize(); });
 }
 
 NewDiscrepancy::~NewDiscrepancy() = default;
@@ -474,27 +476,6 @@ void NewDiscrepancy::upload()
         }
         m_controller.uploadImage(paths);
     });
-}
-
-void NewDiscrepancy::showEvent(QShowEvent *event)
-{
-    QWidget *win = window();
-    if (win != m_watchedWindow) {
-        if (m_watchedWindow)
-            m_watchedWindow->removeEventFilter(this);
-        m_watchedWindow = win;
-        if (win != this)
-            win->installEventFilter(this);
-    }
-    applyWindowSize();
-    QWidget::showEvent(event);
-}
-
-bool NewDiscrepancy::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_watchedWindow && event->type() == QEvent::Resize)
-        applyWindowSize();
-    return QWidget::eventFilter(watched, event);
 }
 
 void NewDiscrepancy::applyWindowSize()

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -33,10 +32,6 @@ public:
     // Opens the add-person dialog over the form (its layout is chosen now).
     AddPersonDialog *buidlAddPersonDialog();
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-
 private:
     QWidget *dateAndWho();
     QWidget *personsCard();
@@ -56,7 +51,6 @@ private:
     void upload();
 
     NewDiscrepancyController &m_controller;
-    QPointer<QWidget> m_watchedWindow;
     QScrollArea *m_body = nullptr;
     QWidget *m_form = nullptr;
     QVBoxLayout *m_formLayout = nullptr;
