@@ -24,11 +24,10 @@ QByteArray readAll(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-void writeAll(const QString &path, const QByteArray &bytes)
+bool writeAll(const QString &path, const QByteArray &bytes)
 {
     QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
 }
 } // namespace
 
@@ -62,8 +61,9 @@ class TestUsersTool : public QObject
 private Q_SLOTS:
     void init()
     {
+        // Every case starts without the folder, whatever ran before it.
         file = env.path(u"dir/users.json"_s);
-        QFile::remove(file);
+        QVERIFY(QDir(env.path(u"dir"_s)).removeRecursively());
     }
 
     void roundTrip()
@@ -99,8 +99,8 @@ private Q_SLOTS:
                                  " \"status\": 1, \"note\": \"kept\" }";
         const QByteArray odd = "{\"mail\": \"s\\u0259n@plant.az\",\n     \"status\": 0}";
         const QByteArray last = "{\"status\":0,\"mail\":\"last@plant.az\",\"password\":\"$argon2id$v=19$m=8,t=1,p=1$a$b\"}";
-        writeAll(file, "[\n\t" + first + " ,\n  " + odd + ",\n  42,\n  " + last + "\n]\n");
-        QDir().mkpath(QFileInfo(file).absolutePath());
+        QVERIFY(QDir().mkpath(QFileInfo(file).absolutePath()));
+        QVERIFY(writeAll(file, "[\n\t" + first + " ,\n  " + odd + ",\n  42,\n  " + last + "\n]\n"));
 
         QCOMPARE(onFile({u"add"_s, u"--mail"_s, u"new@plant.az"_s, u"--status"_s, u"0"_s}, "Newbie#2026\n").exitCode, 0);
         QCOMPARE(onFile({u"passwd"_s, u"--mail"_s, u"last@plant.az"_s}, "Later#2026\n").exitCode, 0);
@@ -162,9 +162,9 @@ private Q_SLOTS:
         QFETCH(QByteArray, stdinText);
         QFETCH(int, exitCode);
         QFETCH(QString, message);
-        QDir().mkpath(QFileInfo(file).absolutePath());
+        QVERIFY(QDir().mkpath(QFileInfo(file).absolutePath()));
         if (!before.isEmpty())
-            writeAll(file, before);
+            QVERIFY(writeAll(file, before));
         const Run r = onFile(args, stdinText);
         QCOMPARE(r.exitCode, exitCode);
         QVERIFY2(r.err.contains(message), qPrintable(r.err));
@@ -186,8 +186,8 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(defaultFile));
 
         const QString chosen = env.path(u"chosen.json"_s);
-        QDir().mkpath(config + u"/NcrDesk"_s);
-        writeAll(config + u"/NcrDesk/ncrdesk.ini"_s, "[signin]\nuserDirectoryPath=" + chosen.toUtf8() + "\n");
+        QVERIFY(QDir().mkpath(config + u"/NcrDesk"_s));
+        QVERIFY(writeAll(config + u"/NcrDesk/ncrdesk.ini"_s, "[signin]\nuserDirectoryPath=" + chosen.toUtf8() + "\n"));
         r = tool({u"add"_s, u"--mail"_s, u"c@d.ef"_s, u"--status"_s, u"0"_s}, "Good#2026\n", environment);
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
         QCOMPARE(TestJson::loginPage(chosen, u"c@d.ef"_s, u"Good#2026"_s), 0);
