@@ -47,7 +47,13 @@ class TestUsersTool : public QObject
             return {};
         p.write(stdinText);
         p.closeWriteChannel();
-        p.waitForFinished(30000);
+        if (!p.waitForFinished(30000)) {
+            // A tool that hangs has failed, whatever it printed so far.
+            p.kill();
+            p.waitForFinished();
+            return {-1, QString::fromUtf8(p.readAllStandardOutput()),
+                    u"ncrdesk-users did not finish in time\n"_s + QString::fromUtf8(p.readAllStandardError())};
+        }
         return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
                 QString::fromUtf8(p.readAllStandardError())};
     }
