@@ -391,6 +391,9 @@ private Q_SLOTS:
         QTEST(c.loading(), "loading");
         QCOMPARE(updates.size(), 1);
         QCOMPARE(c.allCount(), 5); // the search never touches allList or the server
+        // Give a stray request the time to go out and arrive before counting.
+        QTest::qWait(50);
+        settle(c);
         QCOMPARE(server->requests.size(), 1);
     }
 

@@ -53,6 +53,8 @@ ScriptedServer::Answer answer(const QByteArray &body, int status = 200)
     a.body = body;
     return a;
 }
+// Longer than the 250 ms a screen waits before reading again after a resize.
+constexpr int kStrayRequestWaitMs = 300;
 } // namespace
 
 Q_DECLARE_METATYPE(Kind)
@@ -65,6 +67,13 @@ class TestCataloguePages : public QObject
     std::unique_ptr<Window> window;
 
     void settle() { QTRY_VERIFY_WITH_TIMEOUT(client()->pending() == 0, 10000); }
+    // Before a "nothing more was sent" check: lets a stray request go out and
+    // reach the server, so the count can show it.
+    void letStrayRequestsArrive()
+    {
+        QTest::qWait(kStrayRequestWaitMs);
+        settle();
+    }
     CataloguePage *open(Kind k)
     {
         CataloguePage *s = makeScreen(k);
@@ -130,6 +139,7 @@ private Q_SLOTS:
         QCOMPARE(confirmButton(d)->text(), u"Əlavə et"_s);
         cancelButton(d)->click();
         QTRY_VERIFY(!s->openDialog());
+        letStrayRequestsArrive();
         QCOMPARE(server->requests.size(), 1);
     }
 
@@ -205,6 +215,7 @@ private Q_SLOTS:
         QTest::keyClick(search, Qt::Key_Delete);
         QCOMPARE(region(s)->page(), CatalogueRegion::Page::Table);
         QCOMPARE(names(region(s)).size(), 2);
+        letStrayRequestsArrive();
         QCOMPARE(server->requests.size(), 1);
     }
 

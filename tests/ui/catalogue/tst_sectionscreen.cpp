@@ -35,6 +35,8 @@ ScriptedServer::Answer answer(const QByteArray &body, int status = 200)
     a.body = body;
     return a;
 }
+// Longer than the 250 ms a screen waits before reading again after a resize.
+constexpr int kStrayRequestWaitMs = 300;
 } // namespace
 
 class TestSectionScreen : public QObject
@@ -47,6 +49,13 @@ class TestSectionScreen : public QObject
 
     SectionController &controller() { return Get::find<SectionController>(); }
     void settle() { QTRY_VERIFY_WITH_TIMEOUT(controller().client()->pending() == 0, 10000); }
+    // Before a "nothing more was sent" check: lets a stray request go out and
+    // reach the server, so the count can show it.
+    void letStrayRequestsArrive()
+    {
+        QTest::qWait(kStrayRequestWaitMs);
+        settle();
+    }
     CatalogueRegion *region() { return screen->sectionView()->region(); }
 
     void openHome()
@@ -106,6 +115,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&app));
         QTRY_COMPARE(home->sectionView()->region()->page(), CatalogueRegion::Page::Table);
         QVERIFY(!home->findChild<PageTopBar *>()->backButton()->isVisible());
+        letStrayRequestsArrive();
         QCOMPARE(server->requests.size(), 1);
         QCOMPARE(ControllerRegistry::instance().builtNames(), QStringList{u"SectionController"_s});
     }
@@ -144,7 +154,7 @@ private Q_SLOTS:
         TestUtil::typeText(nameEdit(d), u"Yeni"_s);
         confirmButton(d)->click();
         QTRY_VERIFY(!screen->openDialog());
-        QCoreApplication::processEvents();
+        letStrayRequestsArrive();
         QCOMPARE(server->requests.size(), 1); // nothing sent
 
         // A change of page by other means than a tap leaves tabIndex.
@@ -192,6 +202,8 @@ private Q_SLOTS:
         retype(nameEdit(d), u"Məhsul 2"_s);
         QTest::keyClick(nameEdit(d), Qt::Key_Return); // Enter neither confirms nor closes
         QVERIFY(d->isVisible());
+        letStrayRequestsArrive();
+        QVERIFY(d->isVisible());
         QCOMPARE(server->requests.size(), 1);
         confirmButton(d)->click();
         QTRY_COMPARE(server->requests.size(), 3);
@@ -219,6 +231,7 @@ private Q_SLOTS:
         QCOMPARE(nameEdit(d)->text(), u"Prossesə"_s);
         cancelButton(d)->click();
         QTRY_VERIFY(!screen->openDialog());
+        letStrayRequestsArrive();
         QCOMPARE(server->requests.size(), 1);
     }
 
