@@ -24,8 +24,8 @@ private Q_SLOTS:
         QVERIFY(w >= 0);
         QCOMPARE(p, w + 1);
         QCOMPARE(u, w + 2);
-        if (names.size() == 12)
-            QCOMPARE(w, 5);
+        // The registry order is fixed: the worker controller is the sixth.
+        QCOMPARE(w, 5);
         // Nothing is built until a page looks it up.
         QVERIFY(!ControllerRegistry::instance().builtOrNull<WorkerController>());
     }
