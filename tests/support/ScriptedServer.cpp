@@ -10,6 +10,14 @@ ScriptedServer::ScriptedServer(QObject *parent)
     connect(this, &QTcpServer::newConnection, this, &ScriptedServer::onConnection);
 }
 
+ScriptedServer::Answer ScriptedServer::json(const QByteArray &body, int status)
+{
+    Answer a;
+    a.status = status;
+    a.body = body;
+    return a;
+}
+
 QString ScriptedServer::baseUrl() const
 {
     return QStringLiteral("http://127.0.0.1:%1/brenmor").arg(serverPort());

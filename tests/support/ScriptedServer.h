@@ -28,6 +28,8 @@ public:
     };
 
     explicit ScriptedServer(QObject *parent = nullptr);
+    // An answer with this body, as JSON, and this status.
+    static Answer json(const QByteArray &body, int status = 200);
     // Base address to give the client, e.g. http://127.0.0.1:PORT/brenmor
     QString baseUrl() const;
 

@@ -11,6 +11,7 @@
 #include "core/network/ProjectNetworkManager.h"
 #include "core/registry/ControllerRegistry.h"
 #include "core/settings/AppSettings.h"
+#include "support/ClientWait.h"
 #include "support/ScriptedServer.h"
 #include "support/TestEnv.h"
 
@@ -88,14 +89,6 @@ QStringList shownNames(const CatalogueControllerBase &c)
     return names;
 }
 
-ScriptedServer::Answer json(const QByteArray &body, int status = 200)
-{
-    ScriptedServer::Answer a;
-    a.status = status;
-    a.body = body;
-    return a;
-}
-
 const QByteArray kThree = R"([{"id":"1","name":"Məhsul","status":"0"},{"id":"2","name":"Prosses","status":"1"},{"id":"3","name":"Ad"}])";
 const QByteArray kTwo = R"([{"id":"1","name":"Məhsul","status":"0"},{"id":"4","name":"İstehsal","status":"0"}])";
 } // namespace
@@ -108,10 +101,7 @@ class TestCatalogueController : public QObject
     TestEnv env;
     std::unique_ptr<ScriptedServer> server;
 
-    void settle(CatalogueControllerBase &c)
-    {
-        QTRY_VERIFY_WITH_TIMEOUT(c.client()->pending() == 0, 10000);
-    }
+    void settle(CatalogueControllerBase &c) { QVERIFY2(ClientWait::settled(c.client()), "a request is still pending"); }
     void readAndSettle(Kind k)
     {
         read(k);
@@ -246,7 +236,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, body);
         CatalogueControllerBase &c = controller(kind);
         if (!first.isEmpty()) {
-            server->queue(json(first));
+            server->queue(ScriptedServer::json(first));
             readAndSettle(kind);
             QCOMPARE(c.loading(), Loading::DONE);
         }
@@ -271,7 +261,7 @@ private Q_SLOTS:
 
     void failedConnectionSetsFailedAndKeepsRecords()
     {
-        server->queue(json(kTwo));
+        server->queue(ScriptedServer::json(kTwo));
         readAndSettle(Kind::Section);
         auto &c = Get::find<SectionController>();
         QCOMPARE(c.allList().size(), 2);
@@ -290,7 +280,7 @@ private Q_SLOTS:
     void appliesReadEmptiesListsAtOnceWithoutUpdate()
     {
         auto &c = Get::find<AppliesController>();
-        server->queue(json(kTwo));
+        server->queue(ScriptedServer::json(kTwo));
         readAndSettle(Kind::Applies);
         QCOMPARE(c.shownList().size(), 2);
         ScriptedServer::Answer hang;
@@ -332,12 +322,12 @@ private Q_SLOTS:
     {
         QFETCH(Kind, kind);
         CatalogueControllerBase &c = controller(kind);
-        ScriptedServer::Answer slow = json(R"([{"id":"1","name":"Köhnə","status":"0"}])");
+        ScriptedServer::Answer slow = ScriptedServer::json(R"([{"id":"1","name":"Köhnə","status":"0"}])");
         slow.delayMs = 300;
         server->queue(slow);
         read(kind);
         QTRY_COMPARE(server->requests.size(), 1); // the slow answer belongs to the first read
-        server->queue(json(kTwo));
+        server->queue(ScriptedServer::json(kTwo));
         read(kind);
         QTRY_COMPARE(c.readsInFlight(), 0);
         QCOMPARE(shownNames(c), (QStringList{u"Məhsul"_s, u"İstehsal"_s}));
@@ -346,7 +336,7 @@ private Q_SLOTS:
 
     void overlappingAppliesReadsShowEveryRecordOnce()
     {
-        server->setDefaultAnswer(json(kTwo));
+        server->setDefaultAnswer(ScriptedServer::json(kTwo));
         auto &c = Get::find<AppliesController>();
         c.fetchAllApplies();
         c.fetchAllApplies();
@@ -380,7 +370,7 @@ private Q_SLOTS:
     {
         QFETCH(Kind, kind);
         QFETCH(QString, text);
-        server->queue(json(R"([{"id":"1","name":"Məhsul","status":"0"},{"id":"2","name":"Idarə","status":"0"},)"
+        server->queue(ScriptedServer::json(R"([{"id":"1","name":"Məhsul","status":"0"},{"id":"2","name":"Idarə","status":"0"},)"
                            R"({"id":"3","name":"İstehsal","status":"0"},{"id":"4","name":"ıslaq","status":"0"},)"
                            R"({"id":"5","name":"ilkin","status":"0"},{"id":"6","name":"Gizli","status":"1"}])"));
         readAndSettle(kind);
@@ -409,8 +399,8 @@ private Q_SLOTS:
     {
         QFETCH(Kind, kind);
         QFETCH(int, op);
-        server->queue(json("oops", 500));
-        server->queue(json(kTwo));
+        server->queue(ScriptedServer::json("oops", 500));
+        server->queue(ScriptedServer::json(kTwo));
         ConsoleCapture console;
         if (op == 0)
             add(kind, u"X"_s);
@@ -432,13 +422,13 @@ private Q_SLOTS:
 
     void readAfterChangeShowsWholeCatalogueDespiteSearch()
     {
-        server->queue(json(kTwo));
+        server->queue(ScriptedServer::json(kTwo));
         readAndSettle(Kind::Causes);
         auto &c = Get::find<CausesController>();
         c.causesSearch(u"tehsal"_s);
         QCOMPARE(c.shownList().size(), 1);
-        server->queue(json("", 204));
-        server->queue(json(R"([{"id":"1","name":"Məhsul","status":"0"},{"id":"4","name":"İstehsal 2","status":"0"}])"));
+        server->queue(ScriptedServer::json("", 204));
+        server->queue(ScriptedServer::json(R"([{"id":"1","name":"Məhsul","status":"0"},{"id":"4","name":"İstehsal 2","status":"0"}])"));
         c.causesUpdate(u"İstehsal 2"_s, u"4"_s);
         QTRY_COMPARE(server->requests.size(), 3);
         settle(c);

@@ -10,6 +10,7 @@
 #include "core/network/ProjectNetworkManager.h"
 #include "core/registry/ControllerRegistry.h"
 #include "core/settings/AppSettings.h"
+#include "support/ClientWait.h"
 #include "support/ScriptedServer.h"
 #include "support/TestEnv.h"
 #include "ui/catalogue/AppliesScreen.h"
@@ -46,13 +47,6 @@ HttpClient *client()
 const QByteArray kRecords = R"([{"id":"7","name":"Məhsul","status":"0"},{"id":"8","name":"Proses","status":"0"},)"
                             R"({"id":"9","name":"Köhnə","status":"1"}])";
 
-ScriptedServer::Answer answer(const QByteArray &body, int status = 200)
-{
-    ScriptedServer::Answer a;
-    a.status = status;
-    a.body = body;
-    return a;
-}
 // Longer than the 250 ms a screen waits before reading again after a resize.
 constexpr int kStrayRequestWaitMs = 300;
 } // namespace
@@ -66,7 +60,7 @@ class TestCataloguePages : public QObject
     std::unique_ptr<ScriptedServer> server;
     std::unique_ptr<Window> window;
 
-    void settle() { QTRY_VERIFY_WITH_TIMEOUT(client()->pending() == 0, 10000); }
+    void settle() { QVERIFY2(ClientWait::settled(client()), "a request is still pending"); }
     // Before a "nothing more was sent" check: lets a stray request go out and
     // reach the server, so the count can show it.
     void letStrayRequestsArrive()
@@ -98,7 +92,7 @@ private Q_SLOTS:
     void init()
     {
         server = std::make_unique<ScriptedServer>();
-        server->setDefaultAnswer(answer(kRecords));
+        server->setDefaultAnswer(ScriptedServer::json(kRecords));
         TestEnv::freshRegistry();
         AppSettings::instance().setOverride(AppSettings::Key::BaseUrl, server->baseUrl());
         window = std::make_unique<Window>();
@@ -231,7 +225,7 @@ private Q_SLOTS:
     {
         QFETCH(Kind, kind);
         QFETCH(CatalogueRegion::Page, whileReading);
-        ScriptedServer::Answer slow = answer("oops", 500);
+        ScriptedServer::Answer slow = ScriptedServer::json("oops", 500);
         slow.delayMs = 200;
         server->queue(slow);
         ConsoleCapture console;

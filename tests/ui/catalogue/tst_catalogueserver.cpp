@@ -12,6 +12,7 @@
 #include "core/registry/ControllerRegistry.h"
 #include "core/settings/AppSettings.h"
 #include "support/CatalogueServerProcess.h"
+#include "support/ClientWait.h"
 #include "support/TestEnv.h"
 #include "ui/catalogue/AppliesScreen.h"
 #include "ui/catalogue/CatalogueView.h"
@@ -64,7 +65,10 @@ class TestCatalogueServer : public QObject
     std::unique_ptr<CatalogueServerProcess> server;
     std::unique_ptr<Window> window;
 
-    void settle() { QTRY_VERIFY_WITH_TIMEOUT(ProjectNetworkManager::instance().client->pending() == 0, 15000); }
+    void settle()
+    {
+        QVERIFY2(ClientWait::settled(ProjectNetworkManager::instance().client, 15000), "a request is still pending");
+    }
 
     void addThroughDialog(Opened &o, const QString &name)
     {

@@ -9,6 +9,7 @@
 #include "core/network/ProjectNetworkManager.h"
 #include "core/registry/ControllerRegistry.h"
 #include "core/settings/AppSettings.h"
+#include "support/ClientWait.h"
 #include "support/ScriptedServer.h"
 #include "support/TestEnv.h"
 #include "ui/catalogue/CatalogueView.h"
@@ -28,13 +29,6 @@ using namespace CatalogueUi;
 namespace {
 const QByteArray kRecords = R"([{"id":"1","name":"Məhsul","status":"0"},{"id":"2","name":"Prosses","status":"0"},)"
                             R"({"id":"3","name":"Gizli","status":"1"},{"id":"4","name":"Anbar","status":"0"}])";
-ScriptedServer::Answer answer(const QByteArray &body, int status = 200)
-{
-    ScriptedServer::Answer a;
-    a.status = status;
-    a.body = body;
-    return a;
-}
 // Longer than the 250 ms a screen waits before reading again after a resize.
 constexpr int kStrayRequestWaitMs = 300;
 } // namespace
@@ -48,7 +42,7 @@ class TestSectionScreen : public QObject
     SectionScreen *screen = nullptr;
 
     SectionController &controller() { return Get::find<SectionController>(); }
-    void settle() { QTRY_VERIFY_WITH_TIMEOUT(controller().client()->pending() == 0, 10000); }
+    void settle() { QVERIFY2(ClientWait::settled(controller().client()), "a request is still pending"); }
     // Before a "nothing more was sent" check: lets a stray request go out and
     // reach the server, so the count can show it.
     void letStrayRequestsArrive()
@@ -83,7 +77,7 @@ private Q_SLOTS:
     void init()
     {
         server = std::make_unique<ScriptedServer>();
-        server->setDefaultAnswer(answer(kRecords));
+        server->setDefaultAnswer(ScriptedServer::json(kRecords));
         TestEnv::freshRegistry();
         AppSettings::instance().setOverride(AppSettings::Key::BaseUrl, server->baseUrl());
         window = std::make_unique<Window>();
@@ -241,8 +235,8 @@ private Q_SLOTS:
         QToolButton *bin = rowButton(screen, u"hideRecordButton"_s, 2);
         QVERIFY(bin);
         QCOMPARE(bin->accessibleName(), u"Gizlət: Anbar"_s);
-        server->queue(answer("", 204));
-        server->queue(answer(R"([{"id":"1","name":"Məhsul","status":"0"},{"id":"4","name":"Anbar","status":"1"}])"));
+        server->queue(ScriptedServer::json("", 204));
+        server->queue(ScriptedServer::json(R"([{"id":"1","name":"Məhsul","status":"0"},{"id":"4","name":"Anbar","status":"1"}])"));
         bin->click();
         QVERIFY(!screen->openDialog());
         QTRY_COMPARE(server->requests.size(), 3);
@@ -283,7 +277,7 @@ private Q_SLOTS:
         QCOMPARE(region()->page(), CatalogueRegion::Page::Table);
         QCOMPARE(names(region()).size(), 3);
 
-        server->queue(answer("boom", 500));
+        server->queue(ScriptedServer::json("boom", 500));
         ConsoleCapture console;
         controller().fetchAllSection();
         QTRY_COMPARE(region()->page(), CatalogueRegion::Page::Failed);
@@ -317,7 +311,7 @@ private Q_SLOTS:
             body += "{\"id\":\"" + n + "\",\"name\":\"Qeyd " + n + "\",\"status\":\"0\"}";
         }
         body += ']';
-        server->setDefaultAnswer(answer(body));
+        server->setDefaultAnswer(ScriptedServer::json(body));
         openHome();
         QTRY_COMPARE(region()->model()->rowCount(), 100000);
         CatalogueTable *table = region()->table();
