@@ -41,26 +41,25 @@ std::optional<ServerOptions> ServerOptions::parse(const QCoreApplication &app, i
     parser.addHelpOption();
     parser.addVersionOption();
     const QCommandLineOption listen(QStringLiteral("listen"),
-                                    QStringLiteral("Address to listen on (default 127.0.0.1; 0.0.0.0 for all)."),
-                                    QStringLiteral("ADDR"), QStringLiteral("127.0.0.1"));
-    const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("TCP port (default 8080; 0 picks a free one)."),
-                                  QStringLiteral("N"), QStringLiteral("8080"));
-    const QCommandLineOption database(
-        QStringLiteral("database"),
+        QStringLiteral("Address to listen on (default 127.0.0.1; 0.0.0.0 for all)."), QStringLiteral("ADDR"),
+        QStringLiteral("127.0.0.1"));
+    const QCommandLineOption port(QStringLiteral("port"),
+        QStringLiteral("TCP port (default 8080; 0 picks a free one)."), QStringLiteral("N"), QStringLiteral("8080"));
+    const QCommandLineOption database(QStringLiteral("database"),
         QStringLiteral("sqlite:PATH (default: catalogue.sqlite under the user's data location, %1) or "
                        "postgresql://USER:PASSWORD@HOST:PORT/DBNAME (several servers may share one).")
             .arg(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)),
         QStringLiteral("URL"));
     const QCommandLineOption basePath(QStringLiteral("base-path"),
-                                      QStringLiteral("Path the catalogues are served under (default /brenmor)."),
-                                      QStringLiteral("PATH"), QStringLiteral("/brenmor"));
+        QStringLiteral("Path the catalogues are served under (default /brenmor)."), QStringLiteral("PATH"),
+        QStringLiteral("/brenmor"));
     const QCommandLineOption threads(QStringLiteral("threads"),
-                                     QStringLiteral("HTTP worker threads, one per open connection (default 64)."),
-                                     QStringLiteral("N"), QStringLiteral("64"));
+        QStringLiteral("HTTP worker threads, one per open connection (default 64)."), QStringLiteral("N"),
+        QStringLiteral("64"));
     const QCommandLineOption connections(QStringLiteral("db-connections"),
-                                         QStringLiteral("Database connections for reads (default 8), plus one writer."),
-                                         QStringLiteral("N"), QStringLiteral("8"));
-    parser.addOptions({listen, port, database, basePath, threads, connections});
+        QStringLiteral("Database connections for reads (default 8), plus one writer."), QStringLiteral("N"),
+        QStringLiteral("8"));
+    parser.addOptions({ listen, port, database, basePath, threads, connections });
     parser.process(app);
 
     ServerOptions o;

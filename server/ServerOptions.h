@@ -11,9 +11,9 @@ struct ServerOptions
 {
     std::string listen = "127.0.0.1";
     int port = 8080;
-    std::string databaseUrl;   // sqlite:PATH or postgresql://...
+    std::string databaseUrl; // sqlite:PATH or postgresql://...
     std::string basePath = "/brenmor";
-    std::size_t threads = 64;  // HTTP worker threads (one per open connection)
+    std::size_t threads = 64; // HTTP worker threads (one per open connection)
     std::size_t dbConnections = 8;
 
     // Parses the arguments of the application; prints --help / --version and

@@ -1,11 +1,11 @@
 // ncrdesk-server: the catalogue server of NCR Desk.
-#include "CatalogueHttpServer.h"
-#include "CatalogueService.h"
-#include "CatalogueStore.h"
-#include "GroupCommitter.h"
-#include "ServerLog.h"
 #include "ServerOptions.h"
-#include "StoreError.h"
+#include "catalogue/CatalogueService.h"
+#include "catalogue/CatalogueStore.h"
+#include "catalogue/GroupCommitter.h"
+#include "http/CatalogueHttpServer.h"
+#include "http/ServerLog.h"
+#include "store/StoreError.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -56,8 +56,8 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "ncrdesk-server: %s\n", e.what());
         return 1;
     }
-    ServerLog::line("database: " + store->description() + " (schema version " + std::to_string(store->schemaVersion())
-                    + ")");
+    ServerLog::line(
+        "database: " + store->description() + " (schema version " + std::to_string(store->schemaVersion()) + ")");
 
     int status = 0;
     {
@@ -66,7 +66,7 @@ int main(int argc, char *argv[])
         CatalogueHttpServer::Limits limits;
         limits.threads = options->threads;
         CatalogueHttpServer http(service, limits);
-        for (const char *name : {"sample-1.jpg", "sample-2.jpg"}) {
+        for (const char *name : { "sample-1.jpg", "sample-2.jpg" }) {
             const QString resource = QStringLiteral(":/assets/samples/") + QString::fromLatin1(name);
             std::string bytes = resourceBytes(resource);
             if (bytes.empty())
@@ -77,8 +77,8 @@ int main(int argc, char *argv[])
 
         const int port = http.bind(options->listen, options->port);
         if (port < 0) {
-            std::fprintf(stderr, "ncrdesk-server: cannot listen on %s port %d\n", options->listen.c_str(),
-                         options->port);
+            std::fprintf(
+                stderr, "ncrdesk-server: cannot listen on %s port %d\n", options->listen.c_str(), options->port);
             return 1;
         }
         const bool ipv6 = options->listen.find(':') != std::string::npos;
@@ -86,7 +86,7 @@ int main(int argc, char *argv[])
         std::printf("listening on http://%s:%d%s\n", host.c_str(), port, options->basePath.c_str());
         std::fflush(stdout);
 
-        std::atomic<bool> failed{false};
+        std::atomic<bool> failed { false };
         const pthread_t mainThread = pthread_self();
         std::thread runner([&] {
             if (!http.run()) {

@@ -1,12 +1,12 @@
-#include "CatalogueService.h"
+#include "catalogue/CatalogueService.h"
 
-#include "CatalogueStore.h"
-#include "FormBody.h"
-#include "GroupCommitter.h"
-#include "JsonText.h"
-#include "ServerLog.h"
-#include "StoreError.h"
-#include "TextRules.h"
+#include "catalogue/CatalogueStore.h"
+#include "catalogue/GroupCommitter.h"
+#include "catalogue/TextRules.h"
+#include "http/FormBody.h"
+#include "http/JsonText.h"
+#include "http/ServerLog.h"
+#include "store/StoreError.h"
 
 namespace {
 
@@ -43,16 +43,15 @@ CatalogueService::CatalogueService(CatalogueStore &store, GroupCommitter &commit
     : m_store(store)
     , m_committer(committer)
     , m_basePath(std::move(basePath))
-{
-}
+{ }
 
 HttpReply CatalogueService::error(int status, std::string_view sentence)
 {
-    return HttpReply{status, std::string(kJson), std::make_shared<const std::string>(JsonText::error(sentence)), {}};
+    return HttpReply { status, std::string(kJson), std::make_shared<const std::string>(JsonText::error(sentence)), {} };
 }
 
-std::optional<HttpReply> CatalogueService::handle(std::string_view method, std::string_view path,
-                                                  std::string_view contentType, std::string_view body)
+std::optional<HttpReply> CatalogueService::handle(
+    std::string_view method, std::string_view path, std::string_view contentType, std::string_view body)
 {
     if (path.size() <= m_basePath.size() + 1 || path.substr(0, m_basePath.size()) != m_basePath
         || path[m_basePath.size()] != '/')
@@ -105,7 +104,7 @@ HttpReply CatalogueService::list(Catalogue catalogue)
     {
         std::lock_guard lock(m_cacheMutex[index]);
         if (m_cache[index].body && m_cache[index].revision == revision)
-            return HttpReply{200, std::string(kJson), m_cache[index].body, {}};
+            return HttpReply { 200, std::string(kJson), m_cache[index].body, {} };
     }
     // The records are at least as new as `revision`; tagging them with it is
     // safe: a later change raises the revision and the next read reloads.
@@ -113,18 +112,19 @@ HttpReply CatalogueService::list(Catalogue catalogue)
     {
         std::lock_guard lock(m_cacheMutex[index]);
         if (revision >= m_cache[index].revision)
-            m_cache[index] = Cached{revision, body};
+            m_cache[index] = Cached { revision, body };
     }
-    return HttpReply{200, std::string(kJson), std::move(body), {}};
+    return HttpReply { 200, std::string(kJson), std::move(body), {} };
 }
 
-HttpReply CatalogueService::change(Catalogue catalogue, Action action, std::string_view contentType,
-                                   std::string_view body)
+HttpReply CatalogueService::change(
+    Catalogue catalogue, Action action, std::string_view contentType, std::string_view body)
 {
     bool wrongCharset = false;
     if (!isFormContentType(contentType, &wrongCharset)) {
-        return error(415, wrongCharset ? "The form must be encoded in UTF-8."
-                                       : "The body must be sent as application/x-www-form-urlencoded.");
+        return error(415,
+            wrongCharset ? "The form must be encoded in UTF-8."
+                         : "The body must be sent as application/x-www-form-urlencoded.");
     }
     const FormBody form = FormBody::parse(body);
     if (form.error() == FormBody::Error::BadEncoding)
@@ -164,13 +164,13 @@ HttpReply CatalogueService::change(Catalogue catalogue, Action action, std::stri
             return *problem;
         change.status = std::move(*status.value);
     }
-    change.kind = action == Action::Save     ? CatalogueChange::Kind::Add
-                  : action == Action::Update ? CatalogueChange::Kind::Rename
-                                             : CatalogueChange::Kind::SetStatus;
+    change.kind = action == Action::Save ? CatalogueChange::Kind::Add
+        : action == Action::Update       ? CatalogueChange::Kind::Rename
+                                         : CatalogueChange::Kind::SetStatus;
 
     const auto stored = m_committer.submit(std::move(change));
     if (!stored)
         return error(404, "No " + std::string(catalogueName(catalogue)) + " record has this id.");
-    return HttpReply{action == Action::Save ? 201 : 200, std::string(kJson),
-                     std::make_shared<const std::string>(JsonText::record(*stored)), {}};
+    return HttpReply { action == Action::Save ? 201 : 200, std::string(kJson),
+        std::make_shared<const std::string>(JsonText::record(*stored)), {} };
 }

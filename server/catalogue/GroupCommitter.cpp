@@ -1,7 +1,7 @@
-#include "GroupCommitter.h"
+#include "catalogue/GroupCommitter.h"
 
-#include "CatalogueStore.h"
-#include "StoreError.h"
+#include "catalogue/CatalogueStore.h"
+#include "store/StoreError.h"
 
 #include <exception>
 #include <vector>
@@ -19,8 +19,7 @@ GroupCommitter::GroupCommitter(CatalogueStore &store, std::size_t maxBatch)
     : m_store(store)
     , m_maxBatch(maxBatch == 0 ? 1 : maxBatch)
     , m_thread([this] { run(); })
-{
-}
+{ }
 
 GroupCommitter::~GroupCommitter()
 {
@@ -90,7 +89,7 @@ void GroupCommitter::commit(const std::deque<Pending *> &batch)
     // that one failing change does not fail the others.
     for (Pending *p : batch) {
         try {
-            p->result = std::move(m_store.apply({p->change}).front());
+            p->result = std::move(m_store.apply({ p->change }).front());
         } catch (...) {
             p->error = std::current_exception();
         }

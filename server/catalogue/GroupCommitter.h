@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CatalogueRecord.h"
+#include "catalogue/CatalogueRecord.h"
 
 #include <condition_variable>
 #include <deque>

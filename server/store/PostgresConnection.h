@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SqlConnection.h"
+#include "store/SqlConnection.h"
 
 #include <string>
 

@@ -7,8 +7,8 @@
 // The four catalogues the server keeps. Each has its own id sequence.
 enum class Catalogue { Section, Applies, Causes, Raised };
 
-inline constexpr std::array<Catalogue, 4> kAllCatalogues{Catalogue::Section, Catalogue::Applies, Catalogue::Causes,
-                                                         Catalogue::Raised};
+inline constexpr std::array<Catalogue, 4> kAllCatalogues { Catalogue::Section, Catalogue::Applies, Catalogue::Causes,
+    Catalogue::Raised };
 
 // The name used in request paths and stored in the database.
 constexpr std::string_view catalogueName(Catalogue c)

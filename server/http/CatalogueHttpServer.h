@@ -1,6 +1,6 @@
 #pragma once
 
-#include "HttpReply.h"
+#include "http/HttpReply.h"
 
 #include <atomic>
 #include <map>
@@ -55,7 +55,7 @@ private:
     std::map<std::string, StaticFile, std::less<>> m_static;
     int m_listenSocket = -1;
     int m_port = -1;
-    std::atomic<bool> m_stopRequested{false};
-    std::atomic<bool> m_runFinished{false};
+    std::atomic<bool> m_stopRequested { false };
+    std::atomic<bool> m_runFinished { false };
     std::size_t m_maxBodyBytes = 0;
 };

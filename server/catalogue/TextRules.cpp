@@ -1,4 +1,4 @@
-#include "TextRules.h"
+#include "catalogue/TextRules.h"
 
 #include <charconv>
 
@@ -45,8 +45,7 @@ std::size_t decode(std::string_view text, std::size_t pos, char32_t &out)
     return len;
 }
 
-template<typename F>
-bool forEachCodePoint(std::string_view text, F &&f)
+template <typename F> bool forEachCodePoint(std::string_view text, F &&f)
 {
     std::size_t pos = 0;
     while (pos < text.size()) {

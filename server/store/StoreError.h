@@ -9,6 +9,5 @@ class StoreError final : public std::runtime_error
 public:
     explicit StoreError(const std::string &message)
         : std::runtime_error(message)
-    {
-    }
+    { }
 };

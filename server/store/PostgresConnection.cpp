@@ -1,6 +1,6 @@
-#include "PostgresConnection.h"
+#include "store/PostgresConnection.h"
 
-#include "StoreError.h"
+#include "store/StoreError.h"
 
 #include <libpq-fe.h>
 
@@ -49,8 +49,8 @@ PGconn *connect(const std::string &url)
     // Sent with the connection request rather than SET afterwards, so the
     // session that PQreset opens after a dropped connection has them too.
     const std::string options = sessionOptions(url);
-    const char *const keywords[] = {"dbname", "client_encoding", "options", nullptr};
-    const char *const values[] = {url.c_str(), "UTF8", options.c_str(), nullptr};
+    const char *const keywords[] = { "dbname", "client_encoding", "options", nullptr };
+    const char *const values[] = { url.c_str(), "UTF8", options.c_str(), nullptr };
     return PQconnectdbParams(keywords, values, 1);
 }
 
@@ -103,8 +103,8 @@ std::vector<SqlConnection::Row> PostgresConnection::query(std::string_view sql, 
         lengths.push_back(static_cast<int>(v.size()));
     }
     Result result(PQexecParams(m_conn, text.c_str(), static_cast<int>(values.size()), nullptr, pointers.data(),
-                               lengths.data(), formats.data(), 0),
-                  &PQclear);
+                      lengths.data(), formats.data(), 0),
+        &PQclear);
     const auto status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
         throw StoreError("PostgreSQL: " + lastError(m_conn));

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Catalogue.h"
-#include "HttpReply.h"
+#include "catalogue/Catalogue.h"
+#include "http/HttpReply.h"
 
 #include <array>
 #include <cstdint>
@@ -28,8 +28,8 @@ public:
     CatalogueService(CatalogueStore &store, GroupCommitter &committer, std::string basePath);
 
     // Nothing when the path is not one of the catalogue paths.
-    std::optional<HttpReply> handle(std::string_view method, std::string_view path, std::string_view contentType,
-                                    std::string_view body);
+    std::optional<HttpReply> handle(
+        std::string_view method, std::string_view path, std::string_view contentType, std::string_view body);
 
     static HttpReply error(int status, std::string_view sentence);
 

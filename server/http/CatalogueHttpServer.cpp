@@ -1,7 +1,7 @@
-#include "CatalogueHttpServer.h"
+#include "http/CatalogueHttpServer.h"
 
-#include "CatalogueService.h"
-#include "ServerLog.h"
+#include "catalogue/CatalogueService.h"
+#include "http/ServerLog.h"
 
 #include <httplib.h>
 
@@ -19,7 +19,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // When the request on this worker thread started (set before routing).
-thread_local Clock::time_point t_requestStart{};
+thread_local Clock::time_point t_requestStart {};
 
 void apply(const HttpReply &reply, httplib::Response &res)
 {
@@ -69,11 +69,11 @@ void setContentAndClose(httplib::Response &res, const std::string &body, const c
     res.body.clear();
     res.set_header("Connection", "close");
     auto bytes = std::make_shared<const std::string>(body);
-    res.set_content_provider(bytes->size(), contentType,
-                             [bytes](std::size_t offset, std::size_t length, httplib::DataSink &sink) {
-                                 sink.write(bytes->data() + offset, length);
-                                 return false;
-                             });
+    res.set_content_provider(
+        bytes->size(), contentType, [bytes](std::size_t offset, std::size_t length, httplib::DataSink &sink) {
+            sink.write(bytes->data() + offset, length);
+            return false;
+        });
 }
 
 // The Content-Length of a request, or -1 when it is absent, -2 when unreadable.
@@ -142,7 +142,7 @@ CatalogueHttpServer::CatalogueHttpServer(CatalogueService &service, Limits limit
     // Bodies are read here rather than by httplib, which refuses form bodies
     // above 8 KiB on its own; the limit of this server is exact.
     const auto withBody = [this](const httplib::Request &req, httplib::Response &res,
-                                 const httplib::ContentReader &reader) {
+                              const httplib::ContentReader &reader) {
         if (req.is_multipart_form_data()) {
             res.status = 415;
             const HttpReply reply = CatalogueService::error(415, defaultMessage(415, m_maxBodyBytes));
@@ -204,11 +204,11 @@ CatalogueHttpServer::CatalogueHttpServer(CatalogueService &service, Limits limit
     });
     m_server->set_logger([](const httplib::Request &req, const httplib::Response &res) {
         double ms = 0;
-        if (t_requestStart != Clock::time_point{})
+        if (t_requestStart != Clock::time_point {})
             ms = std::chrono::duration<double, std::milli>(Clock::now() - t_requestStart).count();
         t_requestStart = {};
         ServerLog::request(req.method.empty() ? std::string_view("-") : std::string_view(req.method),
-                           req.path.empty() ? std::string_view("-") : std::string_view(req.path), res.status, ms);
+            req.path.empty() ? std::string_view("-") : std::string_view(req.path), res.status, ms);
     });
 }
 
@@ -216,7 +216,7 @@ CatalogueHttpServer::~CatalogueHttpServer() = default;
 
 void CatalogueHttpServer::addStaticFile(const std::string &path, std::string contentType, std::string bytes)
 {
-    m_static[path] = StaticFile{std::move(contentType), std::make_shared<const std::string>(std::move(bytes))};
+    m_static[path] = StaticFile { std::move(contentType), std::make_shared<const std::string>(std::move(bytes)) };
 }
 
 void CatalogueHttpServer::dispatch(const httplib::Request &req, const std::string &body, httplib::Response &res)
@@ -287,7 +287,7 @@ void CatalogueHttpServer::stop()
         } catch (...) {
             continue;
         }
-        sockaddr_storage local{};
+        sockaddr_storage local {};
         socklen_t length = sizeof local;
         if (::getsockname(fd, reinterpret_cast<sockaddr *>(&local), &length) != 0)
             continue;
@@ -296,7 +296,7 @@ void CatalogueHttpServer::stop()
             localPort = ntohs(reinterpret_cast<const sockaddr_in *>(&local)->sin_port);
         else if (local.ss_family == AF_INET6)
             localPort = ntohs(reinterpret_cast<const sockaddr_in6 *>(&local)->sin6_port);
-        sockaddr_storage peer{};
+        sockaddr_storage peer {};
         socklen_t peerLength = sizeof peer;
         // Accepted connections of this server: our port locally, a peer attached.
         if (localPort == m_port && ::getpeername(fd, reinterpret_cast<sockaddr *>(&peer), &peerLength) == 0)

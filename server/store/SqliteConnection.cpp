@@ -1,6 +1,6 @@
-#include "SqliteConnection.h"
+#include "store/SqliteConnection.h"
 
-#include "StoreError.h"
+#include "store/StoreError.h"
 
 #include <sqlite3.h>
 
@@ -74,7 +74,7 @@ std::vector<SqlConnection::Row> SqliteConnection::query(std::string_view sql, co
             sqlite3_reset(s);
             sqlite3_clear_bindings(s);
         }
-    } reset{stmt};
+    } reset { stmt };
 
     for (std::size_t i = 0; i < params.size(); ++i) {
         const int index = static_cast<int>(i + 1);

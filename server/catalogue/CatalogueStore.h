@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Catalogue.h"
-#include "CatalogueRecord.h"
-#include "SqlConnection.h"
+#include "catalogue/Catalogue.h"
+#include "catalogue/CatalogueRecord.h"
+#include "store/SqlConnection.h"
 
 #include <condition_variable>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Catalogue.h"
+#include "catalogue/Catalogue.h"
 
 #include <cstdint>
 #include <string>
@@ -19,7 +19,7 @@ struct CatalogueChange
     enum class Kind { Add, Rename, SetStatus };
     Kind kind = Kind::Add;
     Catalogue catalogue = Catalogue::Section;
-    std::int64_t id = 0;    // Rename, SetStatus
-    std::string name;       // Add, Rename
-    std::string status;     // Add, SetStatus
+    std::int64_t id = 0; // Rename, SetStatus
+    std::string name; // Add, Rename
+    std::string status; // Add, SetStatus
 };

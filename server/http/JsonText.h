@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CatalogueRecord.h"
+#include "catalogue/CatalogueRecord.h"
 
 #include <string>
 #include <string_view>

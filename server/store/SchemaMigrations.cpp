@@ -1,7 +1,7 @@
-#include "SchemaMigrations.h"
+#include "store/SchemaMigrations.h"
 
-#include "SqlConnection.h"
-#include "StoreError.h"
+#include "store/SqlConnection.h"
+#include "store/StoreError.h"
 
 #include <string>
 
@@ -11,8 +11,8 @@ const std::vector<Migration> &all()
 {
     // Written in the SQL that SQLite and PostgreSQL share. Never edit a
     // released migration: add a new one.
-    static const std::vector<Migration> migrations{
-        {1, R"SQL(
+    static const std::vector<Migration> migrations {
+        { 1, R"SQL(
 CREATE TABLE catalogue_state (
     catalogue TEXT PRIMARY KEY,
     last_id BIGINT NOT NULL,
@@ -27,7 +27,7 @@ CREATE TABLE catalogue_record (
     status TEXT NOT NULL CHECK (status IN ('0', '1')),
     PRIMARY KEY (catalogue, id)
 );
-)SQL"},
+)SQL" },
     };
     return migrations;
 }
@@ -47,12 +47,12 @@ int migrate(SqlConnection &connection)
         int current = rows.empty() || rows.front().empty() ? 0 : std::stoi(rows.front().front());
         if (current > latestVersion())
             throw StoreError("the database has schema version " + std::to_string(current)
-                             + ", newer than this server knows (" + std::to_string(latestVersion()) + ")");
+                + ", newer than this server knows (" + std::to_string(latestVersion()) + ")");
         for (const Migration &m : all()) {
             if (m.version <= current)
                 continue;
             connection.exec(m.sql);
-            connection.query("INSERT INTO schema_version (version) VALUES ($1)", {std::int64_t{m.version}});
+            connection.query("INSERT INTO schema_version (version) VALUES ($1)", { std::int64_t { m.version } });
             current = m.version;
         }
         connection.exec("COMMIT");

@@ -1,9 +1,9 @@
-#include "CatalogueStore.h"
+#include "catalogue/CatalogueStore.h"
 
-#include "PostgresConnection.h"
-#include "SchemaMigrations.h"
-#include "SqliteConnection.h"
-#include "StoreError.h"
+#include "store/PostgresConnection.h"
+#include "store/SchemaMigrations.h"
+#include "store/SqliteConnection.h"
+#include "store/StoreError.h"
 
 #include <stdexcept>
 
@@ -16,7 +16,7 @@ std::int64_t toInt(const std::string &text)
 
 CatalogueRecord toRecord(const SqlConnection::Row &row)
 {
-    return CatalogueRecord{toInt(row.at(0)), row.at(1), row.at(2)};
+    return CatalogueRecord { toInt(row.at(0)), row.at(1), row.at(2) };
 }
 
 // postgresql://user:secret@host/db?password=x -> postgresql://user:***@host/db?password=***
@@ -46,8 +46,7 @@ public:
     explicit Lease(CatalogueStore &store)
         : m_store(store)
         , m_connection(store.acquire())
-    {
-    }
+    { }
     ~Lease() { m_store.release(std::move(m_connection)); }
     Lease(const Lease &) = delete;
     Lease &operator=(const Lease &) = delete;
@@ -81,12 +80,12 @@ std::unique_ptr<CatalogueStore> CatalogueStore::open(const std::string &url, std
             path = path.substr(2);
         if (path.empty())
             throw std::invalid_argument("the SQLite database URL names no file (use sqlite:PATH)");
-        return std::make_unique<CatalogueStore>([path] { return std::make_unique<SqliteConnection>(path); }, readers,
-                                                "SQLite " + path);
+        return std::make_unique<CatalogueStore>(
+            [path] { return std::make_unique<SqliteConnection>(path); }, readers, "SQLite " + path);
     }
     if (url.rfind("postgresql://", 0) == 0 || url.rfind("postgres://", 0) == 0) {
-        return std::make_unique<CatalogueStore>([url] { return std::make_unique<PostgresConnection>(url); }, readers,
-                                                "PostgreSQL " + withoutPassword(url));
+        return std::make_unique<CatalogueStore>(
+            [url] { return std::make_unique<PostgresConnection>(url); }, readers, "PostgreSQL " + withoutPassword(url));
     }
     throw std::invalid_argument("unsupported database URL (use sqlite:PATH or postgresql://...)");
 }
@@ -127,8 +126,8 @@ std::int64_t CatalogueStore::revision(Catalogue catalogue)
 {
     Lease c(*this);
     try {
-        const auto rows =
-            c->query("SELECT revision FROM catalogue_state WHERE catalogue = $1", {catalogueName(catalogue)});
+        const auto rows
+            = c->query("SELECT revision FROM catalogue_state WHERE catalogue = $1", { catalogueName(catalogue) });
         if (rows.empty())
             throw StoreError("catalogue_state has no row for " + std::string(catalogueName(catalogue)));
         return toInt(rows.front().at(0));
@@ -143,7 +142,7 @@ std::vector<CatalogueRecord> CatalogueStore::records(Catalogue catalogue)
     Lease c(*this);
     try {
         const auto rows = c->query("SELECT id, name, status FROM catalogue_record WHERE catalogue = $1 ORDER BY id",
-                                   {catalogueName(catalogue)});
+            { catalogueName(catalogue) });
         std::vector<CatalogueRecord> out;
         out.reserve(rows.size());
         for (const auto &row : rows)
@@ -163,26 +162,26 @@ std::optional<CatalogueRecord> CatalogueStore::applyOne(const CatalogueChange &c
     case CatalogueChange::Kind::Add: {
         const auto ids = c.query("UPDATE catalogue_state SET last_id = last_id + 1, revision = revision + 1 "
                                  "WHERE catalogue = $1 RETURNING last_id",
-                                 {catalogue});
+            { catalogue });
         if (ids.empty())
             throw StoreError("catalogue_state has no row for " + std::string(catalogue));
         const std::int64_t id = toInt(ids.front().at(0));
         c.query("INSERT INTO catalogue_record (catalogue, id, name, status) VALUES ($1, $2, $3, $4)",
-                {catalogue, id, std::string_view(change.name), std::string_view(change.status)});
-        return CatalogueRecord{id, change.name, change.status};
+            { catalogue, id, std::string_view(change.name), std::string_view(change.status) });
+        return CatalogueRecord { id, change.name, change.status };
     }
     case CatalogueChange::Kind::Rename:
     case CatalogueChange::Kind::SetStatus: {
         const bool rename = change.kind == CatalogueChange::Kind::Rename;
         const auto rows = rename ? c.query("UPDATE catalogue_record SET name = $1 WHERE catalogue = $2 AND id = $3 "
                                            "RETURNING id, name, status",
-                                           {std::string_view(change.name), catalogue, change.id})
+                              { std::string_view(change.name), catalogue, change.id })
                                  : c.query("UPDATE catalogue_record SET status = $1 WHERE catalogue = $2 AND id = $3 "
                                            "RETURNING id, name, status",
-                                           {std::string_view(change.status), catalogue, change.id});
+                                     { std::string_view(change.status), catalogue, change.id });
         if (rows.empty())
             return std::nullopt;
-        c.query("UPDATE catalogue_state SET revision = revision + 1 WHERE catalogue = $1", {catalogue});
+        c.query("UPDATE catalogue_state SET revision = revision + 1 WHERE catalogue = $1", { catalogue });
         return toRecord(rows.front());
     }
     }

@@ -1,4 +1,4 @@
-#include "JsonText.h"
+#include "http/JsonText.h"
 
 namespace JsonText {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SqlConnection.h"
+#include "store/SqlConnection.h"
 
 #include <string>
 #include <unordered_map>
@@ -22,7 +22,7 @@ public:
     void exec(std::string_view sql) override;
     std::vector<Row> query(std::string_view sql, const std::vector<Param> &params) override;
     void beginWrite() override;
-    void lockForMigration() override {}
+    void lockForMigration() override { }
     void recover() override;
 
 private:

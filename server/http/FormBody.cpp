@@ -1,4 +1,4 @@
-#include "FormBody.h"
+#include "http/FormBody.h"
 
 #include <algorithm>
 #include <cctype>
@@ -52,8 +52,8 @@ std::string_view trim(std::string_view s)
 std::string lower(std::string_view s)
 {
     std::string out(s);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(
+        out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return out;
 }
 
@@ -107,8 +107,8 @@ bool isFormContentType(std::string_view contentType, bool *wrongCharset)
         return false;
     while (semi != std::string_view::npos) {
         const std::size_t next = contentType.find(';', semi + 1);
-        const std::string_view param =
-            trim(contentType.substr(semi + 1, next == std::string_view::npos ? std::string_view::npos : next - semi - 1));
+        const std::string_view param = trim(
+            contentType.substr(semi + 1, next == std::string_view::npos ? std::string_view::npos : next - semi - 1));
         semi = next;
         const std::size_t eq = param.find('=');
         if (eq == std::string_view::npos || lower(trim(param.substr(0, eq))) != "charset")
