@@ -1,5 +1,7 @@
 #include "ServerOptions.h"
 
+#include "ServerConfigFile.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
@@ -60,9 +62,24 @@ std::optional<ServerOptions> ServerOptions::parse(const QCoreApplication &app, i
         QStringLiteral("Database connections for reads (default 8), plus one writer."), QStringLiteral("N"),
         QStringLiteral("8"));
     parser.addOptions({ listen, port, database, basePath, threads, connections });
-    parser.process(app);
+    const QCommandLineOption config(QStringLiteral("config"),
+        QStringLiteral("Read options from FILE first, one `name = value` a line (e.g. `port = 8080`; a switch "
+                       "alone); options on the command line win. SIGHUP reads it again (and says what changed). "
+                       "The service uses /etc/ncrdesk/server.conf."),
+        QStringLiteral("FILE"));
+    parser.addOption(config);
+    QString configError;
+    const std::optional<QStringList> arguments
+        = ServerConfigFile::withFileOptions(parser, config, app.arguments(), &configError);
+    if (!arguments)
+        return fail(exitCode, configError);
+    // The file's lines were each checked against these options, so only the
+    // command line can make this exit (with its usage message).
+    parser.process(*arguments);
 
     ServerOptions o;
+    o.configFile = parser.value(config).toStdString();
+    o.arguments = arguments->mid(1);
     o.listen = parser.value(listen).toStdString();
     bool ok = false;
     const int p = parser.value(port).toInt(&ok);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -15,6 +17,10 @@ struct ServerOptions
     std::string basePath = "/brenmor";
     std::size_t threads = 64; // HTTP worker threads (one per open connection)
     std::size_t dbConnections = 8;
+    // The file given with --config ("" without), and every option as parsed:
+    // the file's first, then the command line's (a reload compares them).
+    std::string configFile;
+    QStringList arguments;
 
     // Parses the arguments of the application; prints --help / --version and
     // errors itself. Returns nothing when the program should exit with `exitCode`.

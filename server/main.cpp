@@ -1,4 +1,5 @@
 // ncrdesk-server: the catalogue server of NCR Desk.
+#include "ServerConfigFile.h"
 #include "ServerOptions.h"
 #include "catalogue/CatalogueService.h"
 #include "catalogue/CatalogueStore.h"
@@ -9,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QStringList>
 
 #include <atomic>
 #include <csignal>
@@ -27,16 +29,45 @@ std::string resourceBytes(const QString &path)
     return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
+// SIGHUP (`systemctl reload`): reads the configuration file again and checks
+// it. What the file sets is held by parts built once at start (the listening
+// socket, the database and its connections, the worker pool, the base path), so
+// the log names the options that changed and asks for a restart; a file that
+// no longer parses is reported and the running server is left as it is, so a
+// broken edit is caught before a restart would stop the service.
+void reloadConfiguration(const QCoreApplication &app, const ServerOptions &running)
+{
+    if (running.configFile.empty()) {
+        ServerLog::line("SIGHUP: no --config file to read again");
+        return;
+    }
+    const std::string file = running.configFile;
+    int exitCode = 0;
+    const std::optional<ServerOptions> next = ServerOptions::parse(app, exitCode);
+    if (!next) {
+        ServerLog::line("SIGHUP: " + file + " not applied (see above); the server keeps running as before");
+        return;
+    }
+    const QStringList changed = ServerConfigFile::changedOptions(running.arguments, next->arguments);
+    if (changed.isEmpty()) {
+        ServerLog::line("SIGHUP: " + file + " read again: nothing changed");
+        return;
+    }
+    ServerLog::line("SIGHUP: " + file + " read again: " + changed.join(QStringLiteral(", ")).toStdString()
+        + " changed; the change takes effect after a restart (systemctl restart ncrdesk-server)");
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    // SIGINT and SIGTERM are taken by sigwait() in main only; every thread
-    // started from here on inherits the blocked mask.
+    // SIGINT, SIGTERM and SIGHUP are taken by sigwait() in main only; every
+    // thread started from here on inherits the blocked mask.
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGINT);
     sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGHUP);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 
@@ -95,7 +126,12 @@ int main(int argc, char *argv[])
             }
         });
         int signal = 0;
-        sigwait(&stopSignals, &signal);
+        for (;;) {
+            sigwait(&stopSignals, &signal);
+            if (signal != SIGHUP || failed)
+                break;
+            reloadConfiguration(app, *options);
+        }
         if (failed) {
             ServerLog::line("the listening socket failed");
             status = 1;
