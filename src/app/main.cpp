@@ -1,9 +1,10 @@
 #include "app/CommandLine.h"
 #include "app/Controllers.h"
 #include "app/MyApp.h"
-#include "export/ExcelSave.h"
 #include "core/settings/AppSettings.h"
+#include "core/settings/DataFolder.h"
 #include "core/signin/UserDirectory.h"
+#include "export/ExcelSave.h"
 #include "ui/common/Theme.h"
 
 #include <QApplication>
@@ -89,7 +90,7 @@ int main(int argc, char *argv[])
         return exportForm(cl.exportFile);
 
     registerControllers();
-    UserDirectory::installSampleAtDefault(QStringLiteral(":/assets/users/sample-users.json"));
+    UserDirectory::installSampleAtDefault(DataFolder::file(QStringLiteral("users/sample-users.json")));
     Theme::apply(*qApp);
     MyApp root;
     root.resize(1200, 800);

@@ -1,5 +1,5 @@
 // The entry point the profile page calls: the real settings, the shipped logo
-// from the resources, and the system's open request caught by a URL handler.
+// from the data folder (the source tree here), and the system's open request caught by a URL handler.
 #include "core/log/Console.h"
 #include "core/settings/AppSettings.h"
 #include "support/TestEnv.h"
@@ -40,7 +40,7 @@ private Q_SLOTS:
     {
         TestEnv env;
         QFile::remove(output());
-        QCOMPARE(AppSettings::instance().logoPath(), QStringLiteral(":/assets/logo/excellogo.png"));
+        QCOMPARE(AppSettings::instance().logoPath(), TestUtil::sourcePath(QStringLiteral("assets/logo/excellogo.png")));
         QObject page;
         ExportLauncher::start(&page);
         QVERIFY(m_opened.isEmpty()); // returns before the work is done

@@ -1,4 +1,5 @@
 #include "core/settings/AppSettings.h"
+#include "core/settings/DataFolder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -19,8 +20,8 @@ QString defaultLogoPath()
 #ifdef Q_OS_WIN
     return QStringLiteral("C:\\Users\\Rovan\\Desktop\\excel\\excellogo.jpg");
 #else
-    // The logo shipped inside the program's resources.
-    return QStringLiteral(":/assets/logo/excellogo.png");
+    // The logo shipped with the program.
+    return DataFolder::file(QStringLiteral("logo/excellogo.png"));
 #endif
 }
 

@@ -1,5 +1,7 @@
 #include "ui/common/Icons.h"
 
+#include "core/settings/DataFolder.h"
+
 #include <QFontDatabase>
 #include <QPainter>
 #include <QPixmap>
@@ -16,7 +18,8 @@ void Icons::ensureLoaded()
 {
     if (!family().isEmpty())
         return;
-    const int id = QFontDatabase::addApplicationFont(QStringLiteral(":/assets/fonts/MaterialIcons-Regular.ttf"));
+    const int id
+        = QFontDatabase::addApplicationFont(DataFolder::file(QStringLiteral("fonts/MaterialIcons-Regular.ttf")));
     const QStringList families = QFontDatabase::applicationFontFamilies(id);
     family() = families.isEmpty() ? QStringLiteral("Material Icons") : families.first();
 }

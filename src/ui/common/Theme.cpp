@@ -1,5 +1,6 @@
 #include "ui/common/Theme.h"
 
+#include "core/settings/DataFolder.h"
 #include "ui/common/AppConstantsColor.h"
 #include "ui/common/Icons.h"
 
@@ -11,8 +12,8 @@
 
 void Theme::apply(QApplication &app)
 {
-    QFontDatabase::addApplicationFont(QStringLiteral(":/assets/fonts/DejaVuSans.ttf"));
-    QFontDatabase::addApplicationFont(QStringLiteral(":/assets/fonts/DejaVuSans-Bold.ttf"));
+    QFontDatabase::addApplicationFont(DataFolder::file(QStringLiteral("fonts/DejaVuSans.ttf")));
+    QFontDatabase::addApplicationFont(DataFolder::file(QStringLiteral("fonts/DejaVuSans-Bold.ttf")));
     Icons::ensureLoaded();
 
     app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));

@@ -1,5 +1,6 @@
 #include "ui/document/HeaderLeftLogo.h"
 
+#include "core/settings/DataFolder.h"
 #include "ui/common/AppConstantsColor.h"
 #include "ui/common/ResponsiveChooser.h"
 #include "ui/common/WindowResizeHook.h"
@@ -9,11 +10,10 @@
 #include <QSvgRenderer>
 
 namespace {
-const QString kLogo = QStringLiteral(":/assets/logo/logo.svg");
-
 QSvgRenderer &renderer()
 {
-    static QSvgRenderer r(QFile::exists(kLogo) ? kLogo : QString());
+    static const QString logo = DataFolder::file(QStringLiteral("logo/logo.svg"));
+    static QSvgRenderer r(QFile::exists(logo) ? logo : QString());
     return r;
 }
 } // namespace

@@ -1,5 +1,6 @@
 #include "ui/document/PictureView.h"
 
+#include "core/settings/DataFolder.h"
 #include "ui/common/Icons.h"
 #include "ui/document/ImageLoader.h"
 
@@ -20,7 +21,7 @@ PictureView::PictureView(const QString &url, QWidget *parent)
         m_state = State::Loaded;
         return;
     }
-    m_movie = new QMovie(QStringLiteral(":/assets/image/loading.gif"), QByteArray(), this);
+    m_movie = new QMovie(DataFolder::file(QStringLiteral("image/loading.gif")), QByteArray(), this);
     connect(m_movie, &QMovie::frameChanged, this, [this] { QWidget::update(); });
     m_movie->start();
     connect(&loader, &ImageLoader::loaded, this, &PictureView::onLoaded);

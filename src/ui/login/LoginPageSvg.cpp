@@ -1,5 +1,7 @@
 #include "ui/login/LoginPageSvg.h"
 
+#include "core/settings/DataFolder.h"
+
 #include <QPainter>
 #include <QSvgRenderer>
 #include <QVariantAnimation>
@@ -7,7 +9,7 @@
 namespace {
 QString logoPath()
 {
-    return QStringLiteral(":/assets/logo/logo.svg");
+    return DataFolder::file(QStringLiteral("logo/logo.svg"));
 }
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "ui/login/PhoneAndTinyScreen.h"
 
+#include "core/settings/DataFolder.h"
 #include "ui/common/AppConstantsColor.h"
 #include "ui/common/ResponsiveChooser.h"
 #include "ui/login/FadeSlideIn.h"
@@ -11,7 +12,7 @@
 
 PhoneAndTinyScreen::PhoneAndTinyScreen(QWidget *parent)
     : QWidget(parent)
-    , m_movie(new QMovie(QStringLiteral(":/assets/image/backround.gif"), QByteArray(), this))
+    , m_movie(new QMovie(DataFolder::file(QStringLiteral("image/backround.gif")), QByteArray(), this))
     , m_form(new LoginPageForm(0, 0, 0, 0, 0))
     , m_slide(new FadeSlideIn(m_form, FadeSlideIn::Placement::CentreVertically))
 {

@@ -1,6 +1,7 @@
 #include "app/MyApp.h"
 #include "core/log/Console.h"
 #include "core/settings/AppSettings.h"
+#include "core/settings/DataFolder.h"
 #include "core/signin/UserDirectory.h"
 #include "support/TestEnv.h"
 #include "ui/admin/AdminPage.h"
@@ -51,7 +52,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         directory = env.path(u"users.json"_s);
-        QVERIFY(QFile::copy(u":/assets/users/sample-users.json"_s, directory));
+        QVERIFY(QFile::copy(DataFolder::file(u"users/sample-users.json"_s), directory));
         QFile::setPermissions(directory, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         AppSettings::instance().setOverride(AppSettings::Key::UserDirectoryPath, directory);
     }
@@ -310,7 +311,7 @@ private Q_SLOTS:
         const QString defaultPath = settings.userDirectoryPath();
         QCOMPARE(defaultPath, settings.defaultValue(AppSettings::Key::UserDirectoryPath).toString());
         QFile::remove(defaultPath);
-        QVERIFY(UserDirectory::installSampleAtDefault(u":/assets/users/sample-users.json"_s));
+        QVERIFY(UserDirectory::installSampleAtDefault(DataFolder::file(u"users/sample-users.json"_s)));
         UserDirectory d;
         QVERIFY(d.read(defaultPath));
         QCOMPARE(d.entries().size(), 2);
@@ -321,7 +322,7 @@ private Q_SLOTS:
         // A path given by the installation is never filled with sample users.
         const QString chosen = env.path(u"chosen/users.json"_s);
         settings.setOverride(AppSettings::Key::UserDirectoryPath, chosen);
-        QVERIFY(!UserDirectory::installSampleAtDefault(u":/assets/users/sample-users.json"_s));
+        QVERIFY(!UserDirectory::installSampleAtDefault(DataFolder::file(u"users/sample-users.json"_s)));
         QVERIFY(!QFile::exists(chosen));
         settings.setOverride(AppSettings::Key::UserDirectoryPath, directory);
     }
