@@ -17,6 +17,8 @@ PACKAGES=(
   fonts-dejavu-core postgresql
   # running the client without a display
   xvfb xauth
+  # Debian packages and their checks (scripts/test-packages.sh)
+  dpkg-dev lintian desktop-file-utils appstream help2man curl
 )
 
 missing=()

@@ -17,5 +17,8 @@ if [ -x scripts/pg-test-cluster.sh ] && [ -z "${NCR_TEST_PG_URL:-}" ]; then
   eval "$pg_env"
 fi
 
-cd "$NCR_BUILD_DIR"
-ctest --output-on-failure -j"$(nproc)" "$@"
+(cd "$NCR_BUILD_DIR" && ctest --output-on-failure -j"$(nproc)" "$@")
+
+# The Debian packages, built from the same build folder and checked in a
+# throw-away root.
+./scripts/test-packages.sh "$NCR_BUILD_DIR"
