@@ -11,7 +11,8 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-const QString Logo = QStringLiteral(":/assets/logo/excellogo.png");
+// The shipped logo, read from the source tree (benchmarks are never installed).
+const QString Logo = QStringLiteral(NCR_SOURCE_DIR "/assets/logo/excellogo.png");
 
 void BM_BuildWorkbook(benchmark::State &state)
 {
