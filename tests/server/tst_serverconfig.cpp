@@ -1,6 +1,9 @@
 // ncrdesk-server --config FILE: the options file of the service (the same
 // options as the command line, the command line winning) and SIGHUP reading
 // it again. Runs the real server binary.
+#include "ServerConfigFile.h"
+
+#include <QCommandLineParser>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
@@ -182,6 +185,44 @@ private Q_SLOTS:
             QVERIFY2(error.contains(conf(dir) + expected), qPrintable(error));
         QVERIFY(p.readAllStandardOutput().isEmpty());
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("catalogue.sqlite"))));
+    }
+
+    // Switches (options without a value) are set by their name alone or by
+    // true/false words, whatever options the parser holds.
+    void switches_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QStringList>("arguments"); // empty with `error` set: refused
+        QTest::addColumn<QString>("error");
+        const QStringList on { QStringLiteral("--quiet") };
+        QTest::newRow("alone") << QByteArray("quiet\n") << on << QString();
+        QTest::newRow("true") << QByteArray("quiet = true\n") << on << QString();
+        QTest::newRow("yes") << QByteArray("quiet=yes\n") << on << QString();
+        QTest::newRow("false") << QByteArray("quiet = false\n") << QStringList() << QString();
+        QTest::newRow("off, then a value option")
+            << QByteArray("quiet = off\nlevel = 3\n") << QStringList { QStringLiteral("--level=3") } << QString();
+        QTest::newRow("another word") << QByteArray("quiet = maybe\n") << QStringList()
+                                      << QStringLiteral(":1: \"quiet\" is a switch");
+    }
+    void switches()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, error);
+        QTemporaryDir dir;
+        QVERIFY(writeFile(conf(dir), content));
+        QCommandLineParser parser;
+        parser.addOption(QCommandLineOption(QStringLiteral("quiet"), QStringLiteral("A switch.")));
+        parser.addOption(QCommandLineOption(QStringLiteral("level"), QStringLiteral("A value."), QStringLiteral("N")));
+        QString message;
+        const std::optional<QStringList> read = ServerConfigFile::read(conf(dir), parser, &message);
+        if (error.isEmpty()) {
+            QVERIFY2(read, qPrintable(message));
+            QCOMPARE(*read, arguments);
+        } else {
+            QVERIFY(!read);
+            QVERIFY2(message.contains(conf(dir) + error), qPrintable(message));
+        }
     }
 
     void missingFile_refused()
