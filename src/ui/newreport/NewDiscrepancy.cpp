@@ -2,6 +2,7 @@
 
 #include "core/newreport/NewDiscrepancyController.h"
 #include "core/registry/ControllerRegistry.h"
+#include "ui/common/AppConstantsColor.h"
 #include "ui/common/FileDialogs.h"
 #include "ui/common/FlowLayout.h"
 #include "ui/common/Icons.h"
@@ -33,8 +34,6 @@
 namespace {
 constexpr auto kAddCircle = static_cast<Icons::Glyph>(0xe147); // plus in a circle
 const QColor kHeading(0x0D, 0x19, 0x3E);
-const QColor kGreen(0x4C, 0xAF, 0x50);
-const QColor kRed(0xF4, 0x43, 0x36);
 constexpr int kDropdownCardWidth = 240;
 constexpr int kTileSize = 100;
 
@@ -435,7 +434,7 @@ void NewDiscrepancy::rebuildPictures()
         del->setCursor(Qt::PointingHandCursor);
         del->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 3px; padding: 4px; }"
                                           "QPushButton:focus { border: 2px solid #143C66; }")
-                               .arg(kRed.name()));
+                               .arg(AppConstantsColor::cancelButtonRed().name()));
         connect(del, &QPushButton::clicked, this, [this, i] { m_controller.deleteImage(i); });
         cellCol->addWidget(del, 0, Qt::AlignHCenter);
         cellCol->addStretch();
@@ -457,9 +456,9 @@ QWidget *NewDiscrepancy::buildSendAndCancellBUtton()
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    auto *send = new CustomerButton(QStringLiteral("Göndər"), kGreen, [] {}, row);
+    auto *send = new CustomerButton(QStringLiteral("Göndər"), AppConstantsColor::confirmButtonGreen(), [] {}, row);
     send->setObjectName(QStringLiteral("sendButton"));
-    auto *cancel = new CustomerButton(QStringLiteral("Ləğv et"), kRed, [] {}, row);
+    auto *cancel = new CustomerButton(QStringLiteral("Ləğv et"), AppConstantsColor::cancelButtonRed(), [] {}, row);
     cancel->setObjectName(QStringLiteral("cancelButton"));
     layout->addWidget(send);
     layout->addWidget(cancel);

@@ -63,9 +63,10 @@ ProfilScreen::ProfilScreen(Holders *holders, QWidget *parent)
     auto *buttons = new QHBoxLayout;
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->setSpacing(0);
-    auto *changeButton = new CustomerButton(u"Dəyişmək"_s, AppConstantsColor::confirmGreen(), [this] { change(); });
+    auto *changeButton
+        = new CustomerButton(u"Dəyişmək"_s, AppConstantsColor::confirmButtonGreen(), [this] { change(); });
     changeButton->setObjectName(u"changeProfileButton"_s);
-    auto *cancelButton = new CustomerButton(u"Ləğv et"_s, AppConstantsColor::cancelRed(), [this] { cancel(); });
+    auto *cancelButton = new CustomerButton(u"Ləğv et"_s, AppConstantsColor::cancelButtonRed(), [this] { cancel(); });
     cancelButton->setObjectName(u"exportReportButton"_s);
     buttons->addWidget(changeButton, 1);
     buttons->addWidget(cancelButton, 1);

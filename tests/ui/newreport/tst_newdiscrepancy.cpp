@@ -446,6 +446,11 @@ private Q_SLOTS:
         auto *send = form->findChild<CustomerButton *>(QStringLiteral("sendButton"));
         auto *cancel = form->findChild<CustomerButton *>(QStringLiteral("cancelButton"));
         QVERIFY(std::abs(send->width() - cancel->width()) <= 1);
+        // The confirming green and cancelling red the profile page shares.
+        const QImage sendShot = send->button()->grab().toImage();
+        const QImage cancelShot = cancel->button()->grab().toImage();
+        QCOMPARE(sendShot.pixelColor(6, sendShot.height() / 2), QColor(0x4C, 0xAF, 0x50));
+        QCOMPARE(cancelShot.pixelColor(6, cancelShot.height() / 2), QColor(0xF4, 0x43, 0x36));
     }
 
     void adminShellOpensTheForm()

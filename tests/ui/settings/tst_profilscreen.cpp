@@ -84,6 +84,27 @@ private Q_SLOTS:
         QVERIFY(m_screen->holders()->nameController->text().isEmpty());
     }
 
+    // The same confirming green and cancelling red as the new report form.
+    void buttonsWearTheFormColours_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QColor>("colour");
+        QTest::newRow("Dəyişmək confirms") << u"changeProfileButton"_s << QColor(0x4C, 0xAF, 0x50);
+        QTest::newRow("Ləğv et cancels") << u"exportReportButton"_s << QColor(0xF4, 0x43, 0x36);
+    }
+    void buttonsWearTheFormColours()
+    {
+        QFETCH(QString, button);
+        QFETCH(QColor, colour);
+        auto *b = m_screen->findChild<CustomerButton *>(button);
+        QVERIFY(b);
+        QTRY_VERIFY(b->button()->isVisible());
+        // Painted opaque, away from the caption and the rounded corners.
+        const QImage shot = b->button()->grab().toImage();
+        const QColor painted = shot.pixelColor(6, shot.height() / 2);
+        QCOMPARE(painted.name(QColor::HexArgb), colour.name(QColor::HexArgb));
+    }
+
     void change_writesTheTypedNameOnly()
     {
         QLineEdit *name = m_screen->findChildren<CustomerTextAndTextField *>().first()->lineEdit();
