@@ -7,6 +7,8 @@
 #include "ui/newreport/AddPersonDialog.h"
 #include "ui/newreport/NewDiscrepancy.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QFile>
 #include <QImage>
 #include <QLinearGradient>
@@ -81,6 +83,25 @@ GalleryEntry formEnd{{QStringLiteral("newreport-form-end"), filledForm, [](QWidg
                           if (auto *scroll = top->findChild<QScrollArea *>(QStringLiteral("formScrollArea")))
                               scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
                       }}};
+
+// A drop-down of the form with its list open (the list is its own window).
+QComboBox *firstDropDown(QWidget *top)
+{
+    for (QComboBox *combo : top->findChildren<QComboBox *>())
+        if (combo->isVisible())
+            return combo;
+    return nullptr;
+}
+
+GalleryEntry dropDownOpen{{QStringLiteral("newreport-dropdown-open"), filledForm,
+                           [](QWidget *top) {
+                               if (QComboBox *combo = firstDropDown(top))
+                                   combo->showPopup();
+                           },
+                           [](QWidget *top) -> QWidget * {
+                               QComboBox *combo = firstDropDown(top);
+                               return combo ? combo->view()->window() : nullptr;
+                           }}};
 
 GalleryEntry dialogList{{QStringLiteral("newreport-addperson"), [] { return new NewDiscrepancy; },
                          [](QWidget *top) {

@@ -26,6 +26,22 @@ void Theme::apply(QApplication &app)
     pal.setColor(QPalette::Highlight, AppConstantsColor::brandNavy());
     app.setPalette(pal);
 
+    // The canvas colour is the background of drawers (DrawerPage paints it) and
+    // of the open lists of drop-down fields. An open list is a popup window of
+    // Qt's own classes; giving those classes the canvas palette reaches the
+    // drop-downs of every screen. (A plain QComboBox with the item delegate of
+    // its own opens a menu-like list that follows the menu palette instead; the
+    // program's drop-downs all draw their entries with delegates of their own.)
+    QPalette openList = pal;
+    for (const auto role : {QPalette::Window, QPalette::Base, QPalette::AlternateBase, QPalette::Button})
+        openList.setColor(role, AppConstantsColor::canvas());
+    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::HighlightedText})
+        openList.setColor(role, Qt::white);
+    openList.setColor(QPalette::Highlight, AppConstantsColor::brandNavy().lighter(170));
+    openList.setColor(QPalette::Disabled, QPalette::Text, QColor(255, 255, 255, 110));
+    for (const char *popupClass : {"QComboBoxPrivateContainer", "QComboBoxListView"})
+        QApplication::setPalette(openList, popupClass);
+
     QFont f(QStringLiteral("DejaVu Sans"));
     f.setPixelSize(14);
     app.setFont(f);

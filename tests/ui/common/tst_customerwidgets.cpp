@@ -5,9 +5,14 @@
 #include "ui/common/Navigator.h"
 #include "ui/common/PageTopBar.h"
 #include "ui/common/TextEditingController.h"
+#include "ui/common/Theme.h"
+#include "ui/newreport/ShrinkingComboBox.h"
+#include "ui/settings/ChoiceDropDown.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,6 +31,49 @@ class TestCustomerWidgets : public QObject
     TestEnv env;
 
 private Q_SLOTS:
+    // An open drop-down list lies on the canvas colour 0D193E with white
+    // entries, on the new report form and on the settings pages alike.
+    void openDropDownListsLieOnTheCanvas_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("new report form") << u"shrinking"_s;
+        QTest::newRow("settings pages") << u"choice"_s;
+    }
+    void openDropDownListsLieOnTheCanvas()
+    {
+        QFETCH(QString, kind);
+        Theme::apply(*qApp);
+        const QStringList entries{u"Bölmə"_s, u"Sahə"_s, u"Şöbə"_s};
+        QWidget window;
+        QComboBox *combo = nullptr;
+        if (kind == u"shrinking"_s)
+            combo = new ShrinkingComboBox(10, &window);
+        else
+            combo = new ChoiceDropDown({nullptr, [&] { return entries; }, [] { return QString(); }, {}},
+                                       ChoiceDropDown::Fit::Elide, ChoiceDropDown::Width::Full, &window);
+        if (combo->count() == 0)
+            combo->addItems(entries);
+        combo->setCurrentIndex(0);
+        combo->setGeometry(10, 10, 220, 36);
+        window.resize(300, 300);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        combo->showPopup();
+        QAbstractItemView *list = combo->view();
+        QWidget *popup = list->window();
+        QTRY_VERIFY(popup->isVisible());
+        QCOMPARE(list->palette().color(QPalette::Text), QColor(Qt::white));
+        // The right end of the last entry: no text there, only the list's background.
+        const QRect last = list->visualRect(list->model()->index(entries.size() - 1, 0));
+        QVERIFY(!last.isEmpty());
+        const QImage shot = list->viewport()->grab().toImage();
+        QCOMPARE(shot.pixelColor(qMin(last.right(), shot.width() - 1) - 3, last.center().y()),
+                 QColor(0x0D, 0x19, 0x3E));
+        QCOMPARE(popup->palette().color(QPalette::Window), QColor(0x0D, 0x19, 0x3E));
+        combo->hidePopup();
+    }
+
     void searchFieldReportsEveryChange()
     {
         QStringList calls;
