@@ -15,6 +15,9 @@ PACKAGES=(
   # tests
   libgtest-dev libbenchmark-dev python3-openpyxl python3-pil
   fonts-dejavu-core postgresql
+  # GUI tests listen to accessibility events as a screen reader would: switching
+  # accessibility on goes through Qt's platform interface
+  qt6-base-private-dev
   # running the client without a display
   xvfb xauth
   # Debian packages and their checks (scripts/test-packages.sh)

@@ -5,6 +5,7 @@
 #include "ui/common/Icons.h"
 #include "ui/login/SignInNavigation.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
@@ -53,10 +54,19 @@ QWidget *makeRow(QLineEdit *field, QLabel *error)
     return row;
 }
 
-void showMessage(QLabel *label, const QString &message)
+// Shows the field's message under it. A screen reader gets the message itself:
+// the label's accessible name is its text, the field carries it as its
+// description (read whenever the field is reached), and every message shown
+// is announced as an alert at once, also when the same one shows again.
+void showMessage(QLineEdit *field, QLabel *label, const QString &message)
 {
     label->setText(message);
     label->setVisible(!message.isEmpty());
+    field->setAccessibleDescription(message);
+    if (!message.isEmpty()) {
+        QAccessibleEvent alert(label, QAccessible::Alert);
+        QAccessible::updateAccessibility(&alert);
+    }
 }
 } // namespace
 
@@ -75,8 +85,6 @@ LoginPageForm::LoginPageForm(qreal buttonHeight, qreal buttonWidth, qreal leftPa
     m_password->setEchoMode(QLineEdit::Password);
     m_emailRow = makeRow(m_email, m_emailError);
     m_passwordRow = makeRow(m_password, m_passwordError);
-    m_emailError->setAccessibleName(QStringLiteral("E-poçt xətası"));
-    m_passwordError->setAccessibleName(QStringLiteral("Şifrə xətası"));
 
     m_button->setObjectName(QStringLiteral("signInButton"));
     m_button->setAutoDefault(false);
@@ -136,8 +144,14 @@ bool LoginPageForm::validate()
 {
     const QString emailMessage = StringValidatorExtension::emailValidator(m_email->text());
     const QString passwordMessage = StringValidatorExtension::passwordValidator(m_password->text());
-    showMessage(m_emailError, emailMessage);
-    showMessage(m_passwordError, passwordMessage);
+    showMessage(m_email, m_emailError, emailMessage);
+    showMessage(m_password, m_passwordError, passwordMessage);
+    // The keyboard goes to the first field to put right: reaching it, a
+    // screen reader reads the field's name and its message.
+    if (!emailMessage.isEmpty())
+        m_email->setFocus(Qt::OtherFocusReason);
+    else if (!passwordMessage.isEmpty())
+        m_password->setFocus(Qt::OtherFocusReason);
     return emailMessage.isEmpty() && passwordMessage.isEmpty();
 }
 

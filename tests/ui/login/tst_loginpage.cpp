@@ -18,7 +18,11 @@
 #include "ui/login/WebTabletCompScreen.h"
 #include "ui/users/UserPage.h"
 
+#include <QAccessible>
 #include <QFile>
+#include <QtGui/private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,6 +31,8 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -34,6 +40,72 @@ namespace {
 const QString kAdmin = u"admin@ncrdesk.az"_s;
 const QString kUser = u"user@ncrdesk.az"_s;
 const QString kSamplePassword = u"Sample#2026"_s;
+
+// What assistive technology receives: every accessibility event with the
+// name and description its object had at that moment.
+class AccessibleEvents
+{
+public:
+    struct Seen
+    {
+        QAccessible::Event type;
+        QPointer<QObject> object;
+        QString name;
+        QString description;
+    };
+    // As when a screen reader is running: accessibility switched on, every
+    // event handed to the listener.
+    AccessibleEvents()
+        : m_platform(QGuiApplicationPrivate::platformIntegration()->accessibility())
+    {
+        s_sink = &seen;
+        if (m_platform)
+            m_platform->setActive(true);
+        QAccessible::installUpdateHandler(&record);
+    }
+    ~AccessibleEvents()
+    {
+        QAccessible::installUpdateHandler(nullptr);
+        if (m_platform)
+            m_platform->setActive(false);
+        s_sink = nullptr;
+    }
+    bool listening() const { return QAccessible::isActive(); }
+    QStringList named(QAccessible::Event type) const
+    {
+        QStringList names;
+        for (const Seen &e : seen)
+            if (e.type == type)
+                names << e.name;
+        return names;
+    }
+    QList<Seen> seen;
+
+private:
+    static void record(QAccessibleEvent *event)
+    {
+        QAccessibleInterface *iface = event->accessibleInterface();
+        if (s_sink)
+            s_sink->append({event->type(), event->object(), iface ? iface->text(QAccessible::Name) : QString(),
+                            iface ? iface->text(QAccessible::Description) : QString()});
+    }
+    QPlatformAccessibility *m_platform;
+    static inline QList<Seen> *s_sink = nullptr;
+};
+
+// The names of every visible object under `root` in the accessibility tree.
+QStringList visibleNames(QAccessibleInterface *root)
+{
+    QStringList names;
+    for (int i = 0; i < root->childCount(); ++i) {
+        QAccessibleInterface *child = root->child(i);
+        if (!child || child->state().invisible)
+            continue;
+        names << child->text(QAccessible::Name);
+        names << visibleNames(child);
+    }
+    return names;
+}
 
 LoginPageForm *shownForm(QWidget *page)
 {
@@ -259,6 +331,70 @@ private Q_SLOTS:
         QVERIFY(!emailError->isVisible());
         QVERIFY(passwordError->isVisible());
         QCOMPARE(form->passwordController()->echoMode(), QLineEdit::Password);
+    }
+
+    // A user without a mouse: the button pressed through its accessibility
+    // action, the fields filled through theirs, what is wrong heard as the
+    // message itself.
+    void messagesReachScreenReaders()
+    {
+        const QString emailMessage = u"Zəhmət olmasa maili düzgün formatda yazın"_s;
+        const QString passwordMessage = u"Zəhmət olmasa şifrəni düzgün formatda yazın"_s;
+        LoginPage page;
+        page.resize(1200, 800);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        LoginPageForm *form = shownForm(&page);
+        QAccessibleInterface *formIface = QAccessible::queryAccessibleInterface(form);
+        QAccessibleInterface *email = QAccessible::queryAccessibleInterface(form->emailController());
+        QAccessibleInterface *password = QAccessible::queryAccessibleInterface(form->passwordController());
+        QAccessibleInterface *button
+            = QAccessible::queryAccessibleInterface(form->findChild<QPushButton *>(u"signInButton"_s));
+        QVERIFY(formIface && email && password && button && button->actionInterface());
+        QCOMPARE(email->text(QAccessible::Name), u"E-poçt"_s);
+        // Without a message the field describes itself by its hint.
+        QCOMPARE(email->text(QAccessible::Description), LoginPageForm::emailHint());
+        QVERIFY(!visibleNames(formIface).contains(emailMessage));
+
+        AccessibleEvents events;
+        QVERIFY(events.listening());
+        // Reach the button, then press it.
+        QVERIFY(button->actionInterface()->actionNames().contains(QAccessibleActionInterface::setFocusAction()));
+        button->actionInterface()->doAction(QAccessibleActionInterface::setFocusAction());
+        QTRY_VERIFY(button->state().focused);
+        events.seen.clear();
+        button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_COMPARE(email->text(QAccessible::Description), emailMessage);
+        QCOMPARE(password->text(QAccessible::Description), passwordMessage);
+        QCOMPARE(email->text(QAccessible::Name), u"E-poçt"_s);
+        // Announced as they appear, and found as themselves when browsing.
+        QCOMPARE(events.named(QAccessible::Alert), (QStringList{emailMessage, passwordMessage}));
+        // The keyboard lands on the first field to put right, which reads as
+        // its name and its message.
+        QVERIFY(form->emailController()->hasFocus());
+        const auto focus = std::find_if(events.seen.cbegin(), events.seen.cend(),
+                                        [](const auto &e) { return e.type == QAccessible::Focus; });
+        QVERIFY(focus != events.seen.cend());
+        QCOMPARE(focus->name, u"E-poçt"_s);
+        QCOMPARE(focus->description, emailMessage);
+        const QStringList names = visibleNames(formIface);
+        QVERIFY(names.contains(emailMessage));
+        QVERIFY(names.contains(passwordMessage));
+        for (const QString &hiding : {u"E-poçt xətası"_s, u"Şifrə xətası"_s})
+            QVERIFY(!names.contains(hiding));
+
+        // The address put right: its message leaves the field and the screen,
+        // the password's is announced again.
+        QVERIFY(email->editableTextInterface());
+        email->editableTextInterface()->insertText(0, kAdmin);
+        QCOMPARE(form->emailController()->text(), kAdmin);
+        events.seen.clear();
+        button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_COMPARE(email->text(QAccessible::Description), LoginPageForm::emailHint());
+        QCOMPARE(password->text(QAccessible::Description), passwordMessage);
+        QCOMPARE(events.named(QAccessible::Alert), QStringList{passwordMessage});
+        QVERIFY(form->passwordController()->hasFocus());
+        QVERIFY(!visibleNames(formIface).contains(emailMessage));
     }
 
     void signInRoutes_data()
