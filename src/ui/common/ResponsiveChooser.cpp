@@ -1,7 +1,10 @@
 #include "ui/common/ResponsiveChooser.h"
 
+#include <QPointer>
 #include <QResizeEvent>
 #include <QStackedLayout>
+
+#include <memory>
 
 QSizeF ResponsiveLayout::windowSize(const QWidget *place)
 {
@@ -21,6 +24,16 @@ ResponsiveLayout::Chooser::Chooser(Factory tiny, Factory phone, Factory smallTab
     choose(size());
 }
 
+ResponsiveLayout::Chooser::Factory ResponsiveLayout::Chooser::shared(Factory build)
+{
+    auto built = std::make_shared<QPointer<QWidget>>();
+    return [build = std::move(build), built]() -> QWidget * {
+        if (!*built)
+            *built = build ? build() : new QWidget;
+        return built->data();
+    };
+}
+
 QWidget *ResponsiveLayout::Chooser::shownContent() const
 {
     return m_built[static_cast<size_t>(m_shown)];
@@ -38,8 +51,12 @@ void ResponsiveLayout::Chooser::choose(QSize size)
     const auto i = static_cast<size_t>(c);
     if (!m_built[i]) {
         m_built[i] = m_factories[i] ? m_factories[i]() : new QWidget;
-        m_stack->addWidget(m_built[i]);
+        if (m_stack->indexOf(m_built[i]) < 0) // not already there for another class
+            m_stack->addWidget(m_built[i]);
     }
+    QWidget *previous = m_stack->currentWidget();
     m_shown = c;
     m_stack->setCurrentWidget(m_built[i]);
+    if (previous && previous != m_built[i])
+        Q_EMIT contentSwitched(previous, m_built[i]);
 }

@@ -23,16 +23,27 @@ inline bool isComputer(const QWidget *w) { return isComputer(windowSize(w)); }
 // The layout chooser: holds five contents (tiny, phone, smallTablet,
 // largeTablet, computer) and shows the one that fits the space it is given.
 // Contents are built lazily by their factories the first time they are shown.
+// One factory handed for several classes (see `shared`) builds one content
+// for all of them: crossing a bound between those classes keeps the very same
+// widgets, with what the user typed and what they show.
 class Chooser final : public QWidget
 {
     Q_OBJECT
 public:
     using Factory = std::function<QWidget *()>;
+    // A factory that builds once and hands that same content to every class it
+    // is given for.
+    static Factory shared(Factory build);
     Chooser(Factory tiny, Factory phone, Factory smallTablet, Factory largeTablet, Factory computer,
             QWidget *parent = nullptr);
 
     SizeClass shownClass() const { return m_shown; }
     QWidget *shownContent() const;
+
+Q_SIGNALS:
+    // Another content took the place of `previous` (never for two classes
+    // that share one content).
+    void contentSwitched(QWidget *previous, QWidget *current);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

@@ -140,6 +140,18 @@ void LoginPageForm::applySizes()
     updateGeometry();
 }
 
+void LoginPageForm::takeOver(const LoginPageForm &other)
+{
+    const auto take = [](QLineEdit *field, QLabel *label, const QLineEdit *from, const QLabel *fromLabel) {
+        field->setText(from->text());
+        label->setText(fromLabel->text());
+        label->setVisible(!fromLabel->isHidden());
+        field->setAccessibleDescription(from->accessibleDescription());
+    };
+    take(m_email, m_emailError, other.m_email, other.m_emailError);
+    take(m_password, m_passwordError, other.m_password, other.m_passwordError);
+}
+
 bool LoginPageForm::validate()
 {
     const QString emailMessage = StringValidatorExtension::emailValidator(m_email->text());

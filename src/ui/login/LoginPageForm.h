@@ -34,6 +34,10 @@ public:
     void setSizes(const Sizes &sizes);
     Sizes sizes() const { return m_sizes; }
 
+    // Takes what `other` holds when it gives way to this form (the window
+    // crossed into another layout): the typed texts and the messages shown.
+    void takeOver(const LoginPageForm &other);
+
     FormKey &formKey() { return *this; }
     QLineEdit *emailController() const { return m_email; }
     QLineEdit *passwordController() const { return m_password; }

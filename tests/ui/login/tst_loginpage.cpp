@@ -156,6 +156,65 @@ private Q_SLOTS:
         QTRY_COMPARE(page.chooser()->shownContent()->objectName(), u"webTabletCompScreen"_s);
     }
 
+    // A window crossing a bound keeps what the form holds: the same widgets
+    // while the layout stays the same (no second entrance either), the typed
+    // texts and messages carried over into another layout, and nothing stale
+    // when the window comes back.
+    void crossingABoundKeepsTheForm_data()
+    {
+        QTest::addColumn<QSize>("from");
+        QTest::addColumn<QSize>("to");
+        QTest::addColumn<bool>("sameLayout");
+        QTest::newRow("computer to large tablet (1100)") << QSize(1200, 800) << QSize(1099, 800) << true;
+        QTest::newRow("large tablet to computer (1100)") << QSize(1000, 800) << QSize(1100, 800) << true;
+        QTest::newRow("phone to tiny width") << QSize(400, 800) << QSize(230, 800) << true;
+        QTest::newRow("phone to tiny height") << QSize(400, 800) << QSize(400, 280) << true;
+        QTest::newRow("computer to small tablet") << QSize(1200, 800) << QSize(700, 800) << false;
+        QTest::newRow("small tablet to phone") << QSize(700, 800) << QSize(500, 800) << false;
+    }
+    void crossingABoundKeepsTheForm()
+    {
+        QFETCH(QSize, from);
+        QFETCH(QSize, to);
+        QFETCH(bool, sameLayout);
+        LoginPage page;
+        page.resize(from);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QWidget *first = page.chooser()->shownContent();
+        LoginPageForm *form = shownForm(&page);
+        auto *entrance = first->findChild<FadeSlideIn *>(); // none in the small-tablet layout
+        QVERIFY(entrance || !sameLayout);
+        if (entrance)
+            QTRY_COMPARE(entrance->progress(), 1.0);
+        form->emailController()->setText(u"operator@zavod"_s);
+        form->passwordController()->setText(u"qısa"_s);
+        QTest::mouseClick(form->findChild<QPushButton *>(u"signInButton"_s), Qt::LeftButton);
+        QVERIFY(form->findChild<QLabel *>(u"emailErrorLabel"_s)->isVisible());
+
+        page.resize(to);
+        QTRY_COMPARE(page.size(), to);
+        QTRY_VERIFY(page.chooser()->shownContent()->isVisible());
+        QCOMPARE(page.chooser()->shownContent() == first, sameLayout);
+        LoginPageForm *now = shownForm(&page);
+        QCOMPARE(now == form, sameLayout);
+        QCOMPARE(now->emailController()->text(), u"operator@zavod"_s);
+        QCOMPARE(now->passwordController()->text(), u"qısa"_s);
+        for (const QString &label : {u"emailErrorLabel"_s, u"passwordErrorLabel"_s})
+            QVERIFY2(now->findChild<QLabel *>(label)->isVisible(), qPrintable(label));
+        QCOMPARE(now->findChild<QLabel *>(u"emailErrorLabel"_s)->text(),
+                 u"Zəhmət olmasa maili düzgün formatda yazın"_s);
+        if (sameLayout)
+            QCOMPARE(entrance->progress(), 1.0); // not played again
+
+        // Typing on and going back shows the text as it is now.
+        now->emailController()->setText(u"operator@zavod.az"_s);
+        page.resize(from);
+        QTRY_COMPARE(page.chooser()->shownContent(), first);
+        QCOMPARE(shownForm(&page)->emailController()->text(), u"operator@zavod.az"_s);
+        QCOMPARE(shownForm(&page)->passwordController()->text(), u"qısa"_s);
+    }
+
     // The five lengths each layout hands its form, from the window size.
     void formSizes_data()
     {
