@@ -1,9 +1,11 @@
 #include "ui/inbox/DocumentDelegate.h"
 
 #include "ui/common/ResponsiveChooser.h"
+#include "ui/common/WindowResizeHook.h"
 #include "ui/inbox/DocumentListModel.h"
 #include "ui/inbox/DocumentWidget.h"
 
+#include <QAbstractScrollArea>
 #include <QPainter>
 
 DocumentDelegate::DocumentDelegate(const DocumentListModel &model, QWidget *view)
@@ -12,6 +14,33 @@ DocumentDelegate::DocumentDelegate(const DocumentListModel &model, QWidget *view
     , m_view(view)
 {
     connect(&model, &QAbstractItemModel::modelReset, this, &DocumentDelegate::clearCache);
+    // The view's own size and the window's (the cards follow the window's
+    // size classes and height) both shape the cards. Resizes come in bursts;
+    // the view hears once per burst.
+    m_notify.setSingleShot(true);
+    m_notify.setInterval(0);
+    connect(&m_notify, &QTimer::timeout, this, [this] { Q_EMIT sizeHintChanged(QModelIndex()); });
+    new WindowResizeHook(cardArea(), [this] { followSize(); });
+}
+
+QWidget *DocumentDelegate::cardArea() const
+{
+    // A list view lays its cards out in its viewport, narrower than the view
+    // by the scroll bar that comes and goes with the number of cards.
+    auto *area = qobject_cast<QAbstractScrollArea *>(m_view);
+    return area ? area->viewport() : m_view;
+}
+
+void DocumentDelegate::followSize()
+{
+    const int width = cardArea()->width();
+    const QSize window = ResponsiveLayout::windowSize(m_view).toSize();
+    if (width == m_followedWidth && window == m_followedWindow)
+        return;
+    m_followedWidth = width;
+    m_followedWindow = window;
+    clearCache();
+    m_notify.start();
 }
 
 void DocumentDelegate::clearCache()
@@ -39,7 +68,7 @@ QSize DocumentDelegate::sizeHint(const QStyleOptionViewItem &option, const QMode
 {
     if (!index.isValid())
         return {};
-    const int width = option.rect.width() > 0 ? option.rect.width() : m_view->width();
+    const int width = option.rect.width() > 0 ? option.rect.width() : cardArea()->width();
     const QSize window = ResponsiveLayout::windowSize(m_view).toSize();
     if (width != m_cacheWidth || window != m_cacheWindow) {
         m_heights.fill(-1, m_model.rowCount());

@@ -2,12 +2,17 @@
 
 #include <QPersistentModelIndex>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QVector>
 
 class DocumentListModel;
 
 // Paints a report card (DocumentWidget) for each visible row. Heights are
-// cached per row for the current width and window size.
+// cached per row for the current width and window size; when either changes
+// the delegate drops them and tells the view (sizeHintChanged), which lays
+// the cards out again. A list view does not re-ask on its own when only its
+// width changes, so without this narrower cards would overlap and wider ones
+// leave gaps.
 class DocumentDelegate final : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -21,10 +26,17 @@ public:
     void clearCache();
 
 private:
+    QWidget *cardArea() const;
+    void followSize();
+
     const DocumentListModel &m_model;
     QWidget *m_view;
     QPersistentModelIndex m_pressed;
     mutable QVector<int> m_heights;
     mutable int m_cacheWidth = -1;
     mutable QSize m_cacheWindow;
+    // The card area's width and the window's size when last followed.
+    int m_followedWidth = -1;
+    QSize m_followedWindow;
+    QTimer m_notify;
 };

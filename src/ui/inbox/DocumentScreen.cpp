@@ -43,12 +43,6 @@ DocumentScreen::DocumentScreen(QWidget *parent)
     connect(this, &QAbstractItemView::clicked, this, [this] { open(); });
 }
 
-void DocumentScreen::resizeEvent(QResizeEvent *event)
-{
-    m_delegate->clearCache();
-    QListView::resizeEvent(event);
-}
-
 void DocumentScreen::mouseReleaseEvent(QMouseEvent *event)
 {
     m_delegate->setPressed({});

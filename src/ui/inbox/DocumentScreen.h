@@ -17,7 +17,6 @@ public:
     DocumentDelegate *delegate() const { return m_delegate; }
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 

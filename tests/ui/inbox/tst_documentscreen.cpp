@@ -2,6 +2,7 @@
 #include "core/inbox/DocumentController.h"
 #include "core/registry/ControllerRegistry.h"
 #include "support/TestEnv.h"
+#include "ui/admin/AdminPage.h"
 #include "ui/common/Navigator.h"
 #include "ui/document/InsideDocumentPage.h"
 #include "ui/inbox/DocumentListModel.h"
@@ -177,6 +178,73 @@ private Q_SLOTS:
         screen->setCurrentIndex(screen->model()->index(2, 0));
         QTest::keyClick(screen, Qt::Key_Return);
         QVERIFY(qobject_cast<InsideDocumentPage *>(nav->top()));
+    }
+
+    // After a resize every card is as tall as it is laid out for the new
+    // width and window, and the cards follow one another without overlaps or
+    // gaps, also when only the width changed.
+    void cardsFollowAWidthOnlyResize_data()
+    {
+        QTest::addColumn<QSize>("from");
+        QTest::addColumn<QSize>("to");
+        QTest::addColumn<bool>("inShell");
+        QTest::newRow("narrower: no overlaps") << QSize(1200, 800) << QSize(500, 800) << false;
+        QTest::newRow("wider: no gaps") << QSize(500, 800) << QSize(1200, 800) << false;
+        QTest::newRow("shell, below 1100: drawer share grows") << QSize(1100, 800) << QSize(820, 800) << true;
+        QTest::newRow("shell, back over 1100") << QSize(820, 800) << QSize(1100, 800) << true;
+    }
+    void cardsFollowAWidthOnlyResize()
+    {
+        QFETCH(QSize, from);
+        QFETCH(QSize, to);
+        QFETCH(bool, inShell);
+        QMainWindow window;
+        DocumentScreen *screen = nullptr;
+        if (inShell) {
+            auto *nav = new Navigator(&window);
+            window.setCentralWidget(nav);
+            auto *page = new AdminPage;
+            nav->clearAndShow(page);
+            screen = page->documentScreen();
+        } else {
+            screen = new DocumentScreen;
+            window.setCentralWidget(screen);
+        }
+        window.resize(from);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const auto *model = screen->listModel();
+        // What is wrong with the first cards on screen; empty when nothing.
+        // The cards are laid out in the viewport, as wide as it is now.
+        const auto mismatch = [&]() -> QString {
+            const QSize win = window.size();
+            const int width = screen->viewport()->width();
+            for (int row = 0; row < 5; ++row) {
+                const QRect r = screen->visualRect(model->index(row, 0));
+                const int expected = DocumentWidget(model->mesaj(row)).layout(width, win, screen->font()).height;
+                if (r.width() != width || r.height() != expected)
+                    return QStringLiteral("card %1 is %2 x %3, laid out %4 x %5")
+                        .arg(row)
+                        .arg(r.width())
+                        .arg(r.height())
+                        .arg(width)
+                        .arg(expected);
+                const QRect next = screen->visualRect(model->index(row + 1, 0));
+                if (next.top() != r.bottom() + 1)
+                    return QStringLiteral("card %1 ends at %2, the next starts at %3")
+                        .arg(row)
+                        .arg(r.bottom())
+                        .arg(next.top());
+            }
+            return QString();
+        };
+        QTRY_COMPARE(mismatch(), QString());
+        const int before = screen->visualRect(model->index(0, 0)).height();
+        window.resize(to);
+        QTRY_COMPARE(window.size(), to);
+        QTRY_COMPARE(mismatch(), QString());
+        // The sizes differ enough that the first card really changes height.
+        QVERIFY(screen->visualRect(model->index(0, 0)).height() != before);
     }
 
     void longListShowsItsFirstScreenAndScrollsToTheEnd()
