@@ -10,13 +10,15 @@
 #include "ui/common/ResponsiveChooser.h"
 #include "ui/inbox/DocumentScreen.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPropertyAnimation>
 #include <QVBoxLayout>
 
 namespace {
-constexpr int kEdgeWidth = 16;  // drag area at the left edge
+constexpr int kEdgeWidth = 16;    // a drag starting this close to the left edge opens the drawer
+constexpr int kDragDistance = 24; // how far to the right before a press is a drag
 constexpr int kDrawerWidth = 304;
 } // namespace
 
@@ -66,9 +68,8 @@ AdminPage::AdminPage(DrawerWidgetController &controller, QWidget *parent)
     m_slideDrawer = new DrawerPage(this);
     m_slideDrawer->setObjectName(QStringLiteral("slideDrawerPage"));
     m_slideDrawer->hide();
-    m_edge = new QWidget(this);
-    m_edge->setObjectName(QStringLiteral("drawerEdge"));
-    m_edge->installEventFilter(this);
+    // Watches presses at the left edge without taking them (followEdgeDrag).
+    qApp->installEventFilter(this);
     m_slide = new QPropertyAnimation(m_slideDrawer, "pos", this);
     m_slide->setDuration(200);
     m_slide->setEasingCurve(QEasingCurve::OutCubic);
@@ -125,8 +126,6 @@ void AdminPage::placeOverlay()
     m_slideDrawer->resize(slideWidth(), height());
     if (m_drawerOpen && m_slide->state() != QAbstractAnimation::Running)
         m_slideDrawer->move(0, 0);
-    m_edge->setGeometry(0, 0, kEdgeWidth, height());
-    m_edge->raise();
     if (m_drawerOpen) {
         m_scrim->raise();
         m_slideDrawer->raise();
@@ -181,23 +180,64 @@ bool AdminPage::eventFilter(QObject *watched, QEvent *event)
         closeDrawer();
         return true;
     }
-    if (watched == m_edge) {
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-            m_dragStartX = static_cast<QMouseEvent *>(event)->position().toPoint().x();
-            return true;
-        case QEvent::MouseMove:
-            if (m_dragStartX >= 0 && static_cast<QMouseEvent *>(event)->position().toPoint().x() - m_dragStartX > 24) {
-                m_dragStartX = -1;
-                openDrawer();
-            }
-            return true;
-        case QEvent::MouseButtonRelease:
-            m_dragStartX = -1;
-            return true;
-        default:
-            break;
-        }
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonRelease:
+        return followEdgeDrag(qobject_cast<QWidget *>(watched), static_cast<QMouseEvent *>(event));
+    default:
+        return QWidget::eventFilter(watched, event);
     }
-    return QWidget::eventFilter(watched, event);
+}
+
+// A drag that starts at the left edge opens the drawer; everything else at the
+// edge belongs to what lies there (cards, the menu button, drawer entries).
+// The press always goes through. Only once the pointer has moved far enough to
+// the right is it a drag: the widget that took the press lets go without a
+// click, the drawer opens, and the rest of that drag is swallowed.
+bool AdminPage::followEdgeDrag(QWidget *receiver, QMouseEvent *event)
+{
+    if (!receiver || (receiver != this && !isAncestorOf(receiver)))
+        return false;
+    const QPointF global = event->globalPosition();
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        m_swallowDrag = false;
+        // A press that is passed on to a parent arrives again; the last one
+        // to see it is the widget that took it.
+        if (!m_drawerOpen && event->button() == Qt::LeftButton && mapFromGlobal(global).x() < kEdgeWidth) {
+            m_edgePressReceiver = receiver;
+            m_dragStartX = global.x();
+        } else {
+            m_edgePressReceiver = nullptr;
+        }
+        return false;
+    case QEvent::MouseMove:
+        if (m_swallowDrag)
+            return true;
+        if (!m_edgePressReceiver || !event->buttons().testFlag(Qt::LeftButton)
+            || global.x() - m_dragStartX <= kDragDistance)
+            return false;
+        {
+            // Let go away from the widget: a release outside is no click.
+            const QPointer<QWidget> pressed = m_edgePressReceiver;
+            m_edgePressReceiver = nullptr;
+            const QPointF outside(-1e5, -1e5);
+            QMouseEvent letGo(QEvent::MouseButtonRelease, outside, pressed->mapToGlobal(outside), Qt::LeftButton,
+                              Qt::NoButton, event->modifiers());
+            QCoreApplication::sendEvent(pressed, &letGo);
+        }
+        m_swallowDrag = true;
+        openDrawer();
+        return true;
+    case QEvent::MouseButtonRelease:
+        m_edgePressReceiver = nullptr;
+        if (m_swallowDrag) {
+            m_swallowDrag = false;
+            return true;
+        }
+        return false;
+    default:
+        return false;
+    }
 }

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 class AppBarSection;
 class DocumentScreen;
 class DrawerPage;
 class DrawerWidgetController;
+class QMouseEvent;
 class QPropertyAnimation;
 
 // The administrator's main screen: the top bar, the report list and the
@@ -38,6 +40,7 @@ private:
     void redrawBody(bool always);
     void placeOverlay();
     int slideWidth() const;
+    bool followEdgeDrag(QWidget *receiver, QMouseEvent *event);
 
     DrawerWidgetController &m_controller;
     AppBarSection *m_appBarSection;
@@ -46,10 +49,11 @@ private:
     DocumentScreen *m_documentScreen;
     QWidget *m_scrim;
     DrawerPage *m_slideDrawer;
-    QWidget *m_edge;
     QPropertyAnimation *m_slide;
     BodyMode m_mode = BodyMode::Komp;
     bool m_modeShown = false;
     bool m_drawerOpen = false;
-    int m_dragStartX = -1;
+    QPointer<QWidget> m_edgePressReceiver; // took a press at the left edge
+    qreal m_dragStartX = 0;
+    bool m_swallowDrag = false; // the drag opened the drawer: the rest of it is not passed on
 };

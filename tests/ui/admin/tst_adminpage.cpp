@@ -15,6 +15,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QTest>
+#include <QWindow>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
@@ -188,17 +189,74 @@ private Q_SLOTS:
         QTRY_VERIFY(!drawer->isVisible());
     }
 
+    // Plain clicks at the left edge reach what lies there; the events go
+    // through the window as the system delivers them, not to a chosen widget.
+    void clickAtTheLeftEdgeGoesThrough_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("target");
+        QTest::newRow("report card") << QSize(700, 800) << u"card"_s;
+        QTest::newRow("menu button") << QSize(700, 800) << u"menuButton"_s;
+        QTest::newRow("drawer entry in place") << QSize(1200, 800) << u"entry"_s;
+    }
+    void clickAtTheLeftEdgeGoesThrough()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QString, target);
+        Shell shell(size);
+        QVERIFY(QTest::qWaitForWindowExposed(&shell.window));
+        DocumentScreen *list = shell.page->documentScreen();
+        QTRY_VERIFY(!list->visualRect(list->model()->index(0, 0)).isEmpty());
+        QRect r; // the target in window coordinates
+        if (target == u"card"_s) {
+            const QRect card = list->visualRect(list->model()->index(0, 0));
+            r = QRect(list->viewport()->mapTo(&shell.window, card.topLeft()), card.size());
+        } else {
+            QWidget *w = target == u"entry"_s ? shell.page->inPlaceDrawer()->entry(1) : shell.find<QWidget>(target);
+            QTRY_VERIFY(w->isVisible());
+            r = QRect(w->mapTo(&shell.window, QPoint(0, 0)), w->size());
+        }
+        const int edgeX = r.left() + 2;
+        QVERIFY2(shell.page->mapFrom(&shell.window, QPoint(edgeX, 0)).x() < 16, "the target reaches into the edge");
+        QTest::mouseClick(shell.window.windowHandle(), Qt::LeftButton, {}, QPoint(edgeX, r.center().y()));
+
+        if (target == u"card"_s) {
+            QCOMPARE(shell.nav->depth(), 2); // the report opened
+            QVERIFY(!shell.page->isDrawerOpen());
+        } else if (target == u"menuButton"_s) {
+            QVERIFY(shell.page->isDrawerOpen());
+        } else {
+            QCOMPARE(Get::find<DrawerWidgetController>().currentIndex(), 1);
+            QCOMPARE(list->model()->rowCount(), 3);
+            QVERIFY(!shell.page->isDrawerOpen());
+        }
+    }
+
+    // A drag from the edge opens the drawer, and the card it started on is
+    // neither opened nor left pressed.
     void dragFromTheLeftEdgeOpensTheDrawer()
     {
         Shell shell(QSize(700, 800));
         QVERIFY(QTest::qWaitForWindowExposed(&shell.window));
-        auto *edge = shell.find<QWidget>(u"drawerEdge"_s);
-        QVERIFY(edge);
-        QTest::mousePress(edge, Qt::LeftButton, {}, QPoint(2, 300));
-        QMouseEvent move(QEvent::MouseMove, QPointF(60, 300), edge->mapToGlobal(QPointF(60, 300)), Qt::NoButton,
-                         Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(edge, &move);
+        DocumentScreen *list = shell.page->documentScreen();
+        QTRY_VERIFY(!list->visualRect(list->model()->index(0, 0)).isEmpty());
+        const QRect card = list->visualRect(list->model()->index(0, 0));
+        const int y = list->viewport()->mapTo(&shell.window, card.center()).y();
+        QWindow *win = shell.window.windowHandle();
+        QTest::mousePress(win, Qt::LeftButton, {}, QPoint(4, y));
+        QTest::mouseMove(win, QPoint(20, y)); // not far enough yet
+        QVERIFY(!shell.page->isDrawerOpen());
+        QTest::mouseMove(win, QPoint(60, y));
         QVERIFY(shell.page->isDrawerOpen());
+        QTest::mouseMove(win, QPoint(120, y));
+        QTest::mouseRelease(win, Qt::LeftButton, {}, QPoint(120, y));
+        QCOMPARE(shell.nav->depth(), 1);
+        QTRY_COMPARE(shell.page->slideDrawer()->pos(), QPoint(0, 0));
+        // The next plain click inside the open drawer works as usual.
+        DrawerEntryButton *entry = shell.page->slideDrawer()->entry(2);
+        QTest::mouseClick(win, Qt::LeftButton, {}, entry->mapTo(&shell.window, entry->rect().center()));
+        QCOMPARE(Get::find<DrawerWidgetController>().currentIndex(), 2);
+        QCOMPARE(shell.nav->depth(), 1);
     }
 
     void logoutLeavesNothingOfTheShell()
