@@ -9,10 +9,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QLoggingCategory>
+#include <QPromise>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QThreadPool>
 #include <QTimer>
+
+#include <memory>
 
 Q_LOGGING_CATEGORY(lcExport, "ncrdesk.export")
 
@@ -144,19 +149,41 @@ void ExcelSave::createExcel(QObject *context, Environment env, Done done)
         if (bytes.isEmpty())
             return fail(done, error);
 
-        QTimer::singleShot(0, context, [env = std::move(env), done = std::move(done), bytes = std::move(bytes)]() {
+        QTimer::singleShot(0, context, [context, env = std::move(env), done = std::move(done),
+                                        bytes = std::move(bytes)]() {
             const QString supportDir = env.applicationSupportDirectory ? env.applicationSupportDirectory() : QString();
             if (supportDir.isEmpty())
                 return fail(done, QStringLiteral("the application-support directory is unavailable"));
             const QString target = targetPath(env.windows, supportDir, env.windowsOutputPath);
-            QString writeError;
-            if (!writeFile(target, bytes, &writeError))
-                return fail(done, writeError);
-            qCInfo(lcExport).noquote() << "workbook written to" << target;
-            if (env.open)
-                env.open(target);
-            if (done)
-                done(Outcome{true, target, {}});
+            // The watcher belongs to `context`: the outcome comes back on its
+            // thread, and never once `context` is gone.
+            auto *watcher = new QFutureWatcher<Outcome>(context);
+            QObject::connect(watcher, &QFutureWatcherBase::finished, watcher, [watcher, open = env.open, done] {
+                watcher->deleteLater();
+                const Outcome outcome = watcher->result();
+                if (!outcome.ok)
+                    return fail(done, outcome.error);
+                qCInfo(lcExport).noquote() << "workbook written to" << outcome.path;
+                if (open)
+                    open(outcome.path);
+                if (done)
+                    done(outcome);
+            });
+            watcher->setFuture(writeInBackground(target, bytes, env.write ? env.write : Writer(&writeFile)));
         });
     });
+}
+
+QFuture<ExcelSave::Outcome> ExcelSave::writeInBackground(const QString &target, const QByteArray &bytes, Writer write)
+{
+    auto promise = std::make_shared<QPromise<Outcome>>();
+    QFuture<Outcome> future = promise->future();
+    promise->start();
+    QThreadPool::globalInstance()->start([promise, target, bytes, write = std::move(write)] {
+        QString error;
+        const bool ok = write(target, bytes, &error);
+        promise->addResult(ok ? Outcome{true, target, {}} : Outcome{false, {}, error});
+        promise->finish();
+    });
+    return future;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFuture>
 #include <QString>
 
 #include <functional>
@@ -13,6 +14,10 @@ class QObject;
 class ExcelSave final
 {
 public:
+    // Writes `bytes` to `target`; false with `error` set when it fails. Runs on
+    // a worker thread: it must not touch objects of the window thread.
+    using Writer = std::function<bool(const QString &target, const QByteArray &bytes, QString *error)>;
+
     // What the export needs from the system; tests replace parts of it.
     struct Environment
     {
@@ -24,6 +29,8 @@ public:
         std::function<void(const QString &path)> open;
         QString logoPath;
         QString windowsOutputPath;
+        // The final write (empty: writeFile).
+        Writer write;
     };
 
     struct Outcome
@@ -39,10 +46,15 @@ public:
 
     // Starts the export on the event loop of `context` and returns at once:
     // builds the workbook with the logo, looks up the application-support
-    // directory, writes the file atomically and asks `env.open` to open it.
-    // A failure stops at its step, writes nothing, opens nothing and goes to
-    // the log of unhandled errors. `done` (optional) receives the outcome.
+    // directory, writes the file atomically on a worker thread (a slow or
+    // network folder never holds up the thread of `context`) and, back on the
+    // thread of `context`, asks `env.open` to open it. A failure stops at its
+    // step, writes nothing, opens nothing and goes to the log of unhandled
+    // errors. `done` (optional) receives the outcome on the thread of `context`.
     static void createExcel(QObject *context, Environment env, Done done = {});
+
+    // Runs `write` for `target` on a worker thread; the future holds the outcome.
+    static QFuture<Outcome> writeInBackground(const QString &target, const QByteArray &bytes, Writer write);
 
     // The form with the logo picture at A1; empty with `error` set when the
     // logo is empty or neither PNG nor JPEG.

@@ -7,7 +7,10 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QSemaphore>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 
 namespace {
 QByteArray readAll(const QString &path)
@@ -182,6 +185,74 @@ private Q_SLOTS:
         QVERIFY2(console.lines.first().startsWith(QStringLiteral("Unhandled error: workbook export failed: ")),
                  qPrintable(console.lines.first()));
         QVERIFY(console.lines.first().contains(message));
+    }
+
+    // A write that hangs (a slow or network folder) holds up only a worker:
+    // the window thread keeps turning its event loop, and the outcome comes
+    // back on the window thread once the write ends.
+    void slowWriteLeavesTheWindowThreadFree_data()
+    {
+        QTest::addColumn<bool>("succeeds");
+        QTest::newRow("written in the end") << true;
+        QTest::newRow("refused in the end") << false;
+    }
+    void slowWriteLeavesTheWindowThreadFree()
+    {
+        QFETCH(bool, succeeds);
+        TestEnv env;
+        Run run;
+        prepare(run, env, false);
+        QSemaphore writing;
+        QSemaphore release;
+        QThread *writerThread = nullptr;
+        run.env.write = [&](const QString &target, const QByteArray &bytes, QString *error) {
+            writerThread = QThread::currentThread();
+            writing.release();
+            // Waits for the test; on the window thread this wait would starve
+            // the very event loop the test needs to let it go.
+            if (!release.tryAcquire(1, 10000) || !succeeds) {
+                *error = QStringLiteral("cannot write \"%1\": the network folder went away").arg(target);
+                return false;
+            }
+            return ExcelSave::writeFile(target, bytes, error);
+        };
+        QThread *openedOn = nullptr;
+        QThread *doneOn = nullptr;
+        run.env.open = [&](const QString &path) {
+            openedOn = QThread::currentThread();
+            run.opened << path;
+        };
+        ConsoleCapture console;
+        ExcelSave::createExcel(this, run.env, [&](const ExcelSave::Outcome &o) {
+            doneOn = QThread::currentThread();
+            run.outcome = o;
+        });
+
+        QTRY_VERIFY(writing.available() > 0);
+        QVERIFY(writerThread != QThread::currentThread());
+        // The write hangs and the window thread still answers.
+        bool answered = false;
+        QTimer::singleShot(0, this, [&] { answered = true; });
+        QTRY_VERIFY(answered);
+        QVERIFY(!run.outcome);
+        QVERIFY(run.opened.isEmpty());
+
+        release.release();
+        QTRY_VERIFY(run.outcome.has_value());
+        QCOMPARE(doneOn, QThread::currentThread());
+        const QString target = env.path(QStringLiteral("support/Output.xlsx"));
+        QCOMPARE(run.outcome->ok, succeeds);
+        if (succeeds) {
+            QCOMPARE(run.opened, QStringList{target});
+            QCOMPARE(openedOn, QThread::currentThread());
+            QVERIFY(readAll(target).startsWith("PK"));
+            QVERIFY(console.lines.isEmpty());
+        } else {
+            QVERIFY(run.opened.isEmpty());
+            QVERIFY(!QFile::exists(target));
+            QCOMPARE(console.lines.size(), 1);
+            QVERIFY(console.lines.first().contains(QStringLiteral("the network folder went away")));
+        }
     }
 
     void targetPathBySystem()
