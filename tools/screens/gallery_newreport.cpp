@@ -99,8 +99,9 @@ GalleryEntry dropDownOpen{{QStringLiteral("newreport-dropdown-open"), filledForm
                                    combo->showPopup();
                            },
                            [](QWidget *top) -> QWidget * {
+                               // A window too small for the form shows no list: the window then.
                                QComboBox *combo = firstDropDown(top);
-                               return combo ? combo->view()->window() : nullptr;
+                               return combo ? combo->view()->window() : top->window();
                            }}};
 
 GalleryEntry dialogList{{QStringLiteral("newreport-addperson"), [] { return new NewDiscrepancy; },
