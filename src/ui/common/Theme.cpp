@@ -4,7 +4,9 @@
 #include "ui/common/AppConstantsColor.h"
 #include "ui/common/Icons.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QFontDatabase>
 #include <QPalette>
 #include <QStyle>
@@ -45,4 +47,16 @@ void Theme::apply(QApplication &app)
     QFont f(QStringLiteral("DejaVu Sans"));
     f.setPixelSize(14);
     app.setFont(f);
+}
+
+void Theme::openListOnCanvas(QComboBox *dropDown)
+{
+    // Under a screen's style sheet the open list is drawn by the style sheet
+    // engine, which does not take the palette above: rules of the drop-down's
+    // own reach its list.
+    const QString canvas = AppConstantsColor::canvas().name();
+    dropDown->setStyleSheet(QStringLiteral("QComboBox QAbstractItemView { background: %1; color: white; border: none;"
+                                           " selection-background-color: %2; selection-color: white; }"
+                                           "QComboBoxPrivateContainer { background: %1; border: none; }")
+                                .arg(canvas, AppConstantsColor::brandNavy().lighter(170).name()));
 }

@@ -1,5 +1,7 @@
 #include "ui/newreport/ShrinkingComboBox.h"
 
+#include "ui/common/Theme.h"
+
 #include <QAbstractItemView>
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -59,6 +61,7 @@ ShrinkingComboBox::ShrinkingComboBox(int smallestPixelSize, QWidget *parent)
     setMinimumContentsLength(4);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setMinimumHeight(36);
+    Theme::openListOnCanvas(this);
 }
 
 QFont ShrinkingComboBox::fittingFont(const QFont &base, const QString &text, int width, int smallestPixelSize)

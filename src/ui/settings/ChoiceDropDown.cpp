@@ -1,6 +1,7 @@
 #include "ui/settings/ChoiceDropDown.h"
 
 #include "core/registry/Controller.h"
+#include "ui/common/Theme.h"
 
 #include <QAbstractItemView>
 #include <QFontInfo>
@@ -52,6 +53,7 @@ ChoiceDropDown::ChoiceDropDown(Binding binding, Fit fit, Width width, QWidget *p
     setItemDelegate(new FitItemDelegate(fit, this));
     setSizeAdjustPolicy(QComboBox::AdjustToContents);
     setSizePolicy(width == Width::Full ? QSizePolicy::Expanding : QSizePolicy::Preferred, QSizePolicy::Fixed);
+    Theme::openListOnCanvas(this);
     redraw();
     connect(this, &QComboBox::activated, this, [this](int i) {
         if (m_binding.choose)

@@ -36,21 +36,32 @@ private Q_SLOTS:
     void openDropDownListsLieOnTheCanvas_data()
     {
         QTest::addColumn<QString>("kind");
-        QTest::newRow("new report form") << u"shrinking"_s;
-        QTest::newRow("settings pages") << u"choice"_s;
+        QTest::addColumn<QString>("screenStyle");
+        QTest::newRow("new report form") << u"shrinking"_s << QString();
+        QTest::newRow("settings pages") << u"choice"_s << QString();
+        // The new report form styles its cards and background with style sheets.
+        QTest::newRow("new report form, styled screen")
+            << u"shrinking"_s << u"#screen { background: #143C66; } #card { background: white; }"_s;
+        QTest::newRow("settings pages, styled screen") << u"choice"_s << u"#screen { background: white; }"_s;
     }
     void openDropDownListsLieOnTheCanvas()
     {
         QFETCH(QString, kind);
+        QFETCH(QString, screenStyle);
         Theme::apply(*qApp);
         const QStringList entries{u"Bölmə"_s, u"Sahə"_s, u"Şöbə"_s};
         QWidget window;
+        window.setObjectName(u"screen"_s);
+        window.setStyleSheet(screenStyle);
+        auto *card = new QWidget(&window);
+        card->setObjectName(u"card"_s);
+        card->setGeometry(0, 0, 300, 100);
         QComboBox *combo = nullptr;
         if (kind == u"shrinking"_s)
-            combo = new ShrinkingComboBox(10, &window);
+            combo = new ShrinkingComboBox(10, card);
         else
             combo = new ChoiceDropDown({nullptr, [&] { return entries; }, [] { return QString(); }, {}},
-                                       ChoiceDropDown::Fit::Elide, ChoiceDropDown::Width::Full, &window);
+                                       ChoiceDropDown::Fit::Elide, ChoiceDropDown::Width::Full, card);
         if (combo->count() == 0)
             combo->addItems(entries);
         combo->setCurrentIndex(0);
