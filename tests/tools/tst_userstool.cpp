@@ -4,9 +4,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
+
+#include <memory>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -126,6 +130,55 @@ private Q_SLOTS:
         QCOMPARE(TestJson::loginPage(file, u"new@plant.az"_s, u"Newbie#2026"_s), 0);
         QCOMPARE(onFile({u"list"_s}).out, u"sən@plant.az\tstatus 0 (user), no password\n#2\t(unusable: not a JSON object)\n"
                                            "last@plant.az\tstatus 0 (user)\nnew@plant.az\tstatus 0 (user)\n"_s);
+    }
+
+    // A change waits for another run's lock, then gives up naming the holder
+    // and leaving the file as it was.
+    void lockedDirectoryNamesTheHolder()
+    {
+        QVERIFY(onFile({ u"add"_s, u"--mail"_s, u"a@b.cd"_s, u"--status"_s, u"1"_s }, "Good#2026\n").exitCode == 0);
+        const QByteArray before = readAll(file);
+        QLockFile held(file + u".lock"_s);
+        QVERIFY(held.tryLock(0));
+        Run r = onFile({ u"--wait"_s, u"1"_s, u"passwd"_s, u"--mail"_s, u"a@b.cd"_s }, "Newer#2027\n");
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains(u"being changed by"_s)
+                && r.err.contains(QString::number(QCoreApplication::applicationPid())),
+            qPrintable(r.err));
+        QCOMPARE(readAll(file), before);
+        held.unlock();
+        r = onFile({ u"--wait"_s, u"1"_s, u"passwd"_s, u"--mail"_s, u"a@b.cd"_s }, "Newer#2027\n");
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        QCOMPARE(TestJson::loginPage(file, u"a@b.cd"_s, u"Newer#2027"_s), 1);
+    }
+
+    // Runs at the same time each keep their change: hashing a password takes
+    // long enough that unlocked runs overwrite one another.
+    void concurrentRunsLoseNothing()
+    {
+        QVERIFY(onFile({ u"add"_s, u"--mail"_s, u"a@b.cd"_s, u"--status"_s, u"1"_s }, "Good#2026\n").exitCode == 0);
+        std::vector<std::unique_ptr<QProcess>> runs;
+        QStringList mails;
+        for (int i = 0; i < 4; ++i) {
+            mails << u"user%1@b.cd"_s.arg(i);
+            auto p = std::make_unique<QProcess>();
+            p->start(QStringLiteral(NCR_BINARY_DIR "/tools/users/ncrdesk-users"),
+                { u"--file"_s, file, u"--wait"_s, u"60"_s, u"add"_s, u"--mail"_s, mails.last(), u"--status"_s,
+                    u"0"_s });
+            QVERIFY(p->waitForStarted());
+            runs.push_back(std::move(p));
+        }
+        for (auto &p : runs) {
+            p->write("Good#2026\n");
+            p->closeWriteChannel();
+        }
+        for (auto &p : runs) {
+            QVERIFY(p->waitForFinished(60000));
+            QVERIFY2(p->exitCode() == 0, p->readAllStandardError().constData());
+        }
+        for (const QString &mail : mails)
+            QCOMPARE(TestJson::loginPage(file, mail, u"Good#2026"_s), 0);
+        QVERIFY(!QFile::exists(file + u".lock"_s));
     }
 
     // Bad requests change nothing and say why.

@@ -4,6 +4,8 @@
 //   remove --mail M             removes the user
 //   list                        lists addresses and roles (never the hashes)
 // The file is written atomically; entries a command does not touch keep their bytes.
+// Changes hold the lock file PATH.lock from reading to writing, so two runs at
+// once cannot lose one another's change.
 #include "PasswordInput.h"
 
 #include "core/settings/AppSettings.h"
@@ -13,6 +15,9 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLockFile>
 
 #include <cstdio>
 
@@ -79,6 +84,33 @@ std::optional<QString> newHash(QString *error)
     return hash;
 }
 
+// Takes PATH.lock for a read-modify-write, waiting up to `waitSeconds` for
+// another run (or an administrator's script using the same lock) to finish.
+bool lockDirectory(QLockFile &lock, const QString &path, int waitSeconds, QString *error)
+{
+    if (lock.tryLock(waitSeconds * 1000))
+        return true;
+    const QString lockPath = path + QStringLiteral(".lock");
+    if (lock.error() != QLockFile::LockFailedError) {
+        *error = QStringLiteral("cannot create the lock file %1").arg(lockPath);
+        return false;
+    }
+    qint64 pid = 0;
+    QString host;
+    QString holder;
+    if (lock.getLockInfo(&pid, &host, &holder))
+        *error = QStringLiteral("user directory %1 is being changed by %2 (process %3 on %4); nothing was changed, "
+                                "try again when it has finished (lock file %5)")
+                     .arg(path, holder.isEmpty() ? QStringLiteral("another program") : holder)
+                     .arg(pid)
+                     .arg(host.isEmpty() ? QStringLiteral("an unknown host") : host, lockPath);
+    else
+        *error = QStringLiteral("user directory %1 is locked by another program; nothing was changed, "
+                                "try again when it has finished (lock file %2)")
+                     .arg(path, lockPath);
+    return false;
+}
+
 int countMail(const UserDirectory &directory, const QString &mail)
 {
     int n = 0;
@@ -115,9 +147,14 @@ int main(int argc, char *argv[])
     const QCommandLineOption statusOption(QStringList{QStringLiteral("status")},
                                           QStringLiteral("Role: 1 administrator, 0 ordinary user."),
                                           QStringLiteral("0|1"));
+    const QCommandLineOption waitOption(QStringList { QStringLiteral("wait") },
+        QStringLiteral("Seconds to wait while another run changes the file "
+                       "(default 5)."),
+        QStringLiteral("S"), QStringLiteral("5"));
     parser.addOption(fileOption);
     parser.addOption(mailOption);
     parser.addOption(statusOption);
+    parser.addOption(waitOption);
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("add, passwd, remove or list."));
 
     if (!parser.parse(QCoreApplication::arguments()))
@@ -145,6 +182,22 @@ int main(int argc, char *argv[])
                                                     : QStringLiteral("only add takes --status"),
                     Usage);
     const QString mail = parser.value(mailOption);
+    bool waitOk = false;
+    const int waitSeconds = parser.value(waitOption).toInt(&waitOk);
+    if (!waitOk || waitSeconds < 0 || waitSeconds > 3600)
+        return fail(QStringLiteral("--wait must be a number of seconds from 0 to 3600"), Usage);
+
+    // Changes read, edit and write under the lock; list reads a file that is
+    // only ever replaced whole, so it needs none.
+    QLockFile lock(path + QStringLiteral(".lock"));
+    if (command != QLatin1String("list")) {
+        const QString folder = QFileInfo(path).absolutePath();
+        if (command == QLatin1String("add"))
+            QDir().mkpath(folder); // add creates the file, and its folder
+        QString error;
+        if (QFileInfo(folder).isDir() && !lockDirectory(lock, path, waitSeconds, &error))
+            return fail(error);
+    }
 
     UserDirectory directory;
     if (!directory.read(path)) {

@@ -56,6 +56,15 @@ qsizetype valueEnd(const QByteArray &b, qsizetype i)
     return i;
 }
 
+// A UTF-8 byte order mark, as Windows PowerShell 5.1 and "UTF-8 with BOM"
+// editors write it. The JSON reader skips it; the byte ranges must too.
+constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
+
+qsizetype textStart(const QByteArray &b)
+{
+    return b.startsWith(kByteOrderMark) ? 3 : 0;
+}
+
 QByteArray jsonValueText(const QJsonValue &value)
 {
     QByteArray text = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
@@ -84,19 +93,23 @@ bool UserDirectory::read(const QString &path)
 bool UserDirectory::parse(const QByteArray &bytes)
 {
     m_bytes = bytes;
-    return reparse();
+    const bool ok = reparse();
+    m_intended = m_parsed;
+    return ok;
 }
 
 void UserDirectory::clear()
 {
     m_bytes = QByteArrayLiteral("[\n]\n");
     reparse();
+    m_intended = m_parsed;
 }
 
 bool UserDirectory::reparse()
 {
     m_entries.clear();
     m_objects.clear();
+    m_parsed = QJsonArray();
     m_error.clear();
     QJsonParseError err{};
     const QJsonDocument doc = QJsonDocument::fromJson(m_bytes, &err);
@@ -109,7 +122,8 @@ bool UserDirectory::reparse()
         return false;
     }
     const QJsonArray array = doc.array();
-    qsizetype i = skipSpace(m_bytes, 0) + 1; // past '['
+    m_parsed = array;
+    qsizetype i = skipSpace(m_bytes, textStart(m_bytes)) + 1; // past '['
     for (qsizetype n = 0; n < array.size(); ++n) {
         i = skipSpace(m_bytes, i);
         if (n > 0 && i < m_bytes.size() && m_bytes.at(i) == ',')
@@ -155,6 +169,7 @@ void UserDirectory::append(const TestUserModel &user)
     } else {
         m_bytes.insert(m_entries.constLast().end, ",\n  " + text);
     }
+    m_intended.append(o);
     reparse();
 }
 
@@ -168,6 +183,7 @@ int UserDirectory::setPassword(const QString &mail, const QString &passwordHash)
         QJsonObject o = m_objects.at(n);
         o.insert(QStringLiteral("password"), passwordHash);
         m_bytes.replace(e.begin, e.end - e.begin, formatEntry(o));
+        m_intended.replace(n, o);
         ++changed;
     }
     if (changed)
@@ -195,14 +211,29 @@ int UserDirectory::remove(const QString &mail)
             from = m_entries.at(n - 1).end; // the comma before the last entry
         }
         m_bytes.replace(from, to - from, replacement);
+        m_intended.removeAt(n);
         ++removed;
         reparse();
     }
     return removed;
 }
 
+bool UserDirectory::readsBackAsIntended() const
+{
+    QJsonParseError err {};
+    const QJsonDocument check = QJsonDocument::fromJson(m_bytes, &err);
+    return err.error == QJsonParseError::NoError && check.isArray() && check.array() == m_intended;
+}
+
 bool UserDirectory::write(const QString &path)
 {
+    // The edits work on byte ranges; whatever went wrong there, a file that
+    // does not read back as exactly the intended users must never replace the
+    // one everybody signs in with.
+    if (!readsBackAsIntended()) {
+        m_error = QStringLiteral("the edited directory would not read back as the intended users; nothing was written");
+        return false;
+    }
     const QString dir = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(dir)) {
         m_error = QStringLiteral("cannot create the folder ") + dir;

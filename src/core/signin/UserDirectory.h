@@ -3,6 +3,7 @@
 #include "core/signin/TestUserModel.h"
 
 #include <QByteArray>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -42,7 +43,11 @@ public:
     int remove(const QString &mail);
 
     QByteArray bytes() const { return m_bytes; }
-    // Writes the document atomically (temporary file, then rename).
+    // Whether the bytes decode to exactly the entries read plus the edits made since.
+    bool readsBackAsIntended() const;
+    // Writes the document atomically (temporary file, then rename). Refuses
+    // (false, nothing written) when the bytes would not decode to exactly the
+    // entries read plus the edits made since.
     bool write(const QString &path);
 
     // Copies `samplePath` to `path` when `path` does not exist yet. False
@@ -60,6 +65,8 @@ private:
     bool reparse();
     QList<Entry> m_entries;
     QList<QJsonObject> m_objects;
+    QJsonArray m_parsed; // the array as last decoded from m_bytes
+    QJsonArray m_intended; // what the edits so far mean the array to hold
     QByteArray m_bytes;
     QString m_error;
     bool m_exists = false;

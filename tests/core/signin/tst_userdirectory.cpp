@@ -2,6 +2,7 @@
 #include "support/TestEnv.h"
 
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QTest>
@@ -105,6 +106,74 @@ private Q_SLOTS:
         QCOMPARE(after.size(), kept.size());
         for (int i = 0; i < kept.size(); ++i)
             QCOMPARE(after.at(i), before.at(kept.at(i)));
+    }
+
+    // A file saved with a UTF-8 byte order mark (Windows PowerShell 5.1, "UTF-8
+    // with BOM" editors): every edit lands on the right bytes, keeps the mark
+    // and leaves exactly the intended users, which write() checks again.
+    void byteOrderMark_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QStringList>("mailsAfter");
+        const QByteArray two = "[\r\n  {\"mail\": \"a@b.c\", \"password\": \"$argon2id$A\", \"status\": 1},\r\n"
+                               "  {\"mail\": \"d@e.f\", \"password\": \"$argon2id$D\", \"status\": 0}\r\n]\r\n";
+        const QByteArray one = "[{\"mail\": \"a@b.c\", \"password\": \"$argon2id$A\", \"status\": 1}]";
+        QTest::newRow("passwd") << two << u"passwd a@b.c"_s << QStringList { u"a@b.c"_s, u"d@e.f"_s };
+        QTest::newRow("remove first") << two << u"remove a@b.c"_s << QStringList { u"d@e.f"_s };
+        QTest::newRow("remove last") << two << u"remove d@e.f"_s << QStringList { u"a@b.c"_s };
+        QTest::newRow("remove the only one") << one << u"remove a@b.c"_s << QStringList {};
+        QTest::newRow("add") << two << u"add x@y.z"_s << QStringList { u"a@b.c"_s, u"d@e.f"_s, u"x@y.z"_s };
+        QTest::newRow("add to an empty array") << QByteArray("[]") << u"add x@y.z"_s << QStringList { u"x@y.z"_s };
+    }
+    void byteOrderMark()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, edit);
+        QFETCH(QStringList, mailsAfter);
+        const QByteArray mark = "\xEF\xBB\xBF";
+        UserDirectory d;
+        QVERIFY2(d.parse(mark + file), qPrintable(d.errorString()));
+        const QString command = edit.section(u' ', 0, 0);
+        const QString mail = edit.section(u' ', 1);
+        if (command == u"passwd")
+            QCOMPARE(d.setPassword(mail, u"$argon2id$NEW"_s), 1);
+        else if (command == u"remove")
+            QCOMPARE(d.remove(mail), 1);
+        else
+            d.append(TestUserModel { mail, u"$argon2id$NEW"_s, 0 });
+
+        QVERIFY(d.bytes().startsWith(mark));
+        const QString path = env.path(u"bom/users.json"_s);
+        QVERIFY2(d.write(path), qPrintable(d.errorString()));
+        UserDirectory back;
+        QVERIFY2(back.read(path), qPrintable(back.errorString()));
+        QStringList mails;
+        for (const auto &e : back.entries()) {
+            QVERIFY2(e.problem.isEmpty(), qPrintable(e.problem));
+            mails << e.user.mail.value_or(QString());
+            QCOMPARE(e.user.password,
+                e.user.mail == mail           ? u"$argon2id$NEW"_s
+                    : e.user.mail == u"a@b.c" ? u"$argon2id$A"_s
+                                              : u"$argon2id$D"_s);
+        }
+        QCOMPARE(mails, mailsAfter);
+    }
+
+    // write() never replaces the file with bytes that do not decode to the
+    // entries read plus the edits made.
+    void writeRefusesBytesThatDoNotReadBack()
+    {
+        const QString path = env.path(u"refuse/users.json"_s);
+        UserDirectory d;
+        QVERIFY(d.parse("[{\"mail\": \"a@b.c\"}]"));
+        QVERIFY(d.write(path));
+        QVERIFY(!d.parse("[{\"mail\": "));
+        QVERIFY(!d.write(path)); // a document that does not decode is never written
+        QVERIFY(d.errorString().contains(u"nothing was written"_s));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(QJsonDocument::fromJson(f.readAll()).array().size(), 1);
     }
 
     void removeTheOnlyEntry()
