@@ -52,12 +52,24 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<bool>("ok");
         QTest::addColumn<bool>("isJson");
-        QTest::newRow("200 json") << 200 << QByteArray("application/json; charset=utf-8") << QByteArray("[{\"id\":\"1\"}]") << true << true;
-        QTest::newRow("204 counts as received") << 204 << QByteArray() << QByteArray() << true << false;
-        QTest::newRow("404 is an error") << 404 << QByteArray("text/plain") << QByteArray("nope") << false << false;
-        QTest::newRow("500 is an error") << 500 << QByteArray("text/plain") << QByteArray("boom") << false << false;
-        QTest::newRow("labelled json that is not json") << 200 << QByteArray("application/json") << QByteArray("[{") << false << false;
-        QTest::newRow("other media type stays text") << 200 << QByteArray("text/html") << QByteArray("[]") << true << false;
+        QTest::addColumn<QString>("serverMessage");
+        QTest::newRow("200 json") << 200 << QByteArray("application/json; charset=utf-8")
+                                  << QByteArray("[{\"id\":\"1\"}]") << true << true << QString();
+        QTest::newRow("204 counts as received") << 204 << QByteArray() << QByteArray() << true << false << QString();
+        QTest::newRow("404 is an error") << 404 << QByteArray("text/plain") << QByteArray("nope") << false << false
+                                         << QString();
+        QTest::newRow("500 is an error") << 500 << QByteArray("text/plain") << QByteArray("boom") << false << false
+                                         << QString();
+        QTest::newRow("refusal with the server's reason")
+            << 400 << QByteArray("application/json")
+            << QByteArray("{\"error\": \"Ad 255 simvoldan uzun ola bilm\u0259z.\"}") << false << false
+            << QString::fromUtf8("Ad 255 simvoldan uzun ola bilm\xC9\x99z.");
+        QTest::newRow("refusal without a reason")
+            << 413 << QByteArray("application/json") << QByteArray("{\"error\": 7}") << false << false << QString();
+        QTest::newRow("labelled json that is not json")
+            << 200 << QByteArray("application/json") << QByteArray("[{") << false << false << QString();
+        QTest::newRow("other media type stays text")
+            << 200 << QByteArray("text/html") << QByteArray("[]") << true << false << QString();
     }
     void answersByStatus()
     {
@@ -66,6 +78,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, body);
         QFETCH(bool, ok);
         QFETCH(bool, isJson);
+        QFETCH(QString, serverMessage);
         ScriptedServer server;
         server.setDefaultAnswer({status, contentType, body});
         HttpClient client(server.baseUrl());
@@ -74,6 +87,9 @@ private Q_SLOTS:
         QCOMPARE(r.response.isJson, isJson);
         if (!ok)
             QVERIFY(!r.error.description.isEmpty());
+        QCOMPARE(r.error.serverMessage, serverMessage);
+        if (!serverMessage.isEmpty())
+            QVERIFY2(r.error.description.endsWith(serverMessage), qPrintable(r.error.description));
         QCOMPARE(server.requests.first().method, QByteArray("GET"));
         QVERIFY(server.requests.first().body.isEmpty());
     }

@@ -66,11 +66,18 @@ HttpResult HttpClient::interpret(QNetworkReply *reply, const QString &trace)
     const int status = statusAttr.isValid() ? statusAttr.toInt() : 0;
 
     if (status == 0) {
-        result.error = {reply->errorString(), trace};
+        result.error = { reply->errorString(), trace, {} };
         return result;
     }
     if (status < 200 || status > 299) {
-        result.error = {QStringLiteral("HTTP status %1 from %2").arg(status).arg(reply->url().toString()), trace};
+        result.error = { QStringLiteral("HTTP status %1 from %2").arg(status).arg(reply->url().toString()), trace, {} };
+        // A refusal of the catalogue server says why in {"error": "..."}.
+        const QJsonDocument doc = QJsonDocument::fromJson(reply->read(64 * 1024));
+        const QString message = doc.object().value(QStringLiteral("error")).toString().trimmed();
+        if (!message.isEmpty()) {
+            result.error.serverMessage = message;
+            result.error.description += QStringLiteral(": ") + message;
+        }
         return result;
     }
 
@@ -86,9 +93,10 @@ HttpResult HttpClient::interpret(QNetworkReply *reply, const QString &trace)
         const QJsonDocument doc = QJsonDocument::fromJson(
             body.isValidUtf8() ? body : QString::fromUtf8(body).toUtf8(), &err);
         if (err.error != QJsonParseError::NoError) {
-            result.error = {QStringLiteral("Invalid JSON in answer from %1: %2")
-                                .arg(reply->url().toString(), err.errorString()),
-                            trace};
+            result.error = {
+                QStringLiteral("Invalid JSON in answer from %1: %2").arg(reply->url().toString(), err.errorString()),
+                trace, {}
+            };
             return result;
         }
         response.isJson = true;

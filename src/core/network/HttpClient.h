@@ -26,8 +26,10 @@ struct HttpResponse
 // connection, a name that did not resolve, or a labelled answer that is not JSON.
 struct HttpError
 {
-    QString description;
+    QString description; // includes serverMessage when there is one
     QString trace; // where the request was made: "HttpClient.post /section/save"
+    // Why the server refused, when its answer says so ({"error": "..."}).
+    QString serverMessage;
 };
 
 struct HttpResult
