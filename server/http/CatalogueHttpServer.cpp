@@ -1,6 +1,7 @@
 #include "http/CatalogueHttpServer.h"
 
 #include "catalogue/CatalogueService.h"
+#include "http/ConnectionServer.h"
 #include "http/ServerLog.h"
 
 #include <httplib.h>
@@ -96,7 +97,7 @@ bool carriesBody(const httplib::Request &req)
 
 CatalogueHttpServer::CatalogueHttpServer(CatalogueService &service, Limits limits)
     : m_service(service)
-    , m_server(std::make_unique<httplib::Server>())
+    , m_server(std::make_unique<ConnectionServer>())
 {
     const std::size_t threads = limits.threads;
     m_server->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };

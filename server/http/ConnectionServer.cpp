@@ -1,0 +1,302 @@
+#include "http/ConnectionServer.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int toMs(time_t sec, time_t usec)
+{
+    return static_cast<int>(std::min<long long>(static_cast<long long>(sec) * 1000 + usec / 1000, 1 << 30));
+}
+
+// 1: ready, 0: timed out, -1: error.
+int waitFor(int sock, short events, int timeoutMs)
+{
+    pollfd p { sock, events, 0 };
+    for (;;) {
+        const int n = ::poll(&p, 1, timeoutMs);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n;
+        return 1;
+    }
+}
+
+bool equalsNoCase(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+    });
+}
+
+std::string_view trim(std::string_view s)
+{
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+        s.remove_suffix(1);
+    return s;
+}
+
+std::string_view headerName(std::string_view line)
+{
+    const auto colon = line.find(':');
+    return colon == std::string_view::npos ? std::string_view() : line.substr(0, colon);
+}
+
+// The head of an answer that closes the connection says so exactly once:
+// httplib adds its own "Connection: close" (or a Keep-Alive header) next to
+// the one a handler set. Returns whether the head announces the close.
+bool tidyHead(std::string &head)
+{
+    if (head.size() < 4 || head.compare(head.size() - 4, 4, "\r\n\r\n") != 0)
+        return false;
+    std::vector<std::string_view> lines;
+    std::string_view rest(head);
+    rest.remove_suffix(2); // the empty line
+    while (!rest.empty()) {
+        const auto end = rest.find("\r\n");
+        lines.push_back(rest.substr(0, end));
+        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 2);
+    }
+    bool closes = false;
+    for (std::size_t i = 1; i < lines.size(); ++i)
+        if (equalsNoCase(headerName(lines[i]), "Connection"))
+            closes = closes || equalsNoCase(trim(lines[i].substr(lines[i].find(':') + 1)), "close");
+    if (!closes)
+        return false;
+    std::string out;
+    out.reserve(head.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string_view name = i == 0 ? std::string_view() : headerName(lines[i]);
+        if (equalsNoCase(name, "Connection") || equalsNoCase(name, "Keep-Alive"))
+            continue;
+        out.append(lines[i]).append("\r\n");
+    }
+    out.append("Connection: close\r\n\r\n");
+    head.swap(out);
+    return true;
+}
+
+// A socket stream whose read buffer lives as long as the connection, so
+// bytes of the next request read together with this one wait for their turn.
+class BufferedSocketStream final : public httplib::Stream
+{
+public:
+    BufferedSocketStream(int sock, int readTimeoutMs, int writeTimeoutMs)
+        : m_sock(sock)
+        , m_readTimeoutMs(readTimeoutMs)
+        , m_writeTimeoutMs(writeTimeoutMs)
+    { }
+
+    bool hasBuffered() const { return m_begin < m_end; }
+    // Before each request: the next write is the head of its answer.
+    void startRequest()
+    {
+        m_headPending = true;
+        m_head.clear();
+        m_closes = false;
+    }
+    // Whether the answer just written told the client the connection ends.
+    bool answerCloses() const { return m_closes; }
+
+    bool is_readable() const override { return hasBuffered() || waitFor(m_sock, POLLIN, m_readTimeoutMs) > 0; }
+    // Only whether the socket takes bytes: a client that has shut down its
+    // sending side still reads the answer.
+    bool is_writable() const override { return waitFor(m_sock, POLLOUT, m_writeTimeoutMs) > 0; }
+
+    ssize_t read(char *ptr, size_t size) override
+    {
+        if (size == 0)
+            return 0;
+        if (!hasBuffered()) {
+            if (waitFor(m_sock, POLLIN, m_readTimeoutMs) <= 0)
+                return -1;
+            if (size >= m_buffer.size())
+                return receive(ptr, size);
+            const ssize_t n = receive(m_buffer.data(), m_buffer.size());
+            if (n <= 0)
+                return n;
+            m_begin = 0;
+            m_end = static_cast<std::size_t>(n);
+        }
+        const std::size_t n = std::min(size, m_end - m_begin);
+        std::memcpy(ptr, m_buffer.data() + m_begin, n);
+        m_begin += n;
+        return static_cast<ssize_t>(n);
+    }
+
+    ssize_t write(const char *ptr, size_t size) override
+    {
+        if (!m_headPending)
+            return sendAll(ptr, size);
+        // Collect the head of the answer up to its empty line, then tidy it.
+        m_head.append(ptr, size);
+        const std::size_t end = m_head.find("\r\n\r\n");
+        if (end == std::string::npos)
+            return static_cast<ssize_t>(size);
+        std::string rest = m_head.substr(end + 4);
+        m_head.resize(end + 4);
+        const bool interim = m_head.compare(0, 10, "HTTP/1.1 1") == 0; // 100 Continue: the real head follows
+        if (!interim) {
+            m_headPending = false;
+            m_closes = tidyHead(m_head);
+        }
+        std::string out;
+        out.swap(m_head);
+        if (interim)
+            m_head = std::move(rest);
+        else
+            out += rest;
+        return sendAll(out.data(), out.size()) < 0 ? -1 : static_cast<ssize_t>(size);
+    }
+
+    void get_remote_ip_and_port(std::string &ip, int &port) const override
+    {
+        sockaddr_storage a {};
+        socklen_t n = sizeof a;
+        if (::getpeername(m_sock, reinterpret_cast<sockaddr *>(&a), &n) == 0)
+            describe(a, ip, port);
+    }
+    void get_local_ip_and_port(std::string &ip, int &port) const override
+    {
+        sockaddr_storage a {};
+        socklen_t n = sizeof a;
+        if (::getsockname(m_sock, reinterpret_cast<sockaddr *>(&a), &n) == 0)
+            describe(a, ip, port);
+    }
+    socket_t socket() const override { return m_sock; }
+
+private:
+    static void describe(const sockaddr_storage &a, std::string &ip, int &port)
+    {
+        char text[INET6_ADDRSTRLEN] = {};
+        if (a.ss_family == AF_INET) {
+            const auto *in = reinterpret_cast<const sockaddr_in *>(&a);
+            ::inet_ntop(AF_INET, &in->sin_addr, text, sizeof text);
+            port = ntohs(in->sin_port);
+        } else if (a.ss_family == AF_INET6) {
+            const auto *in6 = reinterpret_cast<const sockaddr_in6 *>(&a);
+            ::inet_ntop(AF_INET6, &in6->sin6_addr, text, sizeof text);
+            port = ntohs(in6->sin6_port);
+        }
+        ip = text;
+    }
+
+    ssize_t receive(char *ptr, std::size_t size)
+    {
+        for (;;) {
+            const ssize_t n = ::recv(m_sock, ptr, size, 0);
+            if (n < 0 && errno == EINTR)
+                continue;
+            return n;
+        }
+    }
+
+    ssize_t sendAll(const char *ptr, std::size_t size)
+    {
+        std::size_t done = 0;
+        while (done < size) {
+            if (!is_writable())
+                return -1;
+            const ssize_t n = ::send(m_sock, ptr + done, size - done, MSG_NOSIGNAL);
+            if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
+                continue;
+            if (n <= 0)
+                return -1;
+            done += static_cast<std::size_t>(n);
+        }
+        return static_cast<ssize_t>(size);
+    }
+
+    int m_sock;
+    int m_readTimeoutMs;
+    int m_writeTimeoutMs;
+    std::array<char, 16384> m_buffer {};
+    std::size_t m_begin = 0;
+    std::size_t m_end = 0;
+    bool m_headPending = false;
+    std::string m_head;
+    bool m_closes = false;
+};
+
+} // namespace
+
+bool ConnectionServer::process_and_close_socket(socket_t sock)
+{
+    BufferedSocketStream stream(
+        sock, toMs(read_timeout_sec_, read_timeout_usec_), toMs(write_timeout_sec_, write_timeout_usec_));
+    // Waits for the next request; false when the client is gone quiet for the
+    // keep-alive time or the server stops.
+    const auto nextRequest = [&] {
+        if (stream.hasBuffered())
+            return true;
+        const auto deadline = Clock::now() + std::chrono::seconds(keep_alive_timeout_sec_);
+        while (svr_sock_ != INVALID_SOCKET) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            if (left <= 0)
+                return false;
+            const int ready = waitFor(sock, POLLIN, static_cast<int>(std::min<long long>(left, 100)));
+            if (ready != 0)
+                return ready > 0;
+        }
+        return false;
+    };
+
+    bool ret = false;
+    std::size_t count = keep_alive_max_count_;
+    while (svr_sock_ != INVALID_SOCKET && count > 0 && nextRequest()) {
+        const bool closeConnection = count == 1;
+        bool connectionClosed = false;
+        stream.startRequest();
+        ret = process_request(stream, closeConnection, connectionClosed, [](httplib::Request &req) {
+            // No route of this server serves byte ranges: httplib would cut a
+            // JSON answer and keep its 200, turn a stored save into a 416
+            // (inviting a duplicate on retry) and miscount streamed answers.
+            req.ranges.clear();
+        });
+        if (!ret || connectionClosed || stream.answerCloses())
+            break;
+        --count;
+    }
+
+    // Lingering close: send our FIN after the answer, then read and drop what
+    // the client still sends until it closes too (or the bounds pass), so its
+    // side never sees a reset that would discard the answer unread.
+    ::shutdown(sock, SHUT_WR);
+    const auto start = Clock::now();
+    std::size_t discarded = 0;
+    std::array<char, 16384> sink {};
+    while (discarded < m_lingering.maxBytes) {
+        const auto left
+            = m_lingering.total - std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+        if (left.count() <= 0)
+            break;
+        if (waitFor(sock, POLLIN, static_cast<int>(std::min(left, m_lingering.idle).count())) <= 0)
+            break;
+        const ssize_t n = ::recv(sock, sink.data(), sink.size(), 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        discarded += static_cast<std::size_t>(n);
+    }
+    ::close(sock);
+    return ret;
+}

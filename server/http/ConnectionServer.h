@@ -1,0 +1,39 @@
+#pragma once
+
+#include <httplib.h>
+
+#include <chrono>
+#include <cstddef>
+
+// httplib's server with a connection loop of its own (plain HTTP only; a TLS
+// server keeps httplib's). httplib 0.11 drops request bytes that arrive ahead
+// of their turn (pipelined requests hang the connection for the keep-alive
+// time), will not answer a client that has half-closed its sending side, and
+// closes with unread body bytes pending, which resets the connection before
+// the client reads the answer. This loop keeps one read buffer per
+// connection, answers as long as the client can still read, and ends every
+// connection with a lingering close. httplib still parses, routes and writes;
+// Range headers are ignored (no route serves parts of an answer).
+class ConnectionServer final : public httplib::Server
+{
+public:
+    // Lingering close: after the last answer, the rest of what the client
+    // sends (the body of a refused upload) is read and discarded, so it gets
+    // the answer instead of a reset. Bounded in time and bytes.
+    struct Lingering
+    {
+        std::chrono::milliseconds idle { 2000 }; // the client has gone quiet
+        std::chrono::milliseconds total { 5000 }; // for the whole drain
+        std::size_t maxBytes = 16u << 20;
+    };
+
+    ConnectionServer() = default;
+    explicit ConnectionServer(Lingering lingering)
+        : m_lingering(lingering)
+    { }
+
+private:
+    bool process_and_close_socket(socket_t sock) override;
+
+    Lingering m_lingering;
+};
