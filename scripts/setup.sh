@@ -18,6 +18,8 @@ PACKAGES=(
   # GUI tests listen to accessibility events as a screen reader would: switching
   # accessibility on goes through Qt's platform interface
   qt6-base-private-dev
+  # fuzzing (scripts/fuzz.sh: libFuzzer needs clang)
+  clang-14 libfuzzer-14-dev
   # running the client without a display
   xvfb xauth
   # Debian packages and their checks (scripts/test-packages.sh)

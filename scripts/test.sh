@@ -22,3 +22,7 @@ fi
 # The Debian packages, built from the same build folder and checked in a
 # throw-away root.
 ./scripts/test-packages.sh "$NCR_BUILD_DIR"
+
+# A short run of every fuzz target (clang, ASan + UBSan) over its seeds and
+# regression cases; long runs: scripts/fuzz.sh without arguments.
+./scripts/fuzz.sh "${NCR_FUZZ_SECONDS:-15}"
