@@ -1,6 +1,7 @@
 #include "core/network/FormEncoding.h"
 #include "core/network/ProjectNetworkManager.h"
 #include "core/settings/AppSettings.h"
+#include "support/CatalogueServerProcess.h"
 #include "support/ScriptedServer.h"
 #include "support/TestEnv.h"
 
@@ -119,6 +120,23 @@ private Q_SLOTS:
         const HttpResult r = wait(client, [&](auto cb) { client.get(QStringLiteral("/x"), this, cb); });
         QVERIFY(r.ok);
         QCOMPARE(r.response.json.toArray().first().toString(), QStringLiteral("A\u011Fac b\u00F6lm\u0259"));
+    }
+
+    // The real server refuses a body over 64 KiB while Qt is still sending it;
+    // the client must get that refusal and its reason, not a reset connection.
+    void oversizedPostGetsTheServersReason()
+    {
+        CatalogueServerProcess server;
+        QVERIFY2(server.start(), qPrintable(server.errorString()));
+        HttpClient client(server.baseUrl());
+        const HttpResult r = wait(client, [&](auto cb) {
+            client.post(QStringLiteral("/section/save"),
+                { { QStringLiteral("name"), QString(4 << 20, QLatin1Char('a')) },
+                    { QStringLiteral("status"), QStringLiteral("0") } },
+                QString::fromLatin1(FormEncoding::kContentType), this, cb);
+        });
+        QVERIFY(!r.ok);
+        QVERIFY2(r.error.serverMessage.contains(QStringLiteral("64 KiB")), qPrintable(r.error.description));
     }
 
     void refusedConnectionIsAnError()
