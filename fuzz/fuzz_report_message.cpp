@@ -1,6 +1,7 @@
 // The report message decoder of the inbox: a document (JSON array of message
 // objects) decoded as the inbox does, then every message written back and
-// decoded again to the same message.
+// decoded again to the same message. (Filtering by state is left out: it
+// prints its trace lines to the console by design.)
 #include "core/inbox/AllMesaj.h"
 #include "core/inbox/TestMesaj.h"
 
@@ -27,6 +28,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         if (!back.isObject() || !(TestMesaj::fromJson(back.object()) == m))
             std::abort();
     }
-    (void)AllMesaj::_howList(messages, size > 0 ? data[0] % 7 : 0);
     return 0;
 }
