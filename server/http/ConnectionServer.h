@@ -20,10 +20,11 @@ public:
     // Lingering close: after the last answer, the rest of what the client
     // sends (the body of a refused upload) is read and discarded, so it gets
     // the answer instead of a reset. Bounded in time and bytes.
+    // Bounds as nginx's lingering_timeout / lingering_time.
     struct Lingering
     {
-        std::chrono::milliseconds idle { 2000 }; // the client has gone quiet
-        std::chrono::milliseconds total { 5000 }; // for the whole drain
+        std::chrono::milliseconds idle { 5000 };   // the client has gone quiet
+        std::chrono::milliseconds total { 30000 }; // for the whole drain
         std::size_t maxBytes = 16u << 20;
     };
 

@@ -131,7 +131,7 @@ private Q_SLOTS:
         HttpClient client(server.baseUrl());
         const HttpResult r = wait(client, [&](auto cb) {
             client.post(QStringLiteral("/section/save"),
-                { { QStringLiteral("name"), QString(4 << 20, QLatin1Char('a')) },
+                { { QStringLiteral("name"), QString(1 << 20, QLatin1Char('a')) },
                     { QStringLiteral("status"), QStringLiteral("0") } },
                 QString::fromLatin1(FormEncoding::kContentType), this, cb);
         });

@@ -155,8 +155,8 @@ private Q_SLOTS:
                 + "Connection: close\r\nContent-Length: 70000\r\n\r\n"
                                                          << 413;
         QTest::newRow("multipart body")
-            << "POST /brenmor/section/save HTTP/1.1\r\nHost: x\r\n"
-               "Content-Type: multipart/form-data; boundary=b\r\nContent-Length: 8\r\n\r\n--b--\r\n\r\n"
+            << QByteArray("POST /brenmor/section/save HTTP/1.1\r\nHost: x\r\n"
+                          "Content-Type: multipart/form-data; boundary=b\r\nContent-Length: 7\r\n\r\n--b--\r\n")
             << 415;
         QTest::newRow("client asks to close") << get("/brenmor/nothing", "Connection: close\r\n") << 404;
     }

@@ -170,6 +170,7 @@ private Q_SLOTS:
         }
         for (auto &p : runs) {
             p->write("Good#2026\n");
+            QVERIFY(p->waitForBytesWritten(10000));
             p->closeWriteChannel();
         }
         for (auto &p : runs) {

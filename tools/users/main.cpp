@@ -187,26 +187,34 @@ int main(int argc, char *argv[])
     if (!waitOk || waitSeconds < 0 || waitSeconds > 3600)
         return fail(QStringLiteral("--wait must be a number of seconds from 0 to 3600"), Usage);
 
-    // Changes read, edit and write under the lock; list reads a file that is
-    // only ever replaced whole, so it needs none.
-    QLockFile lock(path + QStringLiteral(".lock"));
-    if (command != QLatin1String("list")) {
-        const QString folder = QFileInfo(path).absolutePath();
-        if (command == QLatin1String("add"))
-            QDir().mkpath(folder); // add creates the file, and its folder
-        QString error;
-        if (QFileInfo(folder).isDir() && !lockDirectory(lock, path, waitSeconds, &error))
-            return fail(error);
-    }
-
+    // Reads the directory; for add, a file that does not exist yet is empty.
     UserDirectory directory;
-    if (!directory.read(path)) {
-        if (directory.exists() || command != QLatin1String("add"))
-            return fail(QStringLiteral("user directory %1: %2").arg(path, directory.errorString()));
+    const auto load = [&](QString *error) {
+        if (directory.read(path))
+            return true;
+        if (directory.exists() || command != QLatin1String("add")) {
+            *error = QStringLiteral("user directory %1: %2").arg(path, directory.errorString());
+            return false;
+        }
         directory.clear(); // add creates the file
-    }
+        return true;
+    };
+    // Whether the command fits the users in the directory.
+    const auto fits = [&](QString *error) {
+        const int n = countMail(directory, mail);
+        if (command == QLatin1String("add") && n > 0)
+            *error = QStringLiteral("%1 is already in %2; use passwd or remove").arg(mail, path);
+        else if (command != QLatin1String("add") && n == 0)
+            *error = QStringLiteral("no user %1 in %2").arg(mail, path);
+        else
+            return true;
+        return false;
+    };
 
     QString error;
+    if (!load(&error))
+        return fail(error);
+
     if (command == QLatin1String("list")) {
         const auto &entries = directory.entries();
         for (qsizetype i = 0; i < entries.size(); ++i) {
@@ -221,18 +229,38 @@ int main(int argc, char *argv[])
         return Ok;
     }
 
+    int status = 0;
     if (command == QLatin1String("add")) {
         bool ok = false;
-        const int status = parser.value(statusOption).toInt(&ok);
+        status = parser.value(statusOption).toInt(&ok);
         if (!ok || (status != 0 && status != 1))
             return fail(QStringLiteral("--status must be 0 or 1"), Usage);
         if (!StringValidatorExtension::isValidEmail1(mail))
             return fail(QStringLiteral("\"%1\" would not pass the sign-in form's e-mail check").arg(mail), Usage);
-        if (countMail(directory, mail) > 0)
-            return fail(QStringLiteral("%1 is already in %2; use passwd or remove").arg(mail, path));
-        const std::optional<QString> hash = newHash(&error);
+    }
+    if (!fits(&error))
+        return fail(error);
+    // The password is asked before the lock is taken: nobody waits while it is typed.
+    std::optional<QString> hash;
+    if (command != QLatin1String("remove")) {
+        hash = newHash(&error);
         if (!hash)
             return fail(error);
+    }
+
+    // Read, edit and write under the lock, so a change made meanwhile by
+    // another run is neither lost nor overwritten. (list needs no lock: the
+    // file is only ever replaced whole.)
+    QLockFile lock(path + QStringLiteral(".lock"));
+    const QString folder = QFileInfo(path).absolutePath();
+    if (command == QLatin1String("add"))
+        QDir().mkpath(folder); // add creates the file, and its folder
+    if (QFileInfo(folder).isDir() && !lockDirectory(lock, path, waitSeconds, &error))
+        return fail(error);
+    if (!load(&error) || !fits(&error))
+        return fail(error);
+
+    if (command == QLatin1String("add")) {
         directory.append(TestUserModel{mail, *hash, status});
         if (!directory.write(path))
             return fail(QStringLiteral("cannot write %1: %2").arg(path, directory.errorString()));
@@ -240,13 +268,7 @@ int main(int argc, char *argv[])
         return Ok;
     }
 
-    if (countMail(directory, mail) == 0)
-        return fail(QStringLiteral("no user %1 in %2").arg(mail, path));
-
     if (command == QLatin1String("passwd")) {
-        const std::optional<QString> hash = newHash(&error);
-        if (!hash)
-            return fail(error);
         const int changed = directory.setPassword(mail, *hash);
         if (!directory.write(path))
             return fail(QStringLiteral("cannot write %1: %2").arg(path, directory.errorString()));
