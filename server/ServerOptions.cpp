@@ -5,6 +5,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <cstdio>
@@ -25,6 +26,21 @@ std::string ServerOptions::defaultDatabaseUrl()
     const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     QDir().mkpath(dir);
     return "sqlite:" + QDir(dir).filePath(QStringLiteral("catalogue.sqlite")).toStdString();
+}
+
+std::string ServerOptions::photoFolder() const
+{
+    if (!photoDir.empty())
+        return photoDir;
+    if (databaseUrl.rfind("sqlite:", 0) == 0) {
+        std::string path = databaseUrl.substr(7);
+        if (path.rfind("//", 0) == 0)
+            path = path.substr(2);
+        const QFileInfo file(QString::fromStdString(path));
+        return file.absoluteDir().filePath(QStringLiteral("photos")).toStdString();
+    }
+    const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    return QDir(dir).filePath(QStringLiteral("photos")).toStdString();
 }
 
 std::optional<ServerOptions> ServerOptions::parse(const QCoreApplication &app, int &exitCode)
@@ -61,7 +77,23 @@ std::optional<ServerOptions> ServerOptions::parse(const QCoreApplication &app, i
     const QCommandLineOption connections(QStringLiteral("db-connections"),
         QStringLiteral("Database connections for reads (default 8), plus one writer."), QStringLiteral("N"),
         QStringLiteral("8"));
-    parser.addOptions({ listen, port, database, basePath, threads, connections });
+    const QCommandLineOption photoDir(QStringLiteral("photo-dir"),
+        QStringLiteral("Folder of the report photos (default: \"photos\" beside the SQLite file, or under the "
+                       "user's data location). Servers sharing one PostgreSQL database need one shared folder."),
+        QStringLiteral("DIR"));
+    const QCommandLineOption timeZone(QStringLiteral("time-zone"),
+        QStringLiteral("The plant's time zone for the inbox times, e.g. Asia/Baku (default: the server's own)."),
+        QStringLiteral("ZONE"));
+    const QCommandLineOption acceptHours(QStringLiteral("accept-hours"),
+        QStringLiteral("Hours from sending within which a report is to be accepted (default 24)."), QStringLiteral("N"),
+        QStringLiteral("24"));
+    const QCommandLineOption verifyHistory(QStringLiteral("verify-history"),
+        QStringLiteral("Check the report history's hash chain, name the first broken row and exit "
+                       "(0 intact, 1 broken)."));
+    const QCommandLineOption sampleData(
+        QStringLiteral("sample-data"), QStringLiteral("Fill a fresh database with the sample reports of the inbox."));
+    parser.addOptions({ listen, port, database, basePath, threads, connections, photoDir, timeZone, acceptHours,
+        verifyHistory, sampleData });
     const QCommandLineOption config(QStringLiteral("config"),
         QStringLiteral("Read options from FILE first, one `name = value` a line (e.g. `port = 8080`; a switch "
                        "alone); options on the command line win. SIGHUP reads it again (and says what changed). "
@@ -101,6 +133,15 @@ std::optional<ServerOptions> ServerOptions::parse(const QCoreApplication &app, i
     if (!base.isEmpty() && !base.startsWith(QLatin1Char('/')))
         base.prepend(QLatin1Char('/'));
     o.basePath = base.toStdString();
+
+    o.photoDir = parser.value(photoDir).toStdString();
+    o.timeZone = parser.value(timeZone).toStdString();
+    const int hours = parser.value(acceptHours).toInt(&ok);
+    if (!ok || hours < 1 || hours > 24 * 365)
+        return fail(exitCode, QStringLiteral("--accept-hours must be a number from 1 to 8760"));
+    o.acceptHours = hours;
+    o.verifyHistory = parser.isSet(verifyHistory);
+    o.sampleData = parser.isSet(sampleData);
 
     o.databaseUrl = parser.isSet(database) ? parser.value(database).toStdString() : defaultDatabaseUrl();
     if (!parser.positionalArguments().isEmpty())

@@ -21,6 +21,18 @@ struct ServerOptions
     // the file's first, then the command line's (a reload compares them).
     std::string configFile;
     QStringList arguments;
+    // Report photos: files named by their SHA-256 (shared storage when several
+    // servers share one PostgreSQL database). Empty: beside the SQLite file, or
+    // under the user's data location.
+    std::string photoDir;
+    // The plant's time zone (IANA name) for the inbox's zone-less times; empty: the server's own.
+    std::string timeZone;
+    int acceptHours = 24; // deadline for accepting a report, from its sending
+    bool verifyHistory = false; // check the report history chain and exit
+    bool sampleData = false; // a fresh database gets the sample reports
+
+    // The photo folder to use (photoDir or its default for the database).
+    std::string photoFolder() const;
 
     // Parses the arguments of the application; prints --help / --version and
     // errors itself. Returns nothing when the program should exit with `exitCode`.

@@ -6,11 +6,16 @@
 #include "catalogue/GroupCommitter.h"
 #include "http/CatalogueHttpServer.h"
 #include "http/ServerLog.h"
+#include "reports/PhotoStore.h"
+#include "reports/ReportService.h"
+#include "reports/ReportStore.h"
+#include "reports/SampleReports.h"
 #include "store/StoreError.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QStringList>
+#include <QTimeZone>
 
 #include <atomic>
 #include <csignal>
@@ -90,6 +95,42 @@ int main(int argc, char *argv[])
     ServerLog::line(
         "database: " + store->description() + " (schema version " + std::to_string(store->schemaVersion()) + ")");
 
+    std::unique_ptr<ReportStore> reportStore;
+    std::unique_ptr<PhotoStore> photoStore;
+    QTimeZone plantZone = QTimeZone::systemTimeZone();
+    if (!options->timeZone.empty()) {
+        plantZone = QTimeZone(QByteArray::fromStdString(options->timeZone));
+        if (!plantZone.isValid()) {
+            std::fprintf(stderr, "ncrdesk-server: unknown time zone %s\n", options->timeZone.c_str());
+            return 2;
+        }
+    }
+    try {
+        reportStore = ReportStore::open(options->databaseUrl, options->dbConnections);
+        if (options->verifyHistory) {
+            const auto broken = reportStore->verifyHistory();
+            if (broken) {
+                std::printf(
+                    "history broken at row %lld: %s\n", static_cast<long long>(broken->seq), broken->reason.c_str());
+                return 1;
+            }
+            std::printf("history intact\n");
+            return 0;
+        }
+        photoStore = std::make_unique<PhotoStore>(options->photoFolder());
+        if (options->sampleData) {
+            std::vector<std::string> pictures;
+            for (const char *name : { "sample-1.jpg", "sample-2.jpg" })
+                pictures.push_back(resourceBytes(QStringLiteral(":/assets/samples/") + QString::fromLatin1(name)));
+            if (const int added = SampleReports::install(*reportStore, *photoStore, plantZone, pictures))
+                ServerLog::line("sample data: " + std::to_string(added) + " reports");
+        }
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "ncrdesk-server: %s\n", e.what());
+        return 1;
+    }
+    ServerLog::line("report photos: " + photoStore->folder().string());
+
     int status = 0;
     {
         GroupCommitter committer(*store);
@@ -97,6 +138,15 @@ int main(int argc, char *argv[])
         CatalogueHttpServer::Limits limits;
         limits.threads = options->threads;
         CatalogueHttpServer http(service, limits);
+        ReportService::Settings reportSettings;
+        reportSettings.basePath = options->basePath;
+        reportSettings.plantZone = plantZone;
+        reportSettings.acceptWindowMs = std::int64_t { options->acceptHours } * 3600 * 1000;
+        // Sign-in is not part of this server yet: without it nobody is identified
+        // and every report route answers 401.
+        ReportService reports(
+            *reportStore, *photoStore, reportSettings, ReportService::Identify {}, ReportService::VerifySignature {});
+        http.setReportService(&reports, options->basePath);
         for (const char *name : { "sample-1.jpg", "sample-2.jpg" }) {
             const QString resource = QStringLiteral(":/assets/samples/") + QString::fromLatin1(name);
             std::string bytes = resourceBytes(resource);

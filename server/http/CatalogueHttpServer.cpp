@@ -2,10 +2,13 @@
 
 #include "catalogue/CatalogueService.h"
 #include "http/ConnectionServer.h"
+#include "http/ReportRoutes.h"
 #include "http/ServerLog.h"
+#include "reports/ReportService.h"
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include <filesystem>
@@ -123,6 +126,14 @@ CatalogueHttpServer::CatalogueHttpServer(CatalogueService &service, Limits limit
     const auto maxBody = static_cast<long long>(limits.maxBodyBytes);
     m_server->set_pre_routing_handler([this, maxBody](const httplib::Request &req, httplib::Response &res) {
         t_requestStart = Clock::now();
+        // The report routes read their own bodies with their own limits.
+        if (const auto relative = reportPath(req.path)) {
+            if (!carriesBody(req)) {
+                ReportRoutes::serve(*m_reports, *relative, req, res, nullptr);
+                return httplib::Server::HandlerResponse::Handled;
+            }
+            return httplib::Server::HandlerResponse::Unhandled;
+        }
         // Refuse an oversized or unreadable length before reading a byte of the body.
         const long long length = declaredLength(req);
         if (length == -2 || length > maxBody) {
@@ -144,6 +155,10 @@ CatalogueHttpServer::CatalogueHttpServer(CatalogueService &service, Limits limit
     // above 8 KiB on its own; the limit of this server is exact.
     const auto withBody = [this](const httplib::Request &req, httplib::Response &res,
                               const httplib::ContentReader &reader) {
+        if (const auto relative = reportPath(req.path)) {
+            ReportRoutes::serve(*m_reports, *relative, req, res, &reader);
+            return;
+        }
         if (req.is_multipart_form_data()) {
             res.status = 415;
             const HttpReply reply = CatalogueService::error(415, defaultMessage(415, m_maxBodyBytes));
@@ -214,6 +229,26 @@ CatalogueHttpServer::CatalogueHttpServer(CatalogueService &service, Limits limit
 }
 
 CatalogueHttpServer::~CatalogueHttpServer() = default;
+
+void CatalogueHttpServer::setReportService(ReportService *service, std::string basePath)
+{
+    m_reports = service;
+    m_basePath = std::move(basePath);
+    // httplib's own ceiling; the catalogue paths keep their exact 64 KiB limit
+    // (checked above before and while reading), the report service its own.
+    if (service)
+        m_server->set_payload_max_length(std::max(2 * m_maxBodyBytes, service->maxFilingBytes()));
+}
+
+std::optional<std::string> CatalogueHttpServer::reportPath(const std::string &path) const
+{
+    if (!m_reports || path.compare(0, m_basePath.size(), m_basePath) != 0)
+        return std::nullopt;
+    std::string relative = path.substr(m_basePath.size());
+    if (!m_reports->owns(relative))
+        return std::nullopt;
+    return relative;
+}
 
 void CatalogueHttpServer::addStaticFile(const std::string &path, std::string contentType, std::string bytes)
 {

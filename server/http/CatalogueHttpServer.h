@@ -5,6 +5,7 @@
 #include <atomic>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace httplib {
@@ -14,6 +15,7 @@ struct Response;
 } // namespace httplib
 
 class CatalogueService;
+class ReportService;
 
 // The HTTP side: cpp-httplib with a worker pool, body and time limits, JSON
 // errors for every refusal, one log line per request, and a few static files
@@ -32,6 +34,9 @@ public:
     CatalogueHttpServer(const CatalogueHttpServer &) = delete;
     CatalogueHttpServer &operator=(const CatalogueHttpServer &) = delete;
 
+    // Serves {base}/reports... through the report service (with its own body limits).
+    void setReportService(ReportService *service, std::string basePath);
+
     // Served for GET/HEAD at exactly `path`.
     void addStaticFile(const std::string &path, std::string contentType, std::string bytes);
 
@@ -43,6 +48,8 @@ public:
 
 private:
     void dispatch(const httplib::Request &req, const std::string &body, httplib::Response &res);
+    // The path below the base path when it belongs to the report service.
+    std::optional<std::string> reportPath(const std::string &path) const;
 
     struct StaticFile
     {
@@ -51,6 +58,8 @@ private:
     };
 
     CatalogueService &m_service;
+    ReportService *m_reports = nullptr;
+    std::string m_basePath;
     std::unique_ptr<httplib::Server> m_server;
     std::map<std::string, StaticFile, std::less<>> m_static;
     int m_listenSocket = -1;

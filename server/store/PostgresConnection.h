@@ -16,6 +16,7 @@ public:
     PostgresConnection(const PostgresConnection &) = delete;
     PostgresConnection &operator=(const PostgresConnection &) = delete;
 
+    Dialect dialect() const override { return Dialect::Postgres; }
     void exec(std::string_view sql) override;
     std::vector<Row> query(std::string_view sql, const std::vector<Param> &params) override;
     void beginWrite() override;

@@ -1,8 +1,11 @@
 #include "store/SchemaMigrations.h"
 
+#include "reports/ReportSchema.h"
 #include "store/SqlConnection.h"
 #include "store/StoreError.h"
 
+#include <algorithm>
+#include <set>
 #include <string>
 
 namespace SchemaMigrations {
@@ -28,13 +31,17 @@ CREATE TABLE catalogue_record (
     PRIMARY KEY (catalogue, id)
 );
 )SQL" },
+        { 3, ReportSchema::sql, ReportSchema::sqliteSql, ReportSchema::postgresSql },
     };
     return migrations;
 }
 
 int latestVersion()
 {
-    return all().back().version;
+    int latest = 0;
+    for (const Migration &m : all())
+        latest = std::max(latest, m.version);
+    return latest;
 }
 
 int migrate(SqlConnection &connection)
@@ -43,17 +50,25 @@ int migrate(SqlConnection &connection)
         connection.beginWrite();
         connection.lockForMigration();
         connection.exec("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER PRIMARY KEY)");
-        const auto rows = connection.query("SELECT COALESCE(MAX(version), 0) FROM schema_version", {});
-        int current = rows.empty() || rows.front().empty() ? 0 : std::stoi(rows.front().front());
-        if (current > latestVersion())
-            throw StoreError("the database has schema version " + std::to_string(current)
+        // Every migration not yet recorded is applied, in order: migrations
+        // written on parallel branches may land in an order other than their numbers.
+        std::set<int> applied;
+        for (const auto &row : connection.query("SELECT version FROM schema_version", {}))
+            applied.insert(std::stoi(row.at(0)));
+        if (!applied.empty() && *applied.rbegin() > latestVersion())
+            throw StoreError("the database has schema version " + std::to_string(*applied.rbegin())
                 + ", newer than this server knows (" + std::to_string(latestVersion()) + ")");
+        int current = applied.empty() ? 0 : *applied.rbegin();
         for (const Migration &m : all()) {
-            if (m.version <= current)
+            if (applied.count(m.version))
                 continue;
             connection.exec(m.sql);
+            const std::string_view own
+                = connection.dialect() == SqlConnection::Dialect::Sqlite ? m.sqliteSql : m.postgresSql;
+            if (!own.empty())
+                connection.exec(own);
             connection.query("INSERT INTO schema_version (version) VALUES ($1)", { std::int64_t { m.version } });
-            current = m.version;
+            current = std::max(current, m.version);
         }
         connection.exec("COMMIT");
         return current;

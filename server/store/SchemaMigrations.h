@@ -14,6 +14,9 @@ struct Migration
 {
     int version;
     std::string_view sql; // may hold several statements
+    // Run after `sql` on that database only (full-text indexes, triggers).
+    std::string_view sqliteSql = {};
+    std::string_view postgresSql = {};
 };
 
 const std::vector<Migration> &all();

@@ -15,8 +15,12 @@ class SqlConnection
 public:
     using Param = std::variant<std::string_view, std::int64_t>;
     using Row = std::vector<std::string>;
+    // The few statements that differ (full-text search, triggers) are chosen by this.
+    enum class Dialect { Sqlite, Postgres };
 
     virtual ~SqlConnection() = default;
+
+    virtual Dialect dialect() const = 0;
 
     // Runs statements without parameters (schema changes, transaction control).
     virtual void exec(std::string_view sql) = 0;

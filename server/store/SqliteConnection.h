@@ -19,6 +19,7 @@ public:
     SqliteConnection(const SqliteConnection &) = delete;
     SqliteConnection &operator=(const SqliteConnection &) = delete;
 
+    Dialect dialect() const override { return Dialect::Sqlite; }
     void exec(std::string_view sql) override;
     std::vector<Row> query(std::string_view sql, const std::vector<Param> &params) override;
     void beginWrite() override;

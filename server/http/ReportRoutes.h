@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+namespace httplib {
+struct Request;
+struct Response;
+class ContentReader;
+} // namespace httplib
+
+class ReportService;
+
+// Hands a request under {base}/reports to the report service: the service
+// pulls the body itself (a filing streams its photos), so these paths bypass
+// the catalogue's 64 KiB body limit and keep their own limits.
+namespace ReportRoutes {
+
+// `relativePath` is the path below the base path; `reader` is null for requests without a body.
+void serve(ReportService &service, const std::string &relativePath, const httplib::Request &req, httplib::Response &res,
+    const httplib::ContentReader *reader);
+
+} // namespace ReportRoutes

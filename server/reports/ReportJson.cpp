@@ -1,0 +1,476 @@
+#include "reports/ReportJson.h"
+
+#include "catalogue/TextRules.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonParseError>
+
+#include <cmath>
+#include <set>
+
+namespace ReportJson {
+
+namespace {
+
+constexpr std::size_t kLineMax = 255;
+constexpr std::size_t kTextMax = 10000;
+
+QString key(std::string_view name)
+{
+    return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+}
+
+bool refuse(Refusal &refusal, std::string_view field, std::string message)
+{
+    refusal = Refusal { std::string(field), std::move(message) };
+    return false;
+}
+
+// Control characters other than line breaks and tabs (which multi-line texts allow).
+bool hasForbiddenControl(const std::string &text, bool multiLine)
+{
+    if (!multiLine)
+        return TextRules::hasControlCharacter(text);
+    std::string rest;
+    rest.reserve(text.size());
+    for (const char c : text)
+        if (c != '\n' && c != '\r' && c != '\t')
+            rest.push_back(c);
+    return TextRules::hasControlCharacter(rest);
+}
+
+bool readText(
+    const QJsonObject &o, std::string_view field, bool required, bool multiLine, std::string &out, Refusal &refusal)
+{
+    const QJsonValue v = o.value(key(field));
+    if (v.isUndefined() || v.isNull()) {
+        if (required)
+            return refuse(refusal, field, std::string(field) + " is missing.");
+        out.clear();
+        return true;
+    }
+    if (!v.isString())
+        return refuse(refusal, field, std::string(field) + " must be a string.");
+    out = v.toString().toStdString();
+    if (required && TextRules::isBlank(out))
+        return refuse(refusal, field, std::string(field) + " must not be empty.");
+    const std::size_t max = multiLine ? kTextMax : kLineMax;
+    if (TextRules::codePointCount(out) > max)
+        return refuse(refusal, field, std::string(field) + " is longer than " + std::to_string(max) + " characters.");
+    if (hasForbiddenControl(out, multiLine))
+        return refuse(refusal, field, std::string(field) + " holds a control character.");
+    return true;
+}
+
+bool readInteger(const QJsonObject &o, std::string_view field, std::int64_t &out, Refusal &refusal)
+{
+    const QJsonValue v = o.value(key(field));
+    if (v.isUndefined() || v.isNull())
+        return refuse(refusal, field, std::string(field) + " is missing.");
+    const double d = v.toDouble(std::nan(""));
+    if (!v.isDouble() || std::isnan(d) || d != std::floor(d) || d < 0 || d > 9007199254740991.0)
+        return refuse(refusal, field, std::string(field) + " must be a whole number.");
+    out = static_cast<std::int64_t>(d);
+    return true;
+}
+
+bool onlyKnownKeys(const QJsonObject &o, const std::set<QString> &known, Refusal &refusal)
+{
+    for (auto it = o.begin(); it != o.end(); ++it)
+        if (!known.count(it.key()))
+            return refuse(refusal, it.key().toStdString(), "The field " + it.key().toStdString() + " is not known.");
+    return true;
+}
+
+bool isDate(const std::string &text)
+{
+    if (text.size() != 10)
+        return false;
+    return QDate::fromString(QString::fromStdString(text), QStringLiteral("yyyy-MM-dd")).isValid();
+}
+
+QJsonValue orNull(const std::string &text)
+{
+    return text.empty() ? QJsonValue(QJsonValue::Null) : QJsonValue(QString::fromStdString(text));
+}
+
+QJsonArray stringArray(const std::vector<std::string> &values)
+{
+    QJsonArray out;
+    for (const auto &v : values)
+        out.append(QString::fromStdString(v));
+    return out;
+}
+
+QJsonObject person(std::int64_t userId, const std::string &name)
+{
+    QJsonObject o { { QStringLiteral("name"), QString::fromStdString(name) } };
+    if (userId > 0)
+        o.insert(QStringLiteral("userId"), static_cast<double>(userId));
+    return o;
+}
+
+const std::set<std::string> &findingTypes()
+{
+    static const std::set<std::string> types { "UYĞUNSUZLUQ", "POTENSİYAL UYĞ./ RİSK", "MÜŞAHİDƏ", "ÇOX ƏHƏMİYYƏTLİ",
+        "AZ ƏHƏMİYYƏTLİ" };
+    return types;
+}
+
+} // namespace
+
+std::optional<QJsonObject> parseObject(std::string_view text, std::string_view what, Refusal &refusal)
+{
+    if (!TextRules::isValidUtf8(text)) {
+        refuse(refusal, what, std::string(what) + " is not valid UTF-8.");
+        return std::nullopt;
+    }
+    QJsonParseError error {};
+    const QJsonDocument doc
+        = QJsonDocument::fromJson(QByteArray(text.data(), static_cast<qsizetype>(text.size())), &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject()) {
+        refuse(refusal, what, std::string(what) + " must be a JSON object.");
+        return std::nullopt;
+    }
+    return doc.object();
+}
+
+std::optional<ReportFiling> parseFiling(const QJsonObject &o, Refusal &refusal)
+{
+    static const std::set<QString> known { QStringLiteral("date"), QStringLiteral("initiator"),
+        QStringLiteral("persons"), QStringLiteral("raisedTo"), QStringLiteral("appliesTo"), QStringLiteral("section"),
+        QStringLiteral("area"), QStringLiteral("title"), QStringLiteral("findingType"), QStringLiteral("description"),
+        QStringLiteral("standardClause"), QStringLiteral("rcaRequired") };
+    if (!onlyKnownKeys(o, known, refusal))
+        return std::nullopt;
+    ReportFiling f;
+    if (!readText(o, "date", true, false, f.date, refusal))
+        return std::nullopt;
+    if (!isDate(f.date)) {
+        refuse(refusal, "date", "date must be a date written YYYY-MM-DD.");
+        return std::nullopt;
+    }
+    if (!readText(o, "initiator", true, false, f.initiator, refusal)
+        || !readText(o, "raisedTo", true, false, f.raisedTo, refusal)
+        || !readText(o, "appliesTo", false, false, f.appliesTo, refusal)
+        || !readText(o, "section", true, false, f.section, refusal)
+        || !readText(o, "area", true, false, f.area, refusal) || !readText(o, "title", true, false, f.title, refusal)
+        || !readText(o, "findingType", true, false, f.findingType, refusal)
+        || !readText(o, "description", true, true, f.description, refusal)
+        || !readText(o, "standardClause", false, true, f.standardClause, refusal))
+        return std::nullopt;
+    if (!findingTypes().count(f.findingType)) {
+        refuse(refusal, "findingType", "findingType is not one of the five finding types.");
+        return std::nullopt;
+    }
+    const QJsonValue rca = o.value(QStringLiteral("rcaRequired"));
+    if (!rca.isBool()) {
+        refuse(refusal, "rcaRequired",
+            rca.isUndefined() ? "rcaRequired is missing." : "rcaRequired must be true or false.");
+        return std::nullopt;
+    }
+    f.rcaRequired = rca.toBool();
+    const QJsonValue persons = o.value(QStringLiteral("persons"));
+    if (!persons.isUndefined() && !persons.isNull()) {
+        if (!persons.isArray() || persons.toArray().size() > 100) {
+            refuse(refusal, "persons", "persons must be a list of at most 100 names.");
+            return std::nullopt;
+        }
+        for (const QJsonValue v : persons.toArray()) {
+            const QJsonObject holder { { QStringLiteral("persons"), v } };
+            std::string name;
+            if (!readText(holder, "persons", true, false, name, refusal))
+                return std::nullopt;
+            f.persons.push_back(std::move(name));
+        }
+    }
+    return f;
+}
+
+std::optional<OfficeEdit> parseOfficeEdit(const QJsonObject &o, Refusal &refusal)
+{
+    static const std::set<QString> known { QStringLiteral("version"), QStringLiteral("rootCause"),
+        QStringLiteral("correctiveAction"), QStringLiteral("actionDueDate"), QStringLiteral("responsiblePerson"),
+        QStringLiteral("effectivenessCheck") };
+    if (!onlyKnownKeys(o, known, refusal))
+        return std::nullopt;
+    OfficeEdit edit;
+    if (!readInteger(o, "version", edit.version, refusal))
+        return std::nullopt;
+    std::string text;
+    for (const char *field : { "correctiveAction", "effectivenessCheck" })
+        if (!readText(o, field, false, true, text, refusal))
+            return std::nullopt;
+    if (!readText(o, "responsiblePerson", false, false, text, refusal))
+        return std::nullopt;
+    if (!readText(o, "actionDueDate", false, false, text, refusal))
+        return std::nullopt;
+    if (!text.empty() && !isDate(text)) {
+        refuse(refusal, "actionDueDate", "actionDueDate must be a date written YYYY-MM-DD.");
+        return std::nullopt;
+    }
+    const QJsonValue root = o.value(QStringLiteral("rootCause"));
+    if (!root.isUndefined() && !root.isNull()) {
+        if (!root.isObject()) {
+            refuse(refusal, "rootCause", "rootCause must be an object.");
+            return std::nullopt;
+        }
+        const QJsonObject r = root.toObject();
+        static const std::set<QString> rootKeys { QStringLiteral("causeId"), QStringLiteral("sectionId"),
+            QStringLiteral("whys"), QStringLiteral("causeName"), QStringLiteral("sectionName") };
+        if (!onlyKnownKeys(r, rootKeys, refusal))
+            return std::nullopt;
+        for (const char *field : { "causeId", "sectionId" }) {
+            if (!readText(r, field, false, false, text, refusal))
+                return std::nullopt;
+            if (!text.empty() && !TextRules::parseId(text)) {
+                refuse(refusal, field, std::string(field) + " must be the id of a catalogue record.");
+                return std::nullopt;
+            }
+        }
+        const QJsonValue whys = r.value(QStringLiteral("whys"));
+        if (!whys.isUndefined() && !whys.isNull()) {
+            if (!whys.isArray() || whys.toArray().size() > 5) {
+                refuse(refusal, "whys", "whys must be a list of at most five answers.");
+                return std::nullopt;
+            }
+            for (const QJsonValue v : whys.toArray()) {
+                const QJsonObject holder { { QStringLiteral("whys"), v } };
+                if (!readText(holder, "whys", true, true, text, refusal))
+                    return std::nullopt;
+            }
+        }
+    }
+    edit.fields = o;
+    edit.fields.remove(QStringLiteral("version"));
+    return edit;
+}
+
+std::vector<std::string> applyOfficeEdit(const QJsonObject &fields, OfficeFields &office)
+{
+    std::vector<std::string> changed;
+    const auto set = [&](const char *name, std::string &target, const QJsonValue &v) {
+        const std::string value = v.isString() ? v.toString().toStdString() : std::string();
+        if (value != target) {
+            target = value;
+            changed.emplace_back(name);
+        }
+    };
+    for (const char *name : { "correctiveAction", "actionDueDate", "responsiblePerson", "effectivenessCheck" }) {
+        const QJsonValue v = fields.value(key(name));
+        if (v.isUndefined())
+            continue;
+        std::string &target = std::string_view(name) == "correctiveAction" ? office.correctiveAction
+            : std::string_view(name) == "actionDueDate"                    ? office.actionDueDate
+            : std::string_view(name) == "responsiblePerson"                ? office.responsiblePerson
+                                                                           : office.effectivenessCheck;
+        set(name, target, v);
+    }
+    const QJsonValue root = fields.value(QStringLiteral("rootCause"));
+    if (!root.isUndefined()) {
+        OfficeFields before = office;
+        const QJsonObject r = root.toObject();
+        office.causeId = r.value(QStringLiteral("causeId")).toString().toStdString();
+        office.sectionId = r.value(QStringLiteral("sectionId")).toString().toStdString();
+        office.whys.clear();
+        for (const QJsonValue v : r.value(QStringLiteral("whys")).toArray())
+            office.whys.push_back(v.toString().toStdString());
+        if (office.causeId != before.causeId)
+            office.causeName.clear();
+        if (office.sectionId != before.sectionId)
+            office.sectionName.clear();
+        if (office.causeId != before.causeId || office.sectionId != before.sectionId || office.whys != before.whys)
+            changed.emplace_back("rootCause");
+    }
+    return changed;
+}
+
+std::optional<TransitionRequest> parseTransition(const QJsonObject &o, Refusal &refusal)
+{
+    static const std::set<QString> known { QStringLiteral("action"), QStringLiteral("version"),
+        QStringLiteral("comment"), QStringLiteral("password") };
+    if (!onlyKnownKeys(o, known, refusal))
+        return std::nullopt;
+    TransitionRequest t;
+    if (!readText(o, "action", true, false, t.action, refusal) || !readInteger(o, "version", t.version, refusal)
+        || !readText(o, "comment", false, true, t.comment, refusal))
+        return std::nullopt;
+    const QJsonValue password = o.value(QStringLiteral("password"));
+    if (!password.isUndefined() && !password.isNull()) {
+        if (!password.isString()) {
+            refuse(refusal, "password", "password must be a string.");
+            return std::nullopt;
+        }
+        t.password = password.toString().toStdString();
+    }
+    return t;
+}
+
+std::string officeToText(const OfficeFields &f)
+{
+    const QJsonObject o { { QStringLiteral("causeId"), QString::fromStdString(f.causeId) },
+        { QStringLiteral("causeName"), QString::fromStdString(f.causeName) },
+        { QStringLiteral("sectionId"), QString::fromStdString(f.sectionId) },
+        { QStringLiteral("sectionName"), QString::fromStdString(f.sectionName) },
+        { QStringLiteral("whys"), stringArray(f.whys) },
+        { QStringLiteral("correctiveAction"), QString::fromStdString(f.correctiveAction) },
+        { QStringLiteral("actionDueDate"), QString::fromStdString(f.actionDueDate) },
+        { QStringLiteral("responsiblePerson"), QString::fromStdString(f.responsiblePerson) },
+        { QStringLiteral("effectivenessCheck"), QString::fromStdString(f.effectivenessCheck) } };
+    return text(o);
+}
+
+OfficeFields officeFromText(std::string_view text)
+{
+    const QJsonObject o
+        = QJsonDocument::fromJson(QByteArray(text.data(), static_cast<qsizetype>(text.size()))).object();
+    OfficeFields f;
+    const auto s = [&](const char *name) { return o.value(key(name)).toString().toStdString(); };
+    f.causeId = s("causeId");
+    f.causeName = s("causeName");
+    f.sectionId = s("sectionId");
+    f.sectionName = s("sectionName");
+    for (const QJsonValue v : o.value(QStringLiteral("whys")).toArray())
+        f.whys.push_back(v.toString().toStdString());
+    f.correctiveAction = s("correctiveAction");
+    f.actionDueDate = s("actionDueDate");
+    f.responsiblePerson = s("responsiblePerson");
+    f.effectivenessCheck = s("effectivenessCheck");
+    return f;
+}
+
+std::string personsToText(const std::vector<std::string> &persons)
+{
+    return QJsonDocument(stringArray(persons)).toJson(QJsonDocument::Compact).toStdString();
+}
+
+std::vector<std::string> personsFromText(std::string_view text)
+{
+    std::vector<std::string> out;
+    for (const QJsonValue v :
+        QJsonDocument::fromJson(QByteArray(text.data(), static_cast<qsizetype>(text.size()))).array())
+        out.push_back(v.toString().toStdString());
+    return out;
+}
+
+QString utcText(std::int64_t ms)
+{
+    return QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc()).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ssZ"));
+}
+
+QString plantText(std::int64_t ms, const QTimeZone &zone)
+{
+    return QDateTime::fromMSecsSinceEpoch(ms, zone).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+QJsonObject Writer::report(const Report &r) const
+{
+    const ReportFiling &f = r.form;
+    const OfficeFields &o = r.office;
+    QJsonObject out { { QStringLiteral("id"), static_cast<double>(r.id) },
+        { QStringLiteral("version"), static_cast<double>(r.version) }, { QStringLiteral("state"), r.state },
+        { QStringLiteral("timerStatus"), r.timerStatus(nowMs) },
+        { QStringLiteral("sender"), person(r.senderUserId, r.senderName) },
+        { QStringLiteral("sentAt"), utcText(r.sentAt) },
+        { QStringLiteral("acceptDeadline"), utcText(r.acceptDeadline) },
+        { QStringLiteral("acceptedBy"),
+            r.acceptedByName.empty() ? QJsonValue(QJsonValue::Null) : person(r.acceptedByUserId, r.acceptedByName) },
+        { QStringLiteral("acceptedAt"), r.acceptedAt > 0 ? QJsonValue(utcText(r.acceptedAt)) : QJsonValue() },
+        { QStringLiteral("date"), QString::fromStdString(f.date) },
+        { QStringLiteral("initiator"), QString::fromStdString(f.initiator) },
+        { QStringLiteral("persons"), stringArray(f.persons) },
+        { QStringLiteral("raisedTo"), QString::fromStdString(f.raisedTo) },
+        { QStringLiteral("appliesTo"), QString::fromStdString(f.appliesTo) },
+        { QStringLiteral("section"), QString::fromStdString(f.section) },
+        { QStringLiteral("area"), QString::fromStdString(f.area) },
+        { QStringLiteral("title"), QString::fromStdString(f.title) },
+        { QStringLiteral("findingType"), QString::fromStdString(f.findingType) },
+        { QStringLiteral("description"), QString::fromStdString(f.description) },
+        { QStringLiteral("standardClause"), QString::fromStdString(f.standardClause) },
+        { QStringLiteral("rcaRequired"), f.rcaRequired },
+        { QStringLiteral("rootCause"),
+            QJsonObject { { QStringLiteral("causeId"), orNull(o.causeId) },
+                { QStringLiteral("causeName"), orNull(o.causeName) },
+                { QStringLiteral("sectionId"), orNull(o.sectionId) },
+                { QStringLiteral("sectionName"), orNull(o.sectionName) },
+                { QStringLiteral("whys"), stringArray(o.whys) } } },
+        { QStringLiteral("correctiveAction"), orNull(o.correctiveAction) },
+        { QStringLiteral("actionDueDate"), orNull(o.actionDueDate) },
+        { QStringLiteral("responsiblePerson"), orNull(o.responsiblePerson) },
+        { QStringLiteral("effectivenessCheck"), orNull(o.effectivenessCheck) } };
+    if (out.value(QStringLiteral("acceptedAt")).isUndefined())
+        out.insert(QStringLiteral("acceptedAt"), QJsonValue::Null);
+    QJsonArray photos;
+    const QString base = QString::fromStdString(basePath) + QStringLiteral("/reports/") + QString::number(r.id)
+        + QStringLiteral("/photos/");
+    for (const ReportPhoto &p : r.photos) {
+        const QString url = base + QString::number(p.id);
+        photos.append(QJsonObject { { QStringLiteral("id"), static_cast<double>(p.id) },
+            { QStringLiteral("contentType"), QString::fromStdString(p.contentType) },
+            { QStringLiteral("bytes"), static_cast<double>(p.bytes) },
+            { QStringLiteral("sha256"), QString::fromStdString(p.sha256) }, { QStringLiteral("url"), url },
+            { QStringLiteral("tileUrl"), QString(url + QStringLiteral("/tile")) } });
+    }
+    out.insert(QStringLiteral("photos"), photos);
+    QJsonArray history;
+    for (const HistoryRow &h : r.history) {
+        QJsonArray changed;
+        for (const QString &name : QString::fromStdString(h.changedFields).split(u',', Qt::SkipEmptyParts))
+            changed.append(name);
+        QJsonObject row { { QStringLiteral("seq"), static_cast<double>(h.seq) },
+            { QStringLiteral("at"), utcText(h.at) }, { QStringLiteral("actor"), person(h.actorUserId, h.actorName) },
+            { QStringLiteral("action"), QString::fromStdString(h.action) },
+            { QStringLiteral("fromState"), h.fromState > 0 ? QJsonValue(h.fromState) : QJsonValue(QJsonValue::Null) },
+            { QStringLiteral("toState"), h.toState }, { QStringLiteral("changedFields"), changed },
+            { QStringLiteral("comment"), orNull(h.comment) },
+            { QStringLiteral("prevHash"), QString::fromStdString(h.prevHash) },
+            { QStringLiteral("hash"), QString::fromStdString(h.hash) } };
+        if (h.signatureMeaning.empty())
+            row.insert(QStringLiteral("signature"), QJsonValue::Null);
+        else
+            row.insert(QStringLiteral("signature"),
+                QJsonObject { { QStringLiteral("signer"), person(h.actorUserId, h.actorName) },
+                    { QStringLiteral("at"), utcText(h.at) },
+                    { QStringLiteral("meaning"), QString::fromStdString(h.signatureMeaning) } });
+        history.append(row);
+    }
+    out.insert(QStringLiteral("history"), history);
+    return out;
+}
+
+QJsonObject Writer::listItem(const Report &r) const
+{
+    QJsonArray kimler;
+    for (const auto &name : r.form.persons)
+        kimler.append(QJsonObject { { QStringLiteral("ad"), QString::fromStdString(name) } });
+    return QJsonObject { { QStringLiteral("id"), static_cast<double>(r.id) },
+        { QStringLiteral("basliq"), QString::fromStdString(r.form.title) },
+        { QStringLiteral("gonderen"), QString::fromStdString(r.senderName) }, { QStringLiteral("kimler"), kimler },
+        { QStringLiteral("qebulEtdi"), orNull(r.acceptedByName) },
+        { QStringLiteral("tarix"), plantText(r.sentAt, plantZone) },
+        { QStringLiteral("timer"), plantText(r.acceptDeadline, plantZone) },
+        { QStringLiteral("timerStatus"), r.timerStatus(nowMs) }, { QStringLiteral("mesajStatus"), r.state },
+        { QStringLiteral("version"), static_cast<double>(r.version) },
+        { QStringLiteral("section"), QString::fromStdString(r.form.section) },
+        { QStringLiteral("area"), QString::fromStdString(r.form.area) },
+        { QStringLiteral("sentAt"), utcText(r.sentAt) },
+        { QStringLiteral("acceptDeadline"), utcText(r.acceptDeadline) },
+        { QStringLiteral("photoCount"), r.photoCount } };
+}
+
+std::string text(const QJsonObject &object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString();
+}
+
+std::string error(std::string_view message, std::string_view field)
+{
+    QJsonObject o { { QStringLiteral("error"), key(message) } };
+    if (!field.empty())
+        o.insert(QStringLiteral("field"), key(field));
+    return text(o);
+}
+
+} // namespace ReportJson

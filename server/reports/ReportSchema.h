@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string_view>
+
+// The tables of the reports (schema migration 3). Times are milliseconds
+// since 1970 in UTC. Absent values are stored as 0 or '' rather than NULL, so
+// every column reads back as plain text through SqlConnection.
+namespace ReportSchema {
+
+extern const std::string_view sql;
+// Full-text index and the guard that keeps the history append-only.
+extern const std::string_view sqliteSql;
+extern const std::string_view postgresSql;
+
+} // namespace ReportSchema

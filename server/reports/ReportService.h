@@ -1,0 +1,107 @@
+#pragma once
+
+#include "reports/Report.h"
+
+#include <QTimeZone>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+class ReportStore;
+class PhotoStore;
+
+// One request to the report routes, independent of the HTTP library. Bodies
+// are pulled by the service: JSON bodies whole (up to a small limit), the
+// filing's multipart body part by part as it arrives.
+struct ReportRequest
+{
+    struct PartHead
+    {
+        std::string name;
+        std::string filename;
+        std::string contentType;
+    };
+    using PartStart = std::function<bool(const PartHead &)>;
+    using PartData = std::function<bool(const char *, std::size_t)>;
+
+    std::string method;
+    std::string path; // below the base path, e.g. "/reports/15"
+    std::map<std::string, std::string> query;
+    std::vector<std::string> repeatedQueryKeys;
+    std::string contentType;
+    std::string authorization;
+    std::string idempotencyKey;
+    std::string peer;
+    // Reads the whole body up to `limit` bytes; false when cut short (tooLarge tells apart).
+    std::function<bool(std::string &out, std::size_t limit, bool &tooLarge)> readBody;
+    // Streams a multipart/form-data body; false when it is cut short or malformed.
+    std::function<bool(const PartStart &, const PartData &)> readMultipart;
+};
+
+struct ReportReply
+{
+    int status = 200;
+    std::string contentType = "application/json; charset=utf-8";
+    std::string body;
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::string filePath; // answer with this file's bytes instead of `body`
+    bool closeConnection = false; // the body was not read to its end
+};
+
+// The report routes: filing, listing and searching, one report, photos,
+// office edits and workflow transitions. Who the caller is and whether a
+// signature's password is right are handed in, so the service does not depend
+// on how sign-in works.
+class ReportService final
+{
+public:
+    enum class SignatureCheck { Valid, Wrong, Throttled };
+    using Identify = std::function<std::optional<Caller>(const std::string &authorization)>;
+    using VerifySignature
+        = std::function<SignatureCheck(const Caller &signer, const std::string &password, const std::string &peer)>;
+
+    struct Settings
+    {
+        std::string basePath = "/brenmor";
+        QTimeZone plantZone = QTimeZone::systemTimeZone();
+        std::int64_t acceptWindowMs = 24 * 3600 * 1000;
+        std::size_t maxPhotos = 30;
+        std::size_t maxPhotoBytes = 20 * 1024 * 1024;
+        std::size_t maxJsonBytes = 64 * 1024;
+    };
+
+    ReportService(ReportStore &store, PhotoStore &photos, Settings settings, Identify identify, VerifySignature verify);
+
+    // True for the paths this service answers.
+    bool owns(const std::string &path) const;
+    ReportReply handle(const ReportRequest &request);
+
+    // The largest body a filing may have (photos and the report part).
+    std::size_t maxFilingBytes() const;
+
+    // Clock used for sent times and timers (tests move it).
+    std::function<std::int64_t()> now;
+
+private:
+    ReportReply file(const Caller &caller, const ReportRequest &request);
+    ReportReply list(const Caller &caller, const ReportRequest &request);
+    ReportReply show(const Caller &caller, std::int64_t id);
+    ReportReply photo(const Caller &caller, std::int64_t id, std::int64_t photoId, bool tile);
+    ReportReply edit(const Caller &caller, std::int64_t id, const ReportRequest &request);
+    ReportReply transition(const Caller &caller, std::int64_t id, const ReportRequest &request);
+    std::optional<Report> visible(const Caller &caller, std::int64_t id);
+    ReportReply conflict(const std::string &message, const std::string &field, std::int64_t id);
+    ReportReply json(int status, const std::string &body) const;
+    ReportReply refusal(int status, const std::string &message, const std::string &field = {}) const;
+
+    ReportStore &m_store;
+    PhotoStore &m_photos;
+    Settings m_settings;
+    Identify m_identify;
+    VerifySignature m_verify;
+};

@@ -1,0 +1,522 @@
+#include "reports/ReportStore.h"
+
+#include "reports/ReportJson.h"
+#include "reports/SearchText.h"
+#include "store/PostgresConnection.h"
+#include "store/SqliteConnection.h"
+#include "store/StoreError.h"
+
+#include <stdexcept>
+
+namespace {
+
+std::int64_t toInt(const std::string &text)
+{
+    return text.empty() ? 0 : std::stoll(text);
+}
+
+constexpr const char *kColumns
+    = "id, version, state, sender_user_id, sender_name, idempotency_key, sent_at, accept_deadline, "
+      "accepted_by_user_id, accepted_by_name, accepted_at, timer_fixed, form_date, initiator, persons, raised_to, "
+      "applies_to, section, area, title, finding_type, description, standard_clause, rca_required, office, "
+      "(SELECT COUNT(*) FROM report_photo p WHERE p.report_id = report.id)";
+
+Report toReport(const SqlConnection::Row &row)
+{
+    Report r;
+    r.id = toInt(row.at(0));
+    r.version = toInt(row.at(1));
+    r.state = static_cast<int>(toInt(row.at(2)));
+    r.senderUserId = toInt(row.at(3));
+    r.senderName = row.at(4);
+    r.idempotencyKey = row.at(5);
+    r.sentAt = toInt(row.at(6));
+    r.acceptDeadline = toInt(row.at(7));
+    r.acceptedByUserId = toInt(row.at(8));
+    r.acceptedByName = row.at(9);
+    r.acceptedAt = toInt(row.at(10));
+    r.timerFixed = static_cast<int>(toInt(row.at(11)));
+    ReportFiling &f = r.form;
+    f.date = row.at(12);
+    f.initiator = row.at(13);
+    f.persons = ReportJson::personsFromText(row.at(14));
+    f.raisedTo = row.at(15);
+    f.appliesTo = row.at(16);
+    f.section = row.at(17);
+    f.area = row.at(18);
+    f.title = row.at(19);
+    f.findingType = row.at(20);
+    f.description = row.at(21);
+    f.standardClause = row.at(22);
+    f.rcaRequired = toInt(row.at(23)) != 0;
+    r.office = ReportJson::officeFromText(row.at(24));
+    r.photoCount = static_cast<int>(toInt(row.at(25)));
+    return r;
+}
+
+HistoryRow toHistory(const SqlConnection::Row &row)
+{
+    HistoryRow h;
+    h.seq = toInt(row.at(0));
+    h.reportId = toInt(row.at(1));
+    h.at = toInt(row.at(2));
+    h.actorUserId = toInt(row.at(3));
+    h.actorName = row.at(4);
+    h.action = row.at(5);
+    h.fromState = static_cast<int>(toInt(row.at(6)));
+    h.toState = static_cast<int>(toInt(row.at(7)));
+    h.changedFields = row.at(8);
+    h.comment = row.at(9);
+    h.signatureMeaning = row.at(10);
+    h.prevHash = row.at(11);
+    h.hash = row.at(12);
+    return h;
+}
+
+constexpr const char *kHistoryColumns = "seq, report_id, at, actor_user_id, actor_name, action, from_state, to_state, "
+                                        "changed_fields, comment, signature_meaning, prev_hash, hash";
+
+} // namespace
+
+class ReportStore::Lease final
+{
+public:
+    explicit Lease(ReportStore &store)
+        : m_store(store)
+        , m_connection(store.acquire())
+    { }
+    ~Lease() { m_store.release(std::move(m_connection)); }
+    Lease(const Lease &) = delete;
+    Lease &operator=(const Lease &) = delete;
+    SqlConnection &operator*() { return *m_connection; }
+    SqlConnection *operator->() { return m_connection.get(); }
+
+    // Runs `work`; a failure rolls back and resets the connection.
+    template <typename Work> auto run(Work &&work)
+    {
+        try {
+            return work(*m_connection);
+        } catch (...) {
+            m_connection->recover();
+            throw;
+        }
+    }
+
+private:
+    ReportStore &m_store;
+    std::unique_ptr<SqlConnection> m_connection;
+};
+
+ReportStore::ReportStore(ConnectionFactory factory, std::size_t connections)
+    : m_factory(std::move(factory))
+    , m_max(connections == 0 ? 1 : connections)
+{
+    auto first = m_factory();
+    m_dialect = first->dialect();
+    ++m_created;
+    m_idle.push_back(std::move(first));
+}
+
+ReportStore::~ReportStore() = default;
+
+std::unique_ptr<ReportStore> ReportStore::open(const std::string &url, std::size_t connections)
+{
+    if (url.rfind("sqlite:", 0) == 0) {
+        std::string path = url.substr(7);
+        if (path.rfind("//", 0) == 0)
+            path = path.substr(2);
+        return std::make_unique<ReportStore>([path] { return std::make_unique<SqliteConnection>(path); }, connections);
+    }
+    if (url.rfind("postgresql://", 0) == 0 || url.rfind("postgres://", 0) == 0)
+        return std::make_unique<ReportStore>([url] { return std::make_unique<PostgresConnection>(url); }, connections);
+    throw std::invalid_argument("unsupported database URL (use sqlite:PATH or postgresql://...)");
+}
+
+std::unique_ptr<SqlConnection> ReportStore::acquire()
+{
+    std::unique_lock lock(m_mutex);
+    while (true) {
+        if (!m_idle.empty()) {
+            auto c = std::move(m_idle.back());
+            m_idle.pop_back();
+            return c;
+        }
+        if (m_created < m_max) {
+            ++m_created;
+            lock.unlock();
+            try {
+                return m_factory();
+            } catch (...) {
+                lock.lock();
+                --m_created;
+                m_ready.notify_one();
+                throw;
+            }
+        }
+        m_ready.wait(lock);
+    }
+}
+
+void ReportStore::release(std::unique_ptr<SqlConnection> connection)
+{
+    std::lock_guard lock(m_mutex);
+    m_idle.push_back(std::move(connection));
+    m_ready.notify_one();
+}
+
+std::optional<Report> ReportStore::readReport(SqlConnection &c, std::int64_t id)
+{
+    const auto rows = c.query(std::string("SELECT ") + kColumns + " FROM report WHERE id = $1", { id });
+    if (rows.empty())
+        return std::nullopt;
+    return toReport(rows.front());
+}
+
+std::vector<ReportPhoto> ReportStore::photosOf(SqlConnection &c, std::int64_t id)
+{
+    std::vector<ReportPhoto> out;
+    for (const auto &row : c.query("SELECT id, position, sha256, content_type, bytes FROM report_photo "
+                                   "WHERE report_id = $1 ORDER BY position",
+             { id }))
+        out.push_back(ReportPhoto {
+            toInt(row.at(0)), static_cast<int>(toInt(row.at(1))), row.at(2), row.at(3), toInt(row.at(4)) });
+    return out;
+}
+
+std::vector<HistoryRow> ReportStore::historyOf(SqlConnection &c, std::int64_t id)
+{
+    std::vector<HistoryRow> out;
+    for (const auto &row :
+        c.query(std::string("SELECT ") + kHistoryColumns + " FROM report_history WHERE report_id = $1 ORDER BY seq",
+            { id }))
+        out.push_back(toHistory(row));
+    return out;
+}
+
+void ReportStore::appendHistory(SqlConnection &c, HistoryRow row)
+{
+    // The chain row is already locked by this transaction (every write starts with it).
+    const auto head
+        = c.query("UPDATE report_chain SET last_seq = last_seq + 1 WHERE id = 1 RETURNING last_seq, last_hash", {});
+    if (head.empty())
+        throw StoreError("report_chain has no row");
+    row.seq = toInt(head.front().at(0));
+    row.prevHash = head.front().at(1);
+    row.hash = HistoryChain::hashOf(row);
+    c.query("INSERT INTO report_history (seq, report_id, at, actor_user_id, actor_name, action, from_state, to_state, "
+            "changed_fields, comment, signature_meaning, prev_hash, hash) "
+            "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13)",
+        { row.seq, row.reportId, row.at, row.actorUserId, std::string_view(row.actorName), std::string_view(row.action),
+            std::int64_t { row.fromState }, std::int64_t { row.toState }, std::string_view(row.changedFields),
+            std::string_view(row.comment), std::string_view(row.signatureMeaning), std::string_view(row.prevHash),
+            std::string_view(row.hash) });
+    c.query("UPDATE report_chain SET last_hash = $1 WHERE id = 1", { std::string_view(row.hash) });
+}
+
+std::optional<Report> ReportStore::findByKey(std::int64_t senderUserId, const std::string &idempotencyKey)
+{
+    Lease lease(*this);
+    return lease.run([&](SqlConnection &c) -> std::optional<Report> {
+        const auto rows = c.query("SELECT id FROM report WHERE sender_user_id = $1 AND idempotency_key = $2",
+            { senderUserId, std::string_view(idempotencyKey) });
+        if (rows.empty())
+            return std::nullopt;
+        const std::int64_t id = toInt(rows.front().at(0));
+        auto r = readReport(c, id);
+        if (r) {
+            r->photos = photosOf(c, id);
+            r->history = historyOf(c, id);
+        }
+        return r;
+    });
+}
+
+ReportStore::Filed ReportStore::file(const Caller &sender, const std::string &idempotencyKey, const ReportFiling &form,
+    const std::vector<ReportPhoto> &photos, std::int64_t nowMs, std::int64_t acceptWindowMs)
+{
+    std::int64_t id = 0;
+    bool created = false;
+    {
+        Lease lease(*this);
+        lease.run([&](SqlConnection &c) {
+            c.beginWrite();
+            // Locks the chain row first: a second filing with the same key waits
+            // here and then sees the first one's row.
+            const auto counters
+                = c.query("UPDATE report_chain SET last_report_id = last_report_id + 1, last_photo_id = last_photo_id "
+                          "+ $1 WHERE id = 1 RETURNING last_report_id, last_photo_id",
+                    { static_cast<std::int64_t>(photos.size()) });
+            if (counters.empty())
+                throw StoreError("report_chain has no row");
+            const auto existing = c.query("SELECT id FROM report WHERE sender_user_id = $1 AND idempotency_key = $2",
+                { sender.userId, std::string_view(idempotencyKey) });
+            if (!existing.empty()) {
+                id = toInt(existing.front().at(0));
+                c.exec("ROLLBACK");
+                return;
+            }
+            id = toInt(counters.front().at(0));
+            const std::int64_t firstPhoto
+                = toInt(counters.front().at(1)) - static_cast<std::int64_t>(photos.size()) + 1;
+            const std::string persons = ReportJson::personsToText(form.persons);
+            const std::string office = ReportJson::officeToText({});
+            const std::string search = SearchText::fold(form.title + "\n" + form.description);
+            c.query("INSERT INTO report (id, version, state, sender_user_id, sender_name, idempotency_key, sent_at, "
+                    "accept_deadline, accepted_by_user_id, accepted_by_name, accepted_at, timer_fixed, form_date, "
+                    "initiator, persons, raised_to, applies_to, section, area, title, finding_type, description, "
+                    "standard_clause, rca_required, office, search_text) VALUES ($1, 1, 1, $2, $3, $4, $5, $6, 0, '', "
+                    "0, -1, $7, $8, $9, $10, $11, $12, $13, $14, $15, $16, $17, $18, $19, $20)",
+                { id, sender.userId, std::string_view(sender.name), std::string_view(idempotencyKey), nowMs,
+                    nowMs + acceptWindowMs, std::string_view(form.date), std::string_view(form.initiator),
+                    std::string_view(persons), std::string_view(form.raisedTo), std::string_view(form.appliesTo),
+                    std::string_view(form.section), std::string_view(form.area), std::string_view(form.title),
+                    std::string_view(form.findingType), std::string_view(form.description),
+                    std::string_view(form.standardClause), std::int64_t { form.rcaRequired ? 1 : 0 },
+                    std::string_view(office), std::string_view(search) });
+            if (m_dialect == SqlConnection::Dialect::Sqlite)
+                c.query(
+                    "INSERT INTO report_search (rowid, search_text) VALUES ($1, $2)", { id, std::string_view(search) });
+            for (std::size_t i = 0; i < photos.size(); ++i)
+                c.query("INSERT INTO report_photo (id, report_id, position, sha256, content_type, bytes) "
+                        "VALUES ($1, $2, $3, $4, $5, $6)",
+                    { firstPhoto + static_cast<std::int64_t>(i), id, static_cast<std::int64_t>(i + 1),
+                        std::string_view(photos[i].sha256), std::string_view(photos[i].contentType), photos[i].bytes });
+            HistoryRow row;
+            row.reportId = id;
+            row.at = nowMs;
+            row.actorUserId = sender.userId;
+            row.actorName = sender.name;
+            row.action = "filed";
+            row.toState = 1;
+            appendHistory(c, std::move(row));
+            c.exec("COMMIT");
+            created = true;
+        });
+    }
+    if (created && afterFileCommit)
+        afterFileCommit(id);
+    auto report = get(id);
+    if (!report)
+        throw StoreError("a filed report cannot be read back");
+    return Filed { std::move(*report), created };
+}
+
+std::optional<Report> ReportStore::get(std::int64_t id)
+{
+    Lease lease(*this);
+    return lease.run([&](SqlConnection &c) -> std::optional<Report> {
+        auto r = readReport(c, id);
+        if (r) {
+            r->photos = photosOf(c, id);
+            r->history = historyOf(c, id);
+        }
+        return r;
+    });
+}
+
+std::optional<ReportPhoto> ReportStore::photo(std::int64_t reportId, std::int64_t photoId)
+{
+    Lease lease(*this);
+    return lease.run([&](SqlConnection &c) -> std::optional<ReportPhoto> {
+        const auto rows = c.query("SELECT id, position, sha256, content_type, bytes FROM report_photo "
+                                  "WHERE report_id = $1 AND id = $2",
+            { reportId, photoId });
+        if (rows.empty())
+            return std::nullopt;
+        const auto &row = rows.front();
+        return ReportPhoto { toInt(row.at(0)), static_cast<int>(toInt(row.at(1))), row.at(2), row.at(3),
+            toInt(row.at(4)) };
+    });
+}
+
+std::vector<Report> ReportStore::list(const ListQuery &q)
+{
+    // The statement is put together from fixed fragments; every value is a parameter.
+    std::string sql = std::string("SELECT ") + kColumns + " FROM report WHERE 1 = 1";
+    std::vector<SqlConnection::Param> params;
+    const auto next = [&] { return "$" + std::to_string(params.size() + 1); };
+    if (q.state != 0) {
+        sql += " AND state = " + next();
+        params.emplace_back(std::int64_t { q.state });
+    }
+    if (!q.section.empty()) {
+        sql += " AND section = " + next();
+        params.emplace_back(std::string_view(q.section));
+    }
+    if (q.senderUserId >= 0) {
+        sql += " AND sender_user_id = " + next();
+        params.emplace_back(q.senderUserId);
+    }
+    if (q.after > 0) {
+        sql += std::string(" AND id ") + (q.descending ? "< " : "> ") + next();
+        params.emplace_back(q.after);
+    }
+    std::string match;
+    if (!q.words.empty()) {
+        if (m_dialect == SqlConnection::Dialect::Sqlite) {
+            match = SearchText::sqliteQuery(q.words);
+            sql += " AND id IN (SELECT rowid FROM report_search WHERE report_search MATCH " + next() + ")";
+        } else {
+            match = SearchText::postgresQuery(q.words);
+            sql += " AND search_vector @@ to_tsquery('simple', " + next() + ")";
+        }
+        params.emplace_back(std::string_view(match));
+    }
+    sql += std::string(" ORDER BY id ") + (q.descending ? "DESC" : "ASC") + " LIMIT " + next();
+    params.emplace_back(std::int64_t { q.limit });
+
+    Lease lease(*this);
+    return lease.run([&](SqlConnection &c) {
+        std::vector<Report> out;
+        for (const auto &row : c.query(sql, params))
+            out.push_back(toReport(row));
+        return out;
+    });
+}
+
+ReportStore::Outcome ReportStore::apply(const Change &change)
+{
+    Lease lease(*this);
+    return lease.run([&](SqlConnection &c) {
+        c.beginWrite();
+        c.query("UPDATE report_chain SET last_seq = last_seq WHERE id = 1", {});
+        const auto current = c.query("SELECT version, state FROM report WHERE id = $1", { change.id });
+        if (current.empty()) {
+            c.exec("ROLLBACK");
+            return Outcome::NotFound;
+        }
+        if (toInt(current.front().at(0)) != change.expectedVersion) {
+            c.exec("ROLLBACK");
+            return Outcome::Stale;
+        }
+        const int fromState = static_cast<int>(toInt(current.front().at(1)));
+        if (change.office) {
+            const std::string office = ReportJson::officeToText(*change.office);
+            c.query("UPDATE report SET version = version + 1, office = $1 WHERE id = $2",
+                { std::string_view(office), change.id });
+        } else if (change.setAccepted) {
+            c.query("UPDATE report SET version = version + 1, state = $1, accepted_by_user_id = $2, "
+                    "accepted_by_name = $3, accepted_at = $4 WHERE id = $5",
+                { std::int64_t { change.toState }, change.actor.userId, std::string_view(change.actor.name),
+                    change.nowMs, change.id });
+        } else {
+            c.query("UPDATE report SET version = version + 1, state = $1 WHERE id = $2",
+                { std::int64_t { change.toState }, change.id });
+        }
+        HistoryRow row;
+        row.reportId = change.id;
+        row.at = change.nowMs;
+        row.actorUserId = change.actor.userId;
+        row.actorName = change.actor.name;
+        row.action = change.action;
+        row.fromState = fromState;
+        row.toState = change.office ? fromState : change.toState;
+        row.changedFields = change.changedFields;
+        row.comment = change.comment;
+        row.signatureMeaning = change.signatureMeaning;
+        appendHistory(c, std::move(row));
+        c.exec("COMMIT");
+        return Outcome::Done;
+    });
+}
+
+std::optional<std::string> ReportStore::catalogueName(std::string_view catalogue, std::int64_t id)
+{
+    Lease lease(*this);
+    return lease.run([&](SqlConnection &c) -> std::optional<std::string> {
+        const auto rows
+            = c.query("SELECT name FROM catalogue_record WHERE catalogue = $1 AND id = $2", { catalogue, id });
+        if (rows.empty())
+            return std::nullopt;
+        return rows.front().at(0);
+    });
+}
+
+bool ReportStore::empty()
+{
+    Lease lease(*this);
+    return lease.run([](SqlConnection &c) { return c.query("SELECT id FROM report LIMIT 1", {}).empty(); });
+}
+
+void ReportStore::insertSample(const Report &r)
+{
+    Lease lease(*this);
+    lease.run([&](SqlConnection &c) {
+        c.beginWrite();
+        c.query(
+            "UPDATE report_chain SET last_report_id = CASE WHEN last_report_id < $1 THEN $1 ELSE last_report_id END, "
+            "last_photo_id = last_photo_id + $2 WHERE id = 1",
+            { r.id, static_cast<std::int64_t>(r.photos.size()) });
+        const std::int64_t lastPhoto
+            = toInt(c.query("SELECT last_photo_id FROM report_chain WHERE id = 1", {}).front().at(0));
+        const ReportFiling &f = r.form;
+        const std::string persons = ReportJson::personsToText(f.persons);
+        const std::string office = ReportJson::officeToText(r.office);
+        const std::string search = SearchText::fold(f.title + "\n" + f.description);
+        c.query("INSERT INTO report (id, version, state, sender_user_id, sender_name, idempotency_key, sent_at, "
+                "accept_deadline, accepted_by_user_id, accepted_by_name, accepted_at, timer_fixed, form_date, "
+                "initiator, persons, raised_to, applies_to, section, area, title, finding_type, description, "
+                "standard_clause, rca_required, office, search_text) VALUES ($1, 1, $2, $3, $4, '', $5, $6, $7, $8, "
+                "$9, $10, $11, $12, $13, $14, $15, $16, $17, $18, $19, $20, $21, $22, $23, $24)",
+            { r.id, std::int64_t { r.state }, r.senderUserId, std::string_view(r.senderName), r.sentAt,
+                r.acceptDeadline, r.acceptedByUserId, std::string_view(r.acceptedByName), r.acceptedAt,
+                std::int64_t { r.timerFixed }, std::string_view(f.date), std::string_view(f.initiator),
+                std::string_view(persons), std::string_view(f.raisedTo), std::string_view(f.appliesTo),
+                std::string_view(f.section), std::string_view(f.area), std::string_view(f.title),
+                std::string_view(f.findingType), std::string_view(f.description), std::string_view(f.standardClause),
+                std::int64_t { f.rcaRequired ? 1 : 0 }, std::string_view(office), std::string_view(search) });
+        if (m_dialect == SqlConnection::Dialect::Sqlite)
+            c.query(
+                "INSERT INTO report_search (rowid, search_text) VALUES ($1, $2)", { r.id, std::string_view(search) });
+        std::int64_t photoId = lastPhoto - static_cast<std::int64_t>(r.photos.size());
+        for (const ReportPhoto &p : r.photos)
+            c.query("INSERT INTO report_photo (id, report_id, position, sha256, content_type, bytes) "
+                    "VALUES ($1, $2, $3, $4, $5, $6)",
+                { ++photoId, r.id, std::int64_t { p.position }, std::string_view(p.sha256),
+                    std::string_view(p.contentType), p.bytes });
+        HistoryRow row;
+        row.reportId = r.id;
+        row.at = r.sentAt;
+        row.actorUserId = r.senderUserId;
+        row.actorName = r.senderName;
+        row.action = "filed";
+        row.toState = r.state;
+        row.comment = "sample data";
+        appendHistory(c, std::move(row));
+        c.exec("COMMIT");
+    });
+}
+
+std::optional<HistoryChain::Break> ReportStore::verifyHistory()
+{
+    Lease lease(*this);
+    return lease.run([&](SqlConnection &c) {
+        const auto head = c.query("SELECT last_seq, last_hash FROM report_chain WHERE id = 1", {});
+        if (head.empty())
+            return std::optional<HistoryChain::Break>(HistoryChain::Break { 0, "the chain head is missing" });
+        // Read in slices so a long history never sits in memory at once.
+        std::vector<HistoryRow> slice;
+        std::size_t index = 0;
+        std::int64_t after = 0;
+        bool finished = false;
+        const auto next = [&]() -> std::optional<HistoryRow> {
+            if (index == slice.size()) {
+                if (finished)
+                    return std::nullopt;
+                slice.clear();
+                index = 0;
+                for (const auto &row : c.query(std::string("SELECT ") + kHistoryColumns
+                             + " FROM report_history WHERE seq > $1 ORDER BY seq LIMIT 5000",
+                         { after }))
+                    slice.push_back(toHistory(row));
+                if (slice.size() < 5000)
+                    finished = true;
+                if (slice.empty())
+                    return std::nullopt;
+                after = slice.back().seq;
+            }
+            return slice[index++];
+        };
+        return HistoryChain::verify(next, toInt(head.front().at(0)), head.front().at(1));
+    });
+}

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "reports/HistoryChain.h"
+#include "reports/Report.h"
+#include "store/SqlConnection.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The SQL of the reports, over SqlConnection (SQLite or PostgreSQL, the same
+// statements but for the full-text search). Every write is one transaction
+// that first takes the lock of the single report_chain row, so writers are
+// serialised across servers and the history stays one gapless chain.
+class ReportStore final
+{
+public:
+    using ConnectionFactory = std::function<std::unique_ptr<SqlConnection>()>;
+
+    ReportStore(ConnectionFactory factory, std::size_t connections);
+    ~ReportStore();
+    ReportStore(const ReportStore &) = delete;
+    ReportStore &operator=(const ReportStore &) = delete;
+
+    // "sqlite:PATH" or "postgresql://..." of a database already migrated.
+    static std::unique_ptr<ReportStore> open(const std::string &url, std::size_t connections);
+
+    struct Filed
+    {
+        Report report;
+        bool created = false; // false: the idempotency key named an earlier report
+    };
+    // Stores report, photos (already in the photo folder) and the "filed" row.
+    // A key the sender used before returns that report and stores nothing.
+    Filed file(const Caller &sender, const std::string &idempotencyKey, const ReportFiling &form,
+        const std::vector<ReportPhoto> &photos, std::int64_t nowMs, std::int64_t acceptWindowMs);
+    std::optional<Report> findByKey(std::int64_t senderUserId, const std::string &idempotencyKey);
+
+    // With photos and history.
+    std::optional<Report> get(std::int64_t id);
+    std::optional<ReportPhoto> photo(std::int64_t reportId, std::int64_t photoId);
+
+    struct ListQuery
+    {
+        int state = 0; // 0: all
+        std::string section; // empty: all
+        std::vector<std::string> words; // folded search words, all must match
+        bool descending = false;
+        std::int64_t after = 0; // cursor: the last id of the previous page (0: from the start)
+        int limit = 50;
+        std::int64_t senderUserId = -1; // -1: every sender
+    };
+    // One page; lists carry no photos or history, only photoCount.
+    std::vector<Report> list(const ListQuery &query);
+
+    enum class Outcome { Done, Stale, NotFound };
+    struct Change
+    {
+        std::int64_t id = 0;
+        std::int64_t expectedVersion = 0;
+        Caller actor;
+        std::string action; // the history's word
+        int toState = 0; // state after the change (the same for an edit)
+        bool setAccepted = false;
+        std::optional<OfficeFields> office; // an edit of the office's fields
+        std::string changedFields; // comma-separated
+        std::string comment;
+        std::string signatureMeaning;
+        std::int64_t nowMs = 0;
+    };
+    // Applies the change if the report still has `expectedVersion`; one history row.
+    Outcome apply(const Change &change);
+
+    // The name of a catalogue record (causes, section), or nothing when the id names none.
+    std::optional<std::string> catalogueName(std::string_view catalogue, std::int64_t id);
+
+    // Sample data: stores the report as given (id, times, states) with one
+    // "filed" row, and later rows for the states it went through.
+    void insertSample(const Report &report);
+    bool empty();
+
+    // Reads the whole history in order and checks the chain.
+    std::optional<HistoryChain::Break> verifyHistory();
+
+    SqlConnection::Dialect dialect() const { return m_dialect; }
+
+    // Test hook: called after a filing committed and before it is answered.
+    std::function<void(std::int64_t id)> afterFileCommit;
+
+private:
+    class Lease;
+    std::unique_ptr<SqlConnection> acquire();
+    void release(std::unique_ptr<SqlConnection> connection);
+    std::vector<ReportPhoto> photosOf(SqlConnection &c, std::int64_t id);
+    std::vector<HistoryRow> historyOf(SqlConnection &c, std::int64_t id);
+    std::optional<Report> readReport(SqlConnection &c, std::int64_t id);
+    void appendHistory(SqlConnection &c, HistoryRow row);
+
+    ConnectionFactory m_factory;
+    SqlConnection::Dialect m_dialect;
+    std::mutex m_mutex;
+    std::condition_variable m_ready;
+    std::vector<std::unique_ptr<SqlConnection>> m_idle;
+    std::size_t m_created = 0;
+    std::size_t m_max;
+};

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "reports/Report.h"
+#include "reports/ReportService.h"
+
+#include <QByteArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QString>
+#include <QTimeZone>
+
+#include <memory>
+#include <thread>
+
+class CatalogueStore;
+class GroupCommitter;
+class CatalogueService;
+class CatalogueHttpServer;
+class ReportStore;
+class PhotoStore;
+
+// The server's HTTP layer, catalogue and report services on 127.0.0.1 (port 0)
+// inside the test process, over a real database. Only the caller's identity
+// is handed in: the tokens below stand for signed-in users, and the password
+// "right-password" signs (any other is wrong, "throttled" is throttled).
+class ReportTestServer final
+{
+public:
+    static constexpr const char *adminToken = "admin-token"; // user 1, administrator
+    static constexpr const char *admin2Token = "admin2-token"; // user 3, administrator
+    static constexpr const char *userToken = "user-token"; // user 2
+    static constexpr const char *otherToken = "other-token"; // user 4
+
+    ReportTestServer();
+    ~ReportTestServer();
+
+    bool start(const QString &databaseUrl, const QString &photoFolder, QString *error,
+        const QTimeZone &zone = QTimeZone::utc());
+    void stop();
+
+    int port() const { return m_port; }
+    ReportStore &store() { return *m_reports; }
+    PhotoStore &photos() { return *m_photos; }
+    ReportService &service() { return *m_service; }
+
+private:
+    std::unique_ptr<CatalogueStore> m_catalogues;
+    std::unique_ptr<GroupCommitter> m_committer;
+    std::unique_ptr<CatalogueService> m_catalogueService;
+    std::unique_ptr<ReportStore> m_reports;
+    std::unique_ptr<PhotoStore> m_photos;
+    std::unique_ptr<ReportService> m_service;
+    std::unique_ptr<CatalogueHttpServer> m_http;
+    std::thread m_runner;
+    int m_port = -1;
+};
+
+// One HTTP exchange on its own connection (Connection: close).
+struct HttpAnswer
+{
+    int status = 0;
+    QByteArray head;
+    QByteArray body;
+
+    QByteArray header(const QByteArray &name) const;
+    QJsonObject object() const { return QJsonDocument::fromJson(body).object(); }
+    QString field() const { return object().value(QStringLiteral("field")).toString(); }
+};
+
+HttpAnswer httpExchange(int port, const QByteArray &method, const QByteArray &path, const QByteArray &token,
+    const QByteArray &contentType = {}, const QByteArray &body = {}, const QList<QByteArray> &extraHeaders = {});
+
+// A multipart/form-data body.
+class Multipart
+{
+public:
+    Multipart &part(const QByteArray &name, const QByteArray &bytes, const QByteArray &filename = {},
+        const QByteArray &contentType = {});
+    QByteArray contentType() const { return "multipart/form-data; boundary=" + boundary; }
+    QByteArray body(bool closed = true) const { return closed ? m_body + "--" + boundary + "--\r\n" : m_body; }
+
+    QByteArray boundary = "ncrdesk-test-boundary-7f3a";
+
+private:
+    QByteArray m_body;
+};

@@ -1,0 +1,822 @@
+// The report routes over real HTTP and a real database (SQLite, and
+// PostgreSQL when NCR_TEST_PG_URL is set): filing with photos and an
+// idempotency key, every kind of bad input, the workflow table by role,
+// stale versions, signatures, the history chain and its verification, text
+// search with Azerbaijani case folding, paging while reports are filed, and
+// the sample reports against the inbox's fourteen messages.
+#include "ReportTestServer.h"
+
+#include "core/inbox/MesajDocument.h"
+#include "reports/PhotoStore.h"
+#include "reports/ReportStore.h"
+#include "reports/SampleReports.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+#include <QUuid>
+
+#include <atomic>
+#include <map>
+#include <thread>
+
+namespace {
+
+QByteArray picture(const char *format, const QColor &color, QSize size = QSize(640, 480))
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+QJsonObject sampleForm(const QString &title = QStringLiteral("Ultrasəs cihazında xəta"))
+{
+    return QJsonObject { { QStringLiteral("date"), QStringLiteral("2026-12-16") },
+        { QStringLiteral("initiator"), QStringLiteral("Rovan Dalbeyov") },
+        { QStringLiteral("persons"), QJsonArray { QStringLiteral("Aqil Vemsurov"), QStringLiteral("Aqil Vemsurov") } },
+        { QStringLiteral("raisedTo"), QStringLiteral("Daxili şöbə") },
+        { QStringLiteral("section"), QStringLiteral("KEYFIYYƏT") },
+        { QStringLiteral("area"), QStringLiteral("1 ULTRASON") }, { QStringLiteral("title"), title },
+        { QStringLiteral("findingType"), QStringLiteral("UYĞUNSUZLUQ") },
+        { QStringLiteral("description"), QStringLiteral("Ölçmə nəticələri etalondan fərqlənir.") },
+        { QStringLiteral("standardClause"), QStringLiteral("ISO 9001 7.1.5") },
+        { QStringLiteral("rcaRequired"), true } };
+}
+
+QByteArray json(const QJsonObject &o)
+{
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
+QByteArray newKey()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1();
+}
+
+} // namespace
+
+class TestReportServer : public QObject
+{
+    Q_OBJECT
+
+    struct Backend
+    {
+        QTemporaryDir dir;
+        QString url;
+        std::unique_ptr<ReportTestServer> server;
+    };
+    Backend m_sqlite;
+    Backend m_postgres;
+    QString m_pgAdminUrl;
+    QString m_pgDatabase;
+
+    static bool psql(const QString &url, const QString &sql, QString *output = nullptr)
+    {
+        QProcess p;
+        p.start(QStringLiteral("psql"),
+            { QStringLiteral("-X"), QStringLiteral("-tA"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
+                QStringLiteral("-d"), url, QStringLiteral("-c"), sql });
+        const bool ok = p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+        if (output)
+            *output = QString::fromUtf8(ok ? p.readAllStandardOutput() : p.readAllStandardError()).trimmed();
+        return ok;
+    }
+
+    static bool sqlite(const QString &path, const QString &sql)
+    {
+        QProcess p;
+        p.start(QStringLiteral("sqlite3"), { path, sql });
+        return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    }
+
+    Backend &backend()
+    {
+        QFETCH(QString, backend);
+        return backend == QLatin1String("postgresql") ? m_postgres : m_sqlite;
+    }
+    int port() { return backend().server->port(); }
+
+    void backendRows()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::newRow("sqlite") << QStringLiteral("sqlite");
+        QTest::newRow("postgresql") << QStringLiteral("postgresql");
+    }
+    bool available()
+    {
+        QFETCH(QString, backend);
+        return backend == QLatin1String("sqlite") || m_postgres.server;
+    }
+
+    HttpAnswer file(const QJsonObject &form, const QList<QByteArray> &photos = {}, const QByteArray &key = newKey(),
+        const QByteArray &token = ReportTestServer::userToken)
+    {
+        Multipart m;
+        m.part("report", json(form), {}, "application/json");
+        for (const QByteArray &p : photos)
+            m.part("photo", p, "photo.bin", "application/octet-stream");
+        return httpExchange(
+            port(), "POST", "/brenmor/reports", token, m.contentType(), m.body(), { "Idempotency-Key: " + key });
+    }
+    HttpAnswer get(const QByteArray &path, const QByteArray &token = ReportTestServer::adminToken)
+    {
+        return httpExchange(port(), "GET", "/brenmor" + path, token);
+    }
+    HttpAnswer act(qint64 id, const QJsonObject &body, const QByteArray &token = ReportTestServer::adminToken)
+    {
+        return httpExchange(port(), "POST", "/brenmor/reports/" + QByteArray::number(id) + "/transitions", token,
+            "application/json", json(body));
+    }
+    HttpAnswer edit(qint64 id, const QJsonObject &body, const QByteArray &token = ReportTestServer::adminToken)
+    {
+        return httpExchange(
+            port(), "PATCH", "/brenmor/reports/" + QByteArray::number(id), token, "application/json", json(body));
+    }
+    QJsonObject report(qint64 id) { return get("/reports/" + QByteArray::number(id)).object(); }
+    int version(qint64 id) { return report(id).value(QStringLiteral("version")).toInt(); }
+
+    // A catalogue cause to point the root cause at.
+    QString causeId()
+    {
+        const HttpAnswer a = httpExchange(port(), "POST", "/brenmor/causes/save", {},
+            "application/x-www-form-urlencoded", "name=AVADANLIQ+X%C6%8FTASI&status=0");
+        return QJsonDocument::fromJson(a.body).object().value(QStringLiteral("id")).toString();
+    }
+
+    QJsonObject transition(const char *action, int version, bool signature = true)
+    {
+        QJsonObject t { { QStringLiteral("action"), QString::fromLatin1(action) },
+            { QStringLiteral("version"), version } };
+        if (signature) {
+            t.insert(QStringLiteral("password"), QStringLiteral("right-password"));
+            t.insert(QStringLiteral("comment"), QStringLiteral("Səbəb göstərildi"));
+        }
+        return t;
+    }
+
+    // A new report brought to `state` by an administrator, office fields filled.
+    qint64 reportInState(int state)
+    {
+        const qint64 id = file(sampleForm()).object().value(QStringLiteral("id")).toInteger();
+        const auto step = [&](const char *action) {
+            const HttpAnswer a = act(id, transition(action, version(id)));
+            if (a.status != 200)
+                qWarning("%s answered %d %s", action, a.status, a.body.constData());
+        };
+        if (state == 6) {
+            step("cancel");
+            return id;
+        }
+        if (state >= 2) {
+            step("accept");
+            edit(id,
+                { { QStringLiteral("version"), version(id) },
+                    { QStringLiteral("rootCause"),
+                        QJsonObject { { QStringLiteral("causeId"), m_cause },
+                            { QStringLiteral("whys"), QJsonArray { QStringLiteral("Yoxlama planı yoxdur") } } } },
+                    { QStringLiteral("correctiveAction"), QStringLiteral("Plan yenilənsin") } });
+        }
+        if (state >= 3)
+            step("submit");
+        if (state == 4)
+            step("return");
+        if (state == 5)
+            step("approve");
+        return id;
+    }
+    QString m_cause;
+
+    int reportCount()
+    {
+        int count = 0;
+        QByteArray cursor;
+        while (true) {
+            const QJsonObject page
+                = get("/reports?limit=200" + (cursor.isEmpty() ? QByteArray() : "&cursor=" + cursor)).object();
+            count += page.value(QStringLiteral("items")).toArray().size();
+            if (page.value(QStringLiteral("nextCursor")).isNull())
+                return count;
+            cursor = page.value(QStringLiteral("nextCursor")).toString().toLatin1();
+        }
+    }
+    int photoFiles()
+    {
+        int count = 0;
+        QDirIterator it(backend().dir.filePath(QStringLiteral("photos")), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            it.next();
+            if (!it.filePath().contains(QLatin1String("/tiles/")))
+                ++count;
+        }
+        return count;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QString error;
+        m_sqlite.url = QStringLiteral("sqlite:") + m_sqlite.dir.filePath(QStringLiteral("reports.db"));
+        m_sqlite.server = std::make_unique<ReportTestServer>();
+        QVERIFY2(m_sqlite.server->start(m_sqlite.url, m_sqlite.dir.filePath(QStringLiteral("photos")), &error),
+            qPrintable(error));
+        m_pgAdminUrl = qEnvironmentVariable("NCR_TEST_PG_URL");
+        if (m_pgAdminUrl.isEmpty())
+            return;
+        m_pgDatabase = QStringLiteral("ncr_report_test_%1_%2")
+                           .arg(QCoreApplication::applicationPid())
+                           .arg(QRandomGenerator::global()->bounded(1000000));
+        QVERIFY2(psql(m_pgAdminUrl, QStringLiteral("CREATE DATABASE ") + m_pgDatabase, &error), qPrintable(error));
+        QUrl url(m_pgAdminUrl);
+        url.setPath(QLatin1Char('/') + m_pgDatabase);
+        m_postgres.url = url.toString();
+        m_postgres.server = std::make_unique<ReportTestServer>();
+        QVERIFY2(m_postgres.server->start(m_postgres.url, m_postgres.dir.filePath(QStringLiteral("photos")), &error),
+            qPrintable(error));
+    }
+
+    void cleanupTestCase()
+    {
+        m_sqlite.server.reset();
+        m_postgres.server.reset();
+        if (!m_pgDatabase.isEmpty())
+            psql(m_pgAdminUrl, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_pgDatabase));
+    }
+
+    void init()
+    {
+        // Every test row needs a cause in its backend's catalogue.
+        if (QTest::currentDataTag() && available())
+            m_cause = causeId();
+    }
+
+    void fileWithPhotos_showsReportPhotosAndTile_data() { backendRows(); }
+    void fileWithPhotos_showsReportPhotosAndTile()
+    {
+        if (!available())
+            QSKIP("NCR_TEST_PG_URL is not set");
+        const QByteArray png = picture("PNG", Qt::red);
+        const QByteArray jpeg = picture("JPEG", Qt::blue, QSize(1200, 900));
+        const HttpAnswer filed = file(sampleForm(), { png, jpeg });
+        QCOMPARE(filed.status, 201);
+        const QJsonObject r = filed.object();
+        const qint64 id = r.value(QStringLiteral("id")).toInteger();
+        QCOMPARE(filed.header("Location"), "/brenmor/reports/" + QByteArray::number(id));
+        QCOMPARE(r.value(QStringLiteral("state")).toInt(), 1);
+        QCOMPARE(r.value(QStringLiteral("version")).toInt(), 1);
+        QCOMPARE(r.value(QStringLiteral("timerStatus")).toInt(), 0);
+        QCOMPARE(r.value(QStringLiteral("sender")).toObject().value(QStringLiteral("userId")).toInt(), 2);
+        QCOMPARE(r.value(QStringLiteral("title")).toString(), QStringLiteral("Ultrasəs cihazında xəta"));
+        QCOMPARE(r.value(QStringLiteral("persons")).toArray().size(), 2);
+        const QDateTime sent = QDateTime::fromString(r.value(QStringLiteral("sentAt")).toString(), Qt::ISODate);
+        const QDateTime deadline
+            = QDateTime::fromString(r.value(QStringLiteral("acceptDeadline")).toString(), Qt::ISODate);
+        QCOMPARE(sent.secsTo(deadline), 24 * 3600);
+        QVERIFY(r.value(QStringLiteral("sentAt")).toString().endsWith(QLatin1Char('Z')));
+
+        const QJsonArray photos = r.value(QStringLiteral("photos")).toArray();
+        QCOMPARE(photos.size(), 2);
+        QCOMPARE(photos.at(0).toObject().value(QStringLiteral("contentType")).toString(), QStringLiteral("image/png"));
+        QCOMPARE(photos.at(1).toObject().value(QStringLiteral("contentType")).toString(), QStringLiteral("image/jpeg"));
+        const HttpAnswer bytes = get(photos.at(1).toObject().value(QStringLiteral("url")).toString().toLatin1().mid(8));
+        QCOMPARE(bytes.status, 200);
+        QCOMPARE(bytes.header("Content-Type"), QByteArray("image/jpeg"));
+        QVERIFY(bytes.body == jpeg);
+        const HttpAnswer tile
+            = get(photos.at(1).toObject().value(QStringLiteral("tileUrl")).toString().toLatin1().mid(8));
+        QCOMPARE(tile.status, 200);
+        const QImage tileImage = QImage::fromData(tile.body, "JPEG");
+        QCOMPARE(tileImage.size(), QSize(256, 192));
+
+        // Its sender and administrators read it; another user does not even learn it exists.
+        QCOMPARE(get("/reports/" + QByteArray::number(id), ReportTestServer::userToken).status, 200);
+        QCOMPARE(get("/reports/" + QByteArray::number(id), ReportTestServer::otherToken).status, 404);
+        QCOMPARE(get(photos.at(0).toObject().value(QStringLiteral("url")).toString().toLatin1().mid(8),
+                     ReportTestServer::otherToken)
+                     .status,
+            404);
+        const QJsonArray history = report(id).value(QStringLiteral("history")).toArray();
+        QCOMPARE(history.size(), 1);
+        QCOMPARE(history.at(0).toObject().value(QStringLiteral("action")).toString(), QStringLiteral("filed"));
+        QCOMPARE(get("/reports/" + QByteArray::number(id), {}).status, 401);
+    }
+
+    void sameIdempotencyKey_returnsFirstReport_storesOnce_data() { backendRows(); }
+    void sameIdempotencyKey_returnsFirstReport_storesOnce()
+    {
+        if (!available())
+            QSKIP("NCR_TEST_PG_URL is not set");
+        const int before = reportCount();
+        const QByteArray key = newKey();
+        const HttpAnswer first = file(sampleForm(), { picture("PNG", Qt::green) }, key);
+        QCOMPARE(first.status, 201);
+        const HttpAnswer again = file(sampleForm(QStringLiteral("Başqa başlıq")), { picture("PNG", Qt::green) }, key);
+        QCOMPARE(again.status, 200);
+        QCOMPARE(again.object().value(QStringLiteral("id")), first.object().value(QStringLiteral("id")));
+        QCOMPARE(again.object().value(QStringLiteral("title")).toString(), QStringLiteral("Ultrasəs cihazında xəta"));
+        QCOMPARE(reportCount(), before + 1);
+        // Keys belong to their user: another user's draft with the same key is its own report.
+        const HttpAnswer other = file(sampleForm(), {}, key, ReportTestServer::otherToken);
+        QCOMPARE(other.status, 201);
+        QVERIFY(other.object().value(QStringLiteral("id")) != first.object().value(QStringLiteral("id")));
+    }
+
+    void badFiling_refusedNamingField_storesNothing_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<QByteArray>("key");
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("field");
+
+        const auto with = [](const QJsonObject &form, const QList<QByteArray> &photos = {}, bool closed = true) {
+            Multipart m;
+            m.part("report", json(form), {}, "application/json");
+            for (const QByteArray &p : photos)
+                m.part("photo", p, "a.jpg", "image/jpeg");
+            return std::make_pair(m.contentType(), m.body(closed));
+        };
+        const auto changed = [](const char *key, const QJsonValue &value) {
+            QJsonObject f = sampleForm();
+            if (value.isUndefined())
+                f.remove(QString::fromLatin1(key));
+            else
+                f.insert(QString::fromLatin1(key), value);
+            return f;
+        };
+        struct Case
+        {
+            const char *name;
+            QByteArray key;
+            std::pair<QByteArray, QByteArray> body;
+            int status;
+            const char *field;
+        };
+        const QByteArray png = picture("PNG", Qt::yellow, QSize(8, 8));
+        QList<QByteArray> tooMany;
+        for (int i = 0; i < 31; ++i)
+            tooMany << png;
+        QByteArray huge = picture("PNG", Qt::cyan, QSize(8, 8));
+        huge.append(QByteArray(20 * 1024 * 1024 + 1 - huge.size(), 'x'));
+        const QList<Case> cases {
+            { "no key", QByteArray(), with(sampleForm()), 400, "Idempotency-Key" },
+            { "key not a uuid", "draft-1", with(sampleForm()), 400, "Idempotency-Key" },
+            { "not multipart", newKey(), { "application/json", json(sampleForm()) }, 415, "Content-Type" },
+            { "no report part", newKey(), { Multipart().contentType(), Multipart().part("photo", png).body() }, 400,
+                "report" },
+            { "report not json", newKey(), { Multipart().contentType(), Multipart().part("report", "{oops").body() },
+                400, "report" },
+            { "unknown part", newKey(),
+                { Multipart().contentType(), Multipart().part("report", json(sampleForm())).part("video", png).body() },
+                400, "video" },
+            { "title missing", newKey(), with(changed("title", QJsonValue::Undefined)), 400, "title" },
+            { "title blank", newKey(), with(changed("title", QStringLiteral("   "))), 400, "title" },
+            { "title a number", newKey(), with(changed("title", 7)), 400, "title" },
+            { "title with a control character", newKey(), with(changed("title", QStringLiteral("a\u0007b"))), 400,
+                "title" },
+            { "title too long", newKey(), with(changed("title", QString(256, QChar(u'ə')))), 400, "title" },
+            { "description missing", newKey(), with(changed("description", QJsonValue::Undefined)), 400,
+                "description" },
+            { "rcaRequired a string", newKey(), with(changed("rcaRequired", QStringLiteral("Bəli"))), 400,
+                "rcaRequired" },
+            { "date not a date", newKey(), with(changed("date", QStringLiteral("2026-02-30"))), 400, "date" },
+            { "unknown finding type", newKey(), with(changed("findingType", QStringLiteral("BAŞQA"))), 400,
+                "findingType" },
+            { "persons not a list", newKey(), with(changed("persons", QStringLiteral("Aqil"))), 400, "persons" },
+            { "unknown field", newKey(), with(changed("mesajStatus", 5)), 400, "mesajStatus" },
+            { "photo not a picture", newKey(), with(sampleForm(), { png, "GIF89a not really" }), 415, "photo" },
+            { "31 photos", newKey(), with(sampleForm(), tooMany), 413, "photo" },
+            { "photo over 20 MiB", newKey(), with(sampleForm(), { huge }), 413, "photo" },
+            { "body cut short", newKey(), with(sampleForm(), { png }, false), 400, "body" },
+        };
+        for (const char *b : { "sqlite", "postgresql" })
+            for (const Case &c : cases)
+                QTest::addRow("%s: %s", b, c.name) << QString::fromLatin1(b) << c.key << c.body.first << c.body.second
+                                                   << c.status << QString::fromLatin1(c.field);
+    }
+    void badFiling_refusedNamingField_storesNothing()
+    {
+        if (!available())
+            QSKIP("NCR_TEST_PG_URL is not set");
+        QFETCH(QByteArray, key);
+        QFETCH(QByteArray, contentType);
+        QFETCH(QByteArray, body);
+        QFETCH(int, status);
+        QFETCH(QString, field);
+        const int reportsBefore = reportCount();
+        const int filesBefore = photoFiles();
+        QList<QByteArray> headers;
+        if (!key.isEmpty())
+            headers << "Idempotency-Key: " + key;
+        const HttpAnswer a
+            = httpExchange(port(), "POST", "/brenmor/reports", ReportTestServer::userToken, contentType, body, headers);
+        QCOMPARE(a.status, status);
+        QCOMPARE(a.field(), field);
+        QVERIFY(!a.object().value(QStringLiteral("error")).toString().isEmpty());
+        QCOMPARE(reportCount(), reportsBefore);
+        QCOMPARE(photoFiles(), filesBefore);
+        QVERIFY(QDir(backend().dir.filePath(QStringLiteral("photos/tmp"))).isEmpty());
+    }
+
+    void workflow_eachActionFromEachState_byRole_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<bool>("administrator");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("to");
+        // Written out again here rather than read from the server's table.
+        const std::map<QString, std::pair<QSet<int>, int>> allowed {
+            { QStringLiteral("accept"), { { 1 }, 2 } },
+            { QStringLiteral("submit"), { { 2, 4 }, 3 } },
+            { QStringLiteral("approve"), { { 3 }, 5 } },
+            { QStringLiteral("return"), { { 3 }, 4 } },
+            { QStringLiteral("cancel"), { { 1, 2, 3, 4 }, 6 } },
+        };
+        for (const char *b : { "sqlite", "postgresql" })
+            for (const auto &[action, rule] : allowed)
+                for (int from = 1; from <= 6; ++from) {
+                    const bool ok = rule.first.contains(from);
+                    QTest::addRow("%s: admin %s from %d", b, qPrintable(action), from) << QString::fromLatin1(
+                        b) << action << from << true << (ok ? 200 : 409) << (ok ? rule.second : from);
+                    if (ok)
+                        QTest::addRow("%s: user %s from %d", b, qPrintable(action), from)
+                            << QString::fromLatin1(b) << action << from << false << 403 << from;
+                }
+    }
+    void workflow_eachActionFromEachState_byRole()
+    {
+        if (!available())
+            QSKIP("NCR_TEST_PG_URL is not set");
+        QFETCH(QString, action);
+        QFETCH(int, from);
+        QFETCH(bool, administrator);
+        QFETCH(int, status);
+        QFETCH(int, to);
+        const qint64 id = reportInState(from);
+        const QJsonObject before = report(id);
+        QCOMPARE(before.value(QStringLiteral("state")).toInt(), from);
+        const HttpAnswer a
+            = act(id, transition(action.toLatin1().constData(), before.value(QStringLiteral("version")).toInt()),
+                administrator ? ReportTestServer::adminToken : ReportTestServer::userToken);
+        QCOMPARE(a.status, status);
+        const QJsonObject after = report(id);
+        QCOMPARE(after.value(QStringLiteral("state")).toInt(), to);
+        const QJsonArray history = after.value(QStringLiteral("history")).toArray();
+        if (status != 200) {
+            QCOMPARE(after.value(QStringLiteral("version")), before.value(QStringLiteral("version")));
+            QCOMPARE(history.size(), before.value(QStringLiteral("history")).toArray().size());
+            if (status == 409)
+                QCOMPARE(
+                    a.object().value(QStringLiteral("report")).toObject().value(QStringLiteral("state")).toInt(), from);
+            return;
+        }
+        QCOMPARE(after.value(QStringLiteral("version")).toInt(), before.value(QStringLiteral("version")).toInt() + 1);
+        const QJsonObject last = history.last().toObject();
+        QCOMPARE(last.value(QStringLiteral("fromState")).toInt(), from);
+        QCOMPARE(last.value(QStringLiteral("toState")).toInt(), to);
+        QCOMPARE(last.value(QStringLiteral("actor")).toObject().value(QStringLiteral("userId")).toInt(), 1);
+        const bool signature = action == QLatin1String("approve") || action == QLatin1String("return")
+            || action == QLatin1String("cancel");
+        QCOMPARE(last.value(QStringLiteral("signature")).isObject(), signature);
+        if (signature)
+            QCOMPARE(last.value(QStringLiteral("signature")).toObject().value(QStringLiteral("meaning")).toString(),
+                last.value(QStringLiteral("action")).toString());
+        if (action == QLatin1String("accept"))
+            QCOMPARE(after.value(QStringLiteral("acceptedBy")).toObject().value(QStringLiteral("name")).toString(),
+                QStringLiteral("Tagir Mesdanov"));
+    }
+
+    void transitionRefusals_changeNothing_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("field");
+        struct Case
+        {
+            const char *name;
+            int from;
+            const char *body; // %1 is the current version
+            int status;
+            const char *field;
+        };
+        const QList<Case> cases {
+            { "stale version", 1, R"({"action":"accept","version":%0})", 409, "version" },
+            { "approve without password", 3, R"({"action":"approve","version":%1})", 403, "password" },
+            { "approve with a wrong password", 3, R"({"action":"approve","version":%1,"password":"nope"})", 403,
+                "password" },
+            { "cancel while throttled", 1, R"({"action":"cancel","version":%1,"password":"throttled","comment":"x"})",
+                429, "password" },
+            { "return without comment", 3, R"({"action":"return","version":%1,"password":"right-password"})", 400,
+                "comment" },
+            { "submit without root cause", 2, R"({"action":"submit","version":%1})", 409, "rootCause" },
+            { "unknown action", 1, R"({"action":"delete","version":%1})", 400, "action" },
+            { "version a string", 1, R"({"action":"accept","version":"1"})", 400, "version" },
+            { "not json", 1, R"({"action":)", 400, "body" },
+        };
+        for (const char *b : { "sqlite", "postgresql" })
+            for (const Case &c : cases)
+                QTest::addRow("%s: %s", b, c.name) << QString::fromLatin1(b) << c.from << QByteArray(c.body) << c.status
+                                                   << QString::fromLatin1(c.field);
+    }
+    void transitionRefusals_changeNothing()
+    {
+        if (!available())
+            QSKIP("NCR_TEST_PG_URL is not set");
+        QFETCH(int, from);
+        QFETCH(QByteArray, body);
+        QFETCH(int, status);
+        QFETCH(QString, field);
+        qint64 id = 0;
+        if (field == QLatin1String("rootCause")) {
+            id = file(sampleForm()).object().value(QStringLiteral("id")).toInteger();
+            act(id, transition("accept", version(id)));
+        } else {
+            id = reportInState(from);
+        }
+        const QJsonObject before = report(id);
+        const int v = before.value(QStringLiteral("version")).toInt();
+        body.replace("%0", QByteArray::number(v - 1)).replace("%1", QByteArray::number(v));
+        const HttpAnswer a = httpExchange(port(), "POST", "/brenmor/reports/" + QByteArray::number(id) + "/transitions",
+            ReportTestServer::adminToken, "application/json", body);
+        QCOMPARE(a.status, status);
+        QCOMPARE(a.field(), field);
+        if (status == 409)
+            QCOMPARE(a.object().value(QStringLiteral("report")).toObject().value(QStringLiteral("version")).toInt(), v);
+        const QJsonObject after = report(id);
+        QCOMPARE(after.value(QStringLiteral("version")).toInt(), v);
+        QCOMPARE(after.value(QStringLiteral("history")).toArray().size(),
+            before.value(QStringLiteral("history")).toArray().size());
+    }
+
+    void officeEdit_recordsChangedFields_andRefusesStaleOrUser_data() { backendRows(); }
+    void officeEdit_recordsChangedFields_andRefusesStaleOrUser()
+    {
+        if (!available())
+            QSKIP("NCR_TEST_PG_URL is not set");
+        const qint64 id = reportInState(2);
+        const int v = version(id);
+        const QJsonObject change { { QStringLiteral("version"), v },
+            { QStringLiteral("correctiveAction"), QStringLiteral("Kalibrləmə") },
+            { QStringLiteral("actionDueDate"), QStringLiteral("2026-12-30") },
+            { QStringLiteral("rootCause"),
+                QJsonObject { { QStringLiteral("causeId"), m_cause },
+                    { QStringLiteral("whys"), QJsonArray { QStringLiteral("1"), QStringLiteral("2") } } } } };
+        QCOMPARE(edit(id, change, ReportTestServer::userToken).status, 403);
+        const HttpAnswer a = edit(id, change);
+        QCOMPARE(a.status, 200);
+        const QJsonObject r = a.object();
+        QCOMPARE(r.value(QStringLiteral("version")).toInt(), v + 1);
+        QCOMPARE(r.value(QStringLiteral("rootCause")).toObject().value(QStringLiteral("causeName")).toString(),
+            QStringLiteral("AVADANLIQ XƏTASI"));
+        const QJsonObject last = r.value(QStringLiteral("history")).toArray().last().toObject();
+        QCOMPARE(last.value(QStringLiteral("action")).toString(), QStringLiteral("edited"));
+        QCOMPARE(last.value(QStringLiteral("changedFields")).toArray(),
+            (QJsonArray {
+                QStringLiteral("correctiveAction"), QStringLiteral("actionDueDate"), QStringLiteral("rootCause") }));
+        QCOMPARE(edit(id, change).status, 409); // the version it names is gone
+        QJsonObject badCause = change;
+        badCause.insert(QStringLiteral("version"), v + 1);
+        badCause.insert(
+            QStringLiteral("rootCause"), QJsonObject { { QStringLiteral("causeId"), QStringLiteral("999999") } });
+        const HttpAnswer refused = edit(id, badCause);
+        QCOMPARE(refused.status, 400);
+        QCOMPARE(refused.field(), QStringLiteral("causeId"));
+        QCOMPARE(version(id), v + 1);
+    }
+
+    void search_foldsAzerbaijaniCase_data() { backendRows(); }
+    void search_foldsAzerbaijaniCase()
+    {
+        if (!available())
+            QSKIP("NCR_TEST_PG_URL is not set");
+        const QString section = QStringLiteral("AXTARIŞ-") + QUuid::createUuid().toString(QUuid::Id128).left(8);
+        QMap<QString, qint64> ids;
+        for (const QString &title : { QStringLiteral("İstehsal xətti dayandı"), QStringLiteral("ISTILIK sistemi"),
+                 QStringLiteral("istilik sayğacı"), QStringLiteral("Qaynaq tikişi") }) {
+            QJsonObject form = sampleForm(title);
+            form.insert(QStringLiteral("section"), section);
+            ids.insert(title, file(form).object().value(QStringLiteral("id")).toInteger());
+        }
+        const auto found = [&](const QString &q) {
+            const QByteArray query
+                = "/reports?section=" + QUrl::toPercentEncoding(section) + "&q=" + QUrl::toPercentEncoding(q);
+            QSet<qint64> out;
+            for (const QJsonValue v : get(query).object().value(QStringLiteral("items")).toArray())
+                out.insert(v.toObject().value(QStringLiteral("id")).toInteger());
+            return out;
+        };
+        QCOMPARE(
+            found(QStringLiteral("istehsal")), QSet<qint64> { ids.value(QStringLiteral("İstehsal xətti dayandı")) });
+        QCOMPARE(
+            found(QStringLiteral("İSTEHSAL")), QSet<qint64> { ids.value(QStringLiteral("İstehsal xətti dayandı")) });
+        // I and ı are one letter, İ and i another.
+        QCOMPARE(found(QStringLiteral("ıstılık")), QSet<qint64> { ids.value(QStringLiteral("ISTILIK sistemi")) });
+        QCOMPARE(found(QStringLiteral("İSTİLİK")), QSet<qint64> { ids.value(QStringLiteral("istilik sayğacı")) });
+        // Word starts, several words, and the description.
+        QCOMPARE(
+            found(QStringLiteral("xət dayan")), QSet<qint64> { ids.value(QStringLiteral("İstehsal xətti dayandı")) });
+        QCOMPARE(found(QStringLiteral("ETALONDAN")).size(), 4);
+        QVERIFY(found(QStringLiteral("\"OR\" NEAR(*")).isEmpty());
+    }
+
+    void paging_staysStable_whileReportsAreFiled_data() { backendRows(); }
+    void paging_staysStable_whileReportsAreFiled()
+    {
+        if (!available())
+            QSKIP("NCR_TEST_PG_URL is not set");
+        const QString section = QStringLiteral("SƏHİFƏ-") + QUuid::createUuid().toString(QUuid::Id128).left(8);
+        QJsonObject form = sampleForm();
+        form.insert(QStringLiteral("section"), section);
+        QList<qint64> first;
+        for (int i = 0; i < 25; ++i)
+            first << file(form).object().value(QStringLiteral("id")).toInteger();
+        std::atomic<bool> stop { false };
+        std::atomic<int> added { 0 };
+        const int serverPort = port();
+        std::thread filer([&] {
+            while (!stop) {
+                Multipart m;
+                m.part("report", json(form));
+                const HttpAnswer a = httpExchange(serverPort, "POST", "/brenmor/reports", ReportTestServer::userToken,
+                    m.contentType(), m.body(), { "Idempotency-Key: " + newKey() });
+                if (a.status == 201)
+                    ++added;
+            }
+        });
+        for (const QByteArray &order : { QByteArray("asc"), QByteArray("desc") }) {
+            QList<qint64> seen;
+            QByteArray cursor;
+            do {
+                const QJsonObject page = get("/reports?limit=4&order=" + order + "&section="
+                    + QUrl::toPercentEncoding(section) + (cursor.isEmpty() ? QByteArray() : "&cursor=" + cursor))
+                                             .object();
+                for (const QJsonValue v : page.value(QStringLiteral("items")).toArray())
+                    seen << v.toObject().value(QStringLiteral("id")).toInteger();
+                cursor = page.value(QStringLiteral("nextCursor")).toString().toLatin1();
+            } while (!cursor.isEmpty());
+            for (int i = 1; i < seen.size(); ++i)
+                QVERIFY(order == "asc" ? seen.at(i - 1) < seen.at(i) : seen.at(i - 1) > seen.at(i));
+            for (const qint64 id : first)
+                QVERIFY(seen.contains(id));
+        }
+        stop = true;
+        filer.join();
+        QVERIFY(added > 0);
+    }
+
+    void sampleData_isTheInboxsFourteenMessages()
+    {
+        QTemporaryDir dir;
+        ReportTestServer server;
+        QString error;
+        const QString url = QStringLiteral("sqlite:") + dir.filePath(QStringLiteral("samples.db"));
+        QVERIFY2(server.start(url, dir.filePath(QStringLiteral("photos")), &error), qPrintable(error));
+        const std::vector<std::string> pictures { picture("JPEG", Qt::gray).toStdString(),
+            picture("JPEG", Qt::darkGreen).toStdString() };
+        QCOMPARE(SampleReports::install(server.store(), server.photos(), QTimeZone::utc(), pictures), 14);
+        QCOMPARE(SampleReports::install(server.store(), server.photos(), QTimeZone::utc(), pictures), 0);
+        const QJsonArray inbox = QJsonDocument::fromJson(MesajDocument::builtIn()).array();
+        const QJsonArray items
+            = httpExchange(server.port(), "GET", "/brenmor/reports?limit=50", ReportTestServer::adminToken)
+                  .object()
+                  .value(QStringLiteral("items"))
+                  .toArray();
+        QCOMPARE(items.size(), 14);
+        for (int i = 0; i < 14; ++i) {
+            const QJsonObject expected = inbox.at(i).toObject();
+            const QJsonObject item = items.at(i).toObject();
+            for (auto it = expected.begin(); it != expected.end(); ++it)
+                QVERIFY2(item.value(it.key()) == it.value(),
+                    qPrintable(QStringLiteral("message %1 key %2: %3")
+                                   .arg(i + 1)
+                                   .arg(it.key(),
+                                       QString::fromUtf8(
+                                           QJsonDocument(QJsonObject { { QStringLiteral("v"), item.value(it.key()) } })
+                                               .toJson(QJsonDocument::Compact)))));
+            QCOMPARE(item.value(QStringLiteral("photoCount")).toInt(), 2);
+        }
+        for (int state = 1; state <= 6; ++state) {
+            const QJsonArray filtered = httpExchange(server.port(), "GET",
+                "/brenmor/reports?state=" + QByteArray::number(state), ReportTestServer::adminToken)
+                                            .object()
+                                            .value(QStringLiteral("items"))
+                                            .toArray();
+            QCOMPARE(filtered.size(), state == 1 || state == 6 ? 3 : 2);
+        }
+        QVERIFY(!server.store().verifyHistory());
+    }
+
+    // Every /reports path and method of docs/openapi.yaml is served, and the
+    // methods it does not list are refused with 405.
+    void openapiDocument_matchesServedRoutes()
+    {
+        QFile file(QStringLiteral(NCR_SOURCE_DIR "/docs/openapi.yaml"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QMap<QString, QSet<QString>> documented;
+        QString current;
+        static const QRegularExpression pathLine(QStringLiteral("^  (/[^:]*):\\s*$"));
+        static const QRegularExpression methodLine(QStringLiteral("^    (get|post|patch|put|delete):"));
+        for (const QByteArray &raw : file.readAll().split('\n')) {
+            const QString line = QString::fromUtf8(raw);
+            if (const auto m = pathLine.match(line); m.hasMatch())
+                current = m.captured(1);
+            else if (!line.startsWith(QLatin1String("    ")) && !line.startsWith(QLatin1String("  /"))
+                && !line.trimmed().isEmpty())
+                current.clear();
+            else if (const auto m = methodLine.match(line);
+                     m.hasMatch() && current.startsWith(QLatin1String("/reports")))
+                documented[current].insert(m.captured(1).toUpper());
+        }
+        QCOMPARE(documented.size(), 5);
+        QTemporaryDir dir;
+        ReportTestServer server;
+        QString error;
+        QVERIFY2(server.start(QStringLiteral("sqlite:") + dir.filePath(QStringLiteral("routes.db")),
+                     dir.filePath(QStringLiteral("photos")), &error),
+            qPrintable(error));
+        Multipart m;
+        m.part("report", json(sampleForm())).part("photo", picture("PNG", Qt::red));
+        const QJsonObject filed = httpExchange(server.port(), "POST", "/brenmor/reports", ReportTestServer::userToken,
+            m.contentType(), m.body(), { "Idempotency-Key: " + newKey() })
+                                      .object();
+        const QString id = QString::number(filed.value(QStringLiteral("id")).toInteger());
+        const QString photoId = QString::number(
+            filed.value(QStringLiteral("photos")).toArray().at(0).toObject().value(QStringLiteral("id")).toInteger());
+        for (auto it = documented.begin(); it != documented.end(); ++it) {
+            QString path = it.key();
+            path.replace(QLatin1String("{id}"), id).replace(QLatin1String("{photoId}"), photoId);
+            for (const QString method : { QStringLiteral("GET"), QStringLiteral("POST"), QStringLiteral("PATCH"),
+                     QStringLiteral("PUT"), QStringLiteral("DELETE") }) {
+                const HttpAnswer a = httpExchange(server.port(), method.toLatin1(), "/brenmor" + path.toUtf8(),
+                    ReportTestServer::adminToken, "application/json", "{}");
+                if (it.value().contains(method))
+                    QVERIFY2(a.status != 404 && a.status != 405, qPrintable(method + QLatin1Char(' ') + path));
+                else
+                    QVERIFY2(a.status == 405, qPrintable(method + QLatin1Char(' ') + path));
+            }
+        }
+    }
+
+    // Last: it tampers with the history of the shared databases.
+    void tamperedHistory_isFoundAndNamed_data() { backendRows(); }
+    void tamperedHistory_isFoundAndNamed()
+    {
+        if (!available())
+            QSKIP("NCR_TEST_PG_URL is not set");
+        const qint64 id = reportInState(3);
+        const QJsonArray history = report(id).value(QStringLiteral("history")).toArray();
+        for (int i = 1; i < history.size(); ++i)
+            QCOMPARE(history.at(i).toObject().value(QStringLiteral("prevHash")),
+                history.at(i - 1).toObject().value(QStringLiteral("hash")));
+        ReportStore &store = backend().server->store();
+        QVERIFY(!store.verifyHistory());
+        const qint64 victim = history.at(1).toObject().value(QStringLiteral("seq")).toInteger();
+        QFETCH(QString, backend);
+        const QString update
+            = QStringLiteral("UPDATE report_history SET comment = 'changed' WHERE seq = %1").arg(victim);
+        if (backend == QLatin1String("sqlite")) {
+            const QString path = m_sqlite.url.mid(7);
+            // The table refuses changes through SQL; a tamperer drops the guard first.
+            QVERIFY(!sqlite(path, update));
+            QVERIFY(sqlite(path, QStringLiteral("DROP TRIGGER report_history_no_update; ") + update));
+        } else {
+            QVERIFY(!psql(m_postgres.url, update));
+            QVERIFY(psql(m_postgres.url,
+                QStringLiteral("ALTER TABLE report_history DISABLE TRIGGER report_history_no_change; ") + update));
+        }
+        const auto broken = store.verifyHistory();
+        QVERIFY(broken);
+        QCOMPARE(broken->seq, victim);
+#ifdef NCR_SERVER_BINARY
+        QProcess verify;
+        verify.start(QStringLiteral(NCR_SERVER_BINARY),
+            { QStringLiteral("--database"), backend == QLatin1String("sqlite") ? m_sqlite.url : m_postgres.url,
+                QStringLiteral("--verify-history") });
+        QVERIFY(verify.waitForFinished(30000));
+        QCOMPARE(verify.exitCode(), 1);
+        QVERIFY2(verify.readAllStandardOutput().contains(QByteArray("row " + QByteArray::number(victim))),
+            "--verify-history names the changed row");
+#endif
+    }
+};
+
+QTEST_GUILESS_MAIN(TestReportServer)
+#include "tst_reportserver.moc"
