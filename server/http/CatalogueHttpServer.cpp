@@ -128,8 +128,11 @@ CatalogueHttpServer::CatalogueHttpServer(CatalogueService &service, Limits limit
         t_requestStart = Clock::now();
         // The report routes read their own bodies with their own limits.
         if (const auto relative = reportPath(req.path)) {
-            if (!carriesBody(req)) {
-                ReportRoutes::serve(*m_reports, *relative, req, res, nullptr);
+            // Reads are answered here; a body sent with one is not read, so the
+            // connection is closed after the answer.
+            const bool read = req.method == "GET" || req.method == "HEAD" || req.method == "OPTIONS";
+            if (!carriesBody(req) || read) {
+                ReportRoutes::serve(*m_reports, *relative, req, res, nullptr, carriesBody(req));
                 return httplib::Server::HandlerResponse::Handled;
             }
             return httplib::Server::HandlerResponse::Unhandled;

@@ -54,7 +54,7 @@ bool serveFile(httplib::Response &res, const std::string &path, const std::strin
 } // namespace
 
 void serve(ReportService &service, const std::string &relativePath, const httplib::Request &req, httplib::Response &res,
-    const httplib::ContentReader *reader)
+    const httplib::ContentReader *reader, bool unreadBody)
 {
     ReportRequest request;
     request.method = req.method;
@@ -70,7 +70,7 @@ void serve(ReportService &service, const std::string &relativePath, const httpli
     request.idempotencyKey = req.get_header_value("Idempotency-Key");
     request.peer = req.remote_addr;
     // A body left unread cannot be skipped safely: the connection is closed after the answer.
-    auto consumed = std::make_shared<bool>(reader == nullptr);
+    auto consumed = std::make_shared<bool>(reader == nullptr && !unreadBody);
     request.readBody = [reader, consumed](std::string &out, std::size_t limit, bool &tooLarge) {
         tooLarge = false;
         if (!reader)

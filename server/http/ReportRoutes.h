@@ -15,8 +15,9 @@ class ReportService;
 // the catalogue's 64 KiB body limit and keep their own limits.
 namespace ReportRoutes {
 
-// `relativePath` is the path below the base path; `reader` is null for requests without a body.
+// `relativePath` is the path below the base path; `reader` is null when the body
+// is not to be read (`unreadBody`: one was sent all the same).
 void serve(ReportService &service, const std::string &relativePath, const httplib::Request &req, httplib::Response &res,
-    const httplib::ContentReader *reader);
+    const httplib::ContentReader *reader, bool unreadBody = false);
 
 } // namespace ReportRoutes

@@ -26,7 +26,11 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <QDeadlineTimer>
+
 #include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <map>
 #include <thread>
 
@@ -724,6 +728,81 @@ private Q_SLOTS:
         QVERIFY(!server.store().verifyHistory());
     }
 
+    // The server stores a filing and dies (SIGKILL) before it answers; the
+    // client's retry with the same key gets that report, stored once.
+    void killedAfterCommit_retryReturnsStoredReport_data() { backendRows(); }
+    void killedAfterCommit_retryReturnsStoredReport()
+    {
+        if (!available())
+            QSKIP("NCR_TEST_PG_URL is not set");
+        QTemporaryDir dir;
+        const QString url = backend().url;
+        const QString marker = dir.filePath(QStringLiteral("committed"));
+        const auto startChild = [&](QProcess &child, bool hold) {
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("NCR_REPORT_SERVE_DB"), url);
+            env.insert(QStringLiteral("NCR_REPORT_SERVE_PHOTOS"), dir.filePath(QStringLiteral("photos")));
+            if (hold)
+                env.insert(QStringLiteral("NCR_REPORT_HOLD_FILE"), marker);
+            child.setProcessEnvironment(env);
+            child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            child.start(QCoreApplication::applicationFilePath(), {});
+            if (!child.waitForStarted(10000))
+                return -1;
+            QByteArray out;
+            QDeadlineTimer deadline(30000);
+            while (!out.contains('\n') && !deadline.hasExpired() && child.waitForReadyRead(1000))
+                out += child.readAllStandardOutput();
+            return out.startsWith("port ") ? out.mid(5).trimmed().toInt() : -1;
+        };
+        const QString title = QStringLiteral("Çökmədən sonra ") + QUuid::createUuid().toString(QUuid::Id128).left(8);
+        QJsonObject form = sampleForm(title);
+        Multipart m;
+        m.part("report", json(form)).part("photo", picture("JPEG", Qt::magenta));
+        const QByteArray key = newKey();
+
+        QProcess first;
+        const int firstPort = startChild(first, true);
+        QVERIFY(firstPort > 0);
+        HttpAnswer lost;
+        std::thread sender([&] {
+            lost = httpExchange(firstPort, "POST", "/brenmor/reports", ReportTestServer::userToken, m.contentType(),
+                m.body(), { "Idempotency-Key: " + key });
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(marker), 30000);
+        first.kill();
+        first.waitForFinished(10000);
+        sender.join();
+        QCOMPARE(lost.status, 0); // the client never had an answer
+
+        QProcess second;
+        const int secondPort = startChild(second, false);
+        QVERIFY(secondPort > 0);
+        const HttpAnswer retry = httpExchange(secondPort, "POST", "/brenmor/reports", ReportTestServer::userToken,
+            m.contentType(), m.body(), { "Idempotency-Key: " + key });
+        QCOMPARE(retry.status, 200);
+        QCOMPARE(retry.object().value(QStringLiteral("title")).toString(), title);
+        QCOMPARE(retry.object().value(QStringLiteral("photos")).toArray().size(), 1);
+        const QJsonArray found = httpExchange(secondPort, "GET",
+            "/brenmor/reports?q=" + QUrl::toPercentEncoding(title.section(QLatin1Char(' '), 2)),
+            ReportTestServer::adminToken)
+                                     .object()
+                                     .value(QStringLiteral("items"))
+                                     .toArray();
+        QCOMPARE(found.size(), 1);
+        const QByteArray photoPath = retry.object()
+                                         .value(QStringLiteral("photos"))
+                                         .toArray()
+                                         .at(0)
+                                         .toObject()
+                                         .value(QStringLiteral("url"))
+                                         .toString()
+                                         .toLatin1();
+        QCOMPARE(httpExchange(secondPort, "GET", photoPath, ReportTestServer::userToken).status, 200);
+        second.kill();
+        second.waitForFinished(10000);
+    }
+
     // Every /reports path and method of docs/openapi.yaml is served, and the
     // methods it does not list are refused with 405.
     void openapiDocument_matchesServedRoutes()
@@ -763,7 +842,7 @@ private Q_SLOTS:
         for (auto it = documented.begin(); it != documented.end(); ++it) {
             QString path = it.key();
             path.replace(QLatin1String("{id}"), id).replace(QLatin1String("{photoId}"), photoId);
-            for (const QString method : { QStringLiteral("GET"), QStringLiteral("POST"), QStringLiteral("PATCH"),
+            for (const QString &method : { QStringLiteral("GET"), QStringLiteral("POST"), QStringLiteral("PATCH"),
                      QStringLiteral("PUT"), QStringLiteral("DELETE") }) {
                 const HttpAnswer a = httpExchange(server.port(), method.toLatin1(), "/brenmor" + path.toUtf8(),
                     ReportTestServer::adminToken, "application/json", "{}");
@@ -818,5 +897,42 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestReportServer)
+// With NCR_REPORT_SERVE_DB set, this binary is the server of the crash test:
+// it serves the database on a free port (printed as "port N"), and with
+// NCR_REPORT_HOLD_FILE set it creates that file after a filing's commit and
+// never answers, until the test kills it.
+static int serveForCrashTest()
+{
+    ReportTestServer server;
+    QString error;
+    if (!server.start(
+            qEnvironmentVariable("NCR_REPORT_SERVE_DB"), qEnvironmentVariable("NCR_REPORT_SERVE_PHOTOS"), &error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+    }
+    if (qEnvironmentVariableIsSet("NCR_REPORT_HOLD_FILE")) {
+        server.store().afterFileCommit = [marker = qEnvironmentVariable("NCR_REPORT_HOLD_FILE")](std::int64_t) {
+            QFile file(marker);
+            file.open(QIODevice::WriteOnly);
+            file.close();
+            while (true)
+                std::this_thread::sleep_for(std::chrono::hours(1));
+        };
+    }
+    std::printf("port %d\n", server.port());
+    std::fflush(stdout);
+    while (true)
+        std::this_thread::sleep_for(std::chrono::hours(1));
+}
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsSet("NCR_REPORT_SERVE_DB"))
+        return serveForCrashTest();
+    TestReportServer test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_reportserver.moc"
