@@ -629,7 +629,8 @@ private Q_SLOTS:
         }
         QString versions;
         QVERIFY(sql(QStringLiteral("SELECT version FROM schema_version ORDER BY version"), &versions));
-        QVERIFY2(versions == QStringLiteral("[(1,)]") || versions == QStringLiteral("1"), qPrintable(versions));
+        // Every migration the server knows is recorded once (1 catalogues, 3 reports).
+        QVERIFY2(versions == QStringLiteral("[(1,), (3,)]") || versions == QStringLiteral("1\n3"), qPrintable(versions));
 
         QVERIFY(sql(QStringLiteral("INSERT INTO schema_version (version) VALUES (99)"), nullptr));
         CatalogueServerProcess second(url);
