@@ -22,6 +22,7 @@ struct Options
         parser.addOption(users);
         parser.addOption(exportForm);
         parser.addOption(logo);
+        parser.addOption(dataDir);
     }
 
     QCommandLineParser parser;
@@ -39,6 +40,9 @@ struct Options
                                         QStringLiteral("FILE")};
     const QCommandLineOption logo{QStringList{QStringLiteral("logo")},
                                   QStringLiteral("Logo picture (PNG or JPEG) for the workbook."), QStringLiteral("FILE")};
+    const QCommandLineOption dataDir{QStringList{QStringLiteral("data-dir")},
+                                     QStringLiteral("Folder of the local drafts and unsent reports."),
+                                     QStringLiteral("DIR")};
 };
 } // namespace
 
@@ -141,5 +145,7 @@ CommandLine CommandLine::interpret(const QStringList &arguments, bool applyOverr
         settings.setOverride(AppSettings::Key::UserDirectoryPath, parser.value(options.users));
     if (parser.isSet(options.logo))
         settings.setOverride(AppSettings::Key::LogoPath, parser.value(options.logo));
+    if (parser.isSet(options.dataDir))
+        settings.setOverride(AppSettings::Key::DataFolder, parser.value(options.dataDir));
     return cl;
 }

@@ -2,6 +2,7 @@
 
 #include "app/Controllers.h"
 #include "core/network/ProjectNetworkManager.h"
+#include "core/outbox/LocalReports.h"
 #include "core/registry/ControllerRegistry.h"
 #include "core/settings/AppSettings.h"
 
@@ -19,6 +20,8 @@ TestEnv::TestEnv()
     QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
     AppSettings::instance().useFile(m_dir.filePath(QStringLiteral("settings.ini")));
+    // Drafts and the outbox of this binary alone: binaries run side by side.
+    AppSettings::instance().setValue(AppSettings::Key::DataFolder, m_dir.filePath(QStringLiteral("data")));
     freshRegistry();
 }
 
@@ -26,12 +29,18 @@ TestEnv::~TestEnv()
 {
     ControllerRegistry::instance().reset();
     ProjectNetworkManager::resetForTests();
+    LocalReports::resetForTests();
 }
 
 void TestEnv::freshRegistry()
 {
     ControllerRegistry::instance().reset();
     ProjectNetworkManager::resetForTests();
+    // A fresh run also starts without a saved draft or queued reports.
+    LocalReports::resetForTests();
+    const QString data = AppSettings::instance().dataFolder();
+    if (data.startsWith(QDir::tempPath()))
+        QDir(data).removeRecursively();
     registerControllers();
 }
 

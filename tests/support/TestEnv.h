@@ -16,8 +16,8 @@ public:
     QString dir() const { return m_dir.path(); }
     QString path(const QString &name) const { return m_dir.filePath(name); }
 
-    // Empties the registry and the server connection, then registers the
-    // application's factories again (as main does).
+    // Empties the registry, the server connection and the local drafts and
+    // outbox, then registers the application's factories again (as main does).
     static void freshRegistry();
 
 private:

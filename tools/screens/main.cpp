@@ -4,6 +4,7 @@
 
 #include "app/Controllers.h"
 #include "core/network/ProjectNetworkManager.h"
+#include "core/outbox/LocalReports.h"
 #include "core/registry/ControllerRegistry.h"
 #include "core/settings/AppSettings.h"
 #include "ui/common/Navigator.h"
@@ -58,6 +59,9 @@ int main(int argc, char *argv[])
     AppSettings::instance().useFile(tmp.filePath(QStringLiteral("settings.ini")));
     if (qEnvironmentVariableIsSet("NCR_BASE_URL"))
         AppSettings::instance().setOverride(AppSettings::Key::BaseUrl, qEnvironmentVariable("NCR_BASE_URL"));
+    const QString baseUrl = AppSettings::instance().baseUrl();
+    const QString dataDir = tmp.filePath(QStringLiteral("data"));
+    AppSettings::instance().setOverride(AppSettings::Key::DataFolder, dataDir);
     Theme::apply(app);
 
     const QList<QSize> sizes{{200, 800}, {400, 800}, {700, 800}, {900, 800}, {1200, 800}};
@@ -68,6 +72,10 @@ int main(int argc, char *argv[])
         for (const QSize size : sizes) {
             ControllerRegistry::instance().reset();
             ProjectNetworkManager::resetForTests();
+            // Every shot starts without a saved draft or queued reports.
+            LocalReports::resetForTests();
+            QDir(dataDir).removeRecursively();
+            AppSettings::instance().setOverride(AppSettings::Key::BaseUrl, baseUrl);
             registerControllers();
             QMainWindow window;
             auto *nav = new Navigator(&window);

@@ -23,7 +23,7 @@ NewDiscrepancyController::NewDiscrepancyController()
     : _allUsers(builtInUsers())
     , _findingTypes(builtInFindingTypes())
     , _findingValue(QStringLiteral("UYĞUNSUZLUQ"))
-    , _rootOptions{QStringLiteral("Bəli"), QStringLiteral("Xeyir")}
+    , _rootOptions { QStringLiteral("Bəli"), QStringLiteral("Xeyir") }
     , _rootValue(QStringLiteral("Xeyir"))
     , _raisedValue(QStringLiteral("Daxili şöbə"))
     , _raisedList(builtInRaisedList())
@@ -31,65 +31,64 @@ NewDiscrepancyController::NewDiscrepancyController()
     , _sectionList(builtInSectionList())
     , _areaValue(QStringLiteral("1 ULTRASON"))
     , _areaList(initialAreaList())
-{
-}
+    , _draft(ReportDraft::create())
+{ }
 
 NewDiscrepancyController::~NewDiscrepancyController() = default;
 
 QList<UserRef> NewDiscrepancyController::builtInUsers()
 {
-    QStringList names{QStringLiteral("Rovan Dalbeyov"), QStringLiteral("Tagir Mesdanov"),
-                      QStringLiteral("Semir Torqalov")};
-    const QStringList block{QStringLiteral("Orkan Tesmirov"), QStringLiteral("Aqil Vemsurov"),
-                            QStringLiteral("Aqil Vemsurov"),  QStringLiteral("Aqil Vemsurov"),
-                            QStringLiteral("Aqil Vemsurov"),  QStringLiteral("Nidar Kelbinov"),
-                            QStringLiteral("Zoverav rerireraz")};
+    QStringList names { QStringLiteral("Rovan Dalbeyov"), QStringLiteral("Tagir Mesdanov"),
+        QStringLiteral("Semir Torqalov") };
+    const QStringList block { QStringLiteral("Orkan Tesmirov"), QStringLiteral("Aqil Vemsurov"),
+        QStringLiteral("Aqil Vemsurov"), QStringLiteral("Aqil Vemsurov"), QStringLiteral("Aqil Vemsurov"),
+        QStringLiteral("Nidar Kelbinov"), QStringLiteral("Zoverav rerireraz") };
     for (int i = 0; i < 4; ++i)
         names += block;
     QList<UserRef> users;
     users.reserve(names.size());
     for (const QString &name : std::as_const(names))
-        users.append(std::make_shared<const UserModel>(UserModel{name}));
+        users.append(std::make_shared<const UserModel>(UserModel { name }));
     return users;
 }
 
 QStringList NewDiscrepancyController::builtInFindingTypes()
 {
-    return {QStringLiteral("UYĞUNSUZLUQ"), QStringLiteral("POTENSİYAL UYĞ./ RİSK"), QStringLiteral("MÜŞAHİDƏ"),
-            QStringLiteral("ÇOX ƏHƏMİYYƏTLİ"), QStringLiteral("AZ ƏHƏMİYYƏTLİ")};
+    return { QStringLiteral("UYĞUNSUZLUQ"), QStringLiteral("POTENSİYAL UYĞ./ RİSK"), QStringLiteral("MÜŞAHİDƏ"),
+        QStringLiteral("ÇOX ƏHƏMİYYƏTLİ"), QStringLiteral("AZ ƏHƏMİYYƏTLİ") };
 }
 
 QStringList NewDiscrepancyController::builtInRaisedList()
 {
-    return {QStringLiteral("Daxili şöbə"), QStringLiteral("Subpodratçı"), QStringLiteral("Podratçı"),
-            QStringLiteral("Tədarükçü")};
+    return { QStringLiteral("Daxili şöbə"), QStringLiteral("Subpodratçı"), QStringLiteral("Podratçı"),
+        QStringLiteral("Tədarükçü") };
 }
 
 QStringList NewDiscrepancyController::builtInSectionList()
 {
-    return {QStringLiteral("KEYFIYYƏT"), QStringLiteral("SİPRAL"), QStringLiteral("PORTAL"),
-            QStringLiteral("KAPLAMA/\nQUMALAMA")};
+    return { QStringLiteral("KEYFIYYƏT"), QStringLiteral("SİPRAL"), QStringLiteral("PORTAL"),
+        QStringLiteral("KAPLAMA/\nQUMALAMA") };
 }
 
 QStringList NewDiscrepancyController::initialAreaList()
 {
-    return {QStringLiteral("1 ULTRASON"), QStringLiteral("2 ULTRASON"), QStringLiteral("3 ULTRASON"),
-            QStringLiteral("1 İLK GÖZ"),  QStringLiteral("2 İLK GÖZ"),  QStringLiteral("3 İLK GÖZ"),
-            QStringLiteral("RENTGEN")};
+    return { QStringLiteral("1 ULTRASON"), QStringLiteral("2 ULTRASON"), QStringLiteral("3 ULTRASON"),
+        QStringLiteral("1 İLK GÖZ"), QStringLiteral("2 İLK GÖZ"), QStringLiteral("3 İLK GÖZ"),
+        QStringLiteral("RENTGEN") };
 }
 
 QStringList NewDiscrepancyController::areasOf(const QString &section)
 {
     if (section == QStringLiteral("KEYFIYYƏT"))
-        return {QStringLiteral("1 ULTRASON"), QStringLiteral("2 ULTRASON"), QStringLiteral("3 ULTRASON"),
-                QStringLiteral("1 İLK GÖZ"),  QStringLiteral("2 İLK GÖZ"),  QStringLiteral("3 İLK GÖZ"),
-                QStringLiteral("RENTGEN/RENTGEN")};
+        return { QStringLiteral("1 ULTRASON"), QStringLiteral("2 ULTRASON"), QStringLiteral("3 ULTRASON"),
+            QStringLiteral("1 İLK GÖZ"), QStringLiteral("2 İLK GÖZ"), QStringLiteral("3 İLK GÖZ"),
+            QStringLiteral("RENTGEN/RENTGEN") };
     if (section == QStringLiteral("SİPRAL"))
-        return {QStringLiteral("1s"), QStringLiteral("2s"), QStringLiteral("3s"), QStringLiteral("4s")};
+        return { QStringLiteral("1s"), QStringLiteral("2s"), QStringLiteral("3s"), QStringLiteral("4s") };
     if (section == QStringLiteral("PORTAL"))
-        return {QStringLiteral("1p"), QStringLiteral("2p"), QStringLiteral("3p"), QStringLiteral("4p")};
+        return { QStringLiteral("1p"), QStringLiteral("2p"), QStringLiteral("3p"), QStringLiteral("4p") };
     if (section == QStringLiteral("KAPLAMA/\nQUMALAMA"))
-        return {QStringLiteral("1k"), QStringLiteral("2k"), QStringLiteral("3k"), QStringLiteral("4k")};
+        return { QStringLiteral("1k"), QStringLiteral("2k"), QStringLiteral("3k"), QStringLiteral("4k") };
     return {};
 }
 
@@ -132,7 +131,7 @@ void NewDiscrepancyController::onClickRadioButtonRoot(const QString &value)
 void NewDiscrepancyController::uploadImage(const QStringList &chosenPaths)
 {
     for (const QString &path : chosenPaths)
-        _images.append(MyImage{path});
+        _images.append(MyImage { path });
     Q_EMIT update();
 }
 
@@ -180,6 +179,78 @@ void NewDiscrepancyController::deleteUser(const UserRef &person)
         _allUsers.append(person);
     }
     printSelected();
+    Q_EMIT update();
+}
+
+ReportDraft NewDiscrepancyController::snapshot(
+    const QString &title, const QString &description, const QString &standard) const
+{
+    ReportDraft d;
+    d.idempotencyKey = _draft.idempotencyKey;
+    d.createdAtMs = _draft.createdAtMs;
+    d.initiator = initiator();
+    d.title = title;
+    d.description = description;
+    d.standard = standard;
+    for (const UserRef &user : _selectedUsers)
+        d.persons.append(user->name);
+    d.raised = _raisedValue;
+    d.section = _sectionValue;
+    d.area = _areaValue;
+    d.finding = _findingValue;
+    d.root = _rootValue;
+    for (const MyImage &image : _images)
+        d.photoPaths.append(image.path);
+    return d;
+}
+
+void NewDiscrepancyController::resetChoices()
+{
+    for (const UserRef &user : std::as_const(_selectedUsers))
+        _allUsers.append(user);
+    _selectedUsers.clear();
+    _filteredUsers.clear();
+    _images.clear();
+    _findingValue = QStringLiteral("UYĞUNSUZLUQ");
+    _rootValue = QStringLiteral("Xeyir");
+    _raisedValue = QStringLiteral("Daxili şöbə");
+    _sectionValue = QStringLiteral("KEYFIYYƏT");
+    _areaValue = QStringLiteral("1 ULTRASON");
+    _areaList = initialAreaList();
+}
+
+void NewDiscrepancyController::restore(const ReportDraft &draft)
+{
+    resetChoices();
+    _draft = draft;
+    _findingValue = draft.finding;
+    _rootValue = draft.root;
+    _raisedValue = draft.raised;
+    _sectionValue = draft.section;
+    const QStringList areas = areasOf(draft.section);
+    // The first area list of the form differs from the one a section choice
+    // builds ("RENTGEN"): keep whichever offers the saved area.
+    if (!areas.isEmpty() && (areas.contains(draft.area) || !_areaList.contains(draft.area)))
+        _areaList = areas;
+    _areaValue = draft.area;
+    for (const QString &name : draft.persons) {
+        const auto it
+            = std::find_if(_allUsers.cbegin(), _allUsers.cend(), [&name](const UserRef &u) { return u->name == name; });
+        if (it == _allUsers.cend())
+            continue; // a person no longer offered is not invented
+        const UserRef person = *it;
+        _selectedUsers.append(person);
+        removeRecord(_allUsers, person);
+    }
+    for (const QString &path : draft.photoPaths)
+        _images.append(MyImage { path });
+    Q_EMIT update();
+}
+
+void NewDiscrepancyController::clearDraft()
+{
+    resetChoices();
+    _draft = ReportDraft::create();
     Q_EMIT update();
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/newreport/MyImage.h"
 #include "core/newreport/UserModel.h"
+#include "core/outbox/ReportDraft.h"
 #include "core/registry/Controller.h"
 
 #include <QList>
@@ -65,8 +66,22 @@ public:
     // Unchooses that person record: it goes back to the end of the pool.
     void deleteUser(const UserRef &person);
 
+    // The draft as it stands, with the form's three typed texts, under the
+    // draft's idempotency key.
+    ReportDraft snapshot(const QString &title, const QString &description, const QString &standard) const;
+    // Puts a saved draft back: choices, persons (the first unchosen record of
+    // each name) and pictures, and takes over its key.
+    void restore(const ReportDraft &draft);
+    // Starts a new draft: every choice, person and picture as at the start,
+    // and a new key.
+    void clearDraft();
+    QString draftKey() const { return _draft.idempotencyKey; }
+    // The initiator the form shows ("Aşkralayan/Initiator").
+    static QString initiator() { return QStringLiteral("Rovan Dalbeyov"); }
+
 private:
     void printSelected() const;
+    void resetChoices();
 
     QList<UserRef> _selectedUsers;
     QList<UserRef> _filteredUsers;
@@ -82,4 +97,5 @@ private:
     QStringList _sectionList;
     QString _areaValue;
     QStringList _areaList;
+    ReportDraft _draft; // only its key and creation time are used here
 };

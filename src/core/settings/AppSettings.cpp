@@ -8,7 +8,10 @@
 #include <QUrl>
 
 namespace {
-QString defaultBaseUrl() { return QStringLiteral("http://127.0.0.1:8080/brenmor"); }
+QString defaultBaseUrl()
+{
+    return QStringLiteral("http://127.0.0.1:8080/brenmor");
+}
 
 QString defaultUserDirectory()
 {
@@ -25,7 +28,10 @@ QString defaultLogoPath()
 #endif
 }
 
-QString defaultWindowsOutput() { return QStringLiteral("C:\\Users\\Rovan\\Desktop\\excel\\rovan.xlsx"); }
+QString defaultWindowsOutput()
+{
+    return QStringLiteral("C:\\Users\\Rovan\\Desktop\\excel\\rovan.xlsx");
+}
 
 // The catalogue server serves the two sample pictures at /static/ on its own
 // root, whatever path the catalogues live under, so they follow the server in
@@ -36,7 +42,7 @@ QStringList defaultPictureUrls(const QString &baseUrl)
     if (!server.isValid() || server.host().isEmpty())
         server = QUrl(defaultBaseUrl());
     const QString root = server.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment).toString();
-    return {root + QStringLiteral("/static/sample-1.jpg"), root + QStringLiteral("/static/sample-2.jpg")};
+    return { root + QStringLiteral("/static/sample-1.jpg"), root + QStringLiteral("/static/sample-2.jpg") };
 }
 } // namespace
 
@@ -47,23 +53,31 @@ AppSettings &AppSettings::instance()
 }
 
 AppSettings::AppSettings()
-    : m_settings(std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
-                                             QStringLiteral("NcrDesk"), QStringLiteral("ncrdesk")))
-{
-}
+    : m_settings(std::make_unique<QSettings>(
+        QSettings::IniFormat, QSettings::UserScope, QStringLiteral("NcrDesk"), QStringLiteral("ncrdesk")))
+{ }
 
 AppSettings::~AppSettings() = default;
 
 QString AppSettings::keyName(Key key)
 {
     switch (key) {
-    case Key::BaseUrl: return QStringLiteral("server/baseUrl");
-    case Key::UserDirectoryPath: return QStringLiteral("signin/userDirectoryPath");
-    case Key::LogoPath: return QStringLiteral("export/logoPath");
-    case Key::WindowsOutputPath: return QStringLiteral("export/windowsOutputPath");
-    case Key::SamplePictureUrls: return QStringLiteral("report/samplePictureUrls");
-    case Key::SamplePermissionPassword: return QStringLiteral("sample/permissionPassword");
-    case Key::SampleProfilePassword: return QStringLiteral("sample/profilePassword");
+    case Key::BaseUrl:
+        return QStringLiteral("server/baseUrl");
+    case Key::UserDirectoryPath:
+        return QStringLiteral("signin/userDirectoryPath");
+    case Key::LogoPath:
+        return QStringLiteral("export/logoPath");
+    case Key::WindowsOutputPath:
+        return QStringLiteral("export/windowsOutputPath");
+    case Key::SamplePictureUrls:
+        return QStringLiteral("report/samplePictureUrls");
+    case Key::SamplePermissionPassword:
+        return QStringLiteral("sample/permissionPassword");
+    case Key::SampleProfilePassword:
+        return QStringLiteral("sample/profilePassword");
+    case Key::DataFolder:
+        return QStringLiteral("storage/dataFolder");
     }
     return {};
 }
@@ -71,14 +85,23 @@ QString AppSettings::keyName(Key key)
 QVariant AppSettings::defaultValue(Key key) const
 {
     switch (key) {
-    case Key::BaseUrl: return defaultBaseUrl();
-    case Key::UserDirectoryPath: return defaultUserDirectory();
-    case Key::LogoPath: return defaultLogoPath();
-    case Key::WindowsOutputPath: return defaultWindowsOutput();
-    case Key::SamplePictureUrls: return defaultPictureUrls(baseUrl());
+    case Key::BaseUrl:
+        return defaultBaseUrl();
+    case Key::UserDirectoryPath:
+        return defaultUserDirectory();
+    case Key::LogoPath:
+        return defaultLogoPath();
+    case Key::WindowsOutputPath:
+        return defaultWindowsOutput();
+    case Key::SamplePictureUrls:
+        return defaultPictureUrls(baseUrl());
     // Sample data only: eight small letters each, never printed or shown unmasked.
-    case Key::SamplePermissionPassword: return QStringLiteral("parolkod");
-    case Key::SampleProfilePassword: return QStringLiteral("sifrekod");
+    case Key::SamplePermissionPassword:
+        return QStringLiteral("parolkod");
+    case Key::SampleProfilePassword:
+        return QStringLiteral("sifrekod");
+    case Key::DataFolder:
+        return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     }
     return {};
 }

@@ -17,13 +17,14 @@ class AppSettings final : public QObject
     Q_OBJECT
 public:
     enum class Key {
-        BaseUrl,           // catalogue server base address, path included
+        BaseUrl, // catalogue server base address, path included
         UserDirectoryPath, // JSON user directory used at sign-in
-        LogoPath,          // picture placed at A1 of the exported workbook
+        LogoPath, // picture placed at A1 of the exported workbook
         WindowsOutputPath, // where the workbook is written on Windows
         SamplePictureUrls, // the two sample picture addresses of the report detail
         SamplePermissionPassword, // sample password of the built-in permission rows (never shown)
-        SampleProfilePassword,    // sample password of the profile page (shown only as bullets)
+        SampleProfilePassword, // sample password of the profile page (shown only as bullets)
+        DataFolder, // local database of drafts and unsent reports, with their photos
     };
     Q_ENUM(Key)
 
@@ -49,6 +50,7 @@ public:
     QString userDirectoryPath() const { return text(Key::UserDirectoryPath); }
     QString logoPath() const { return text(Key::LogoPath); }
     QString windowsOutputPath() const { return text(Key::WindowsOutputPath); }
+    QString dataFolder() const { return text(Key::DataFolder); }
     QStringList samplePictureUrls() const { return value(Key::SamplePictureUrls).toStringList(); }
 
     ~AppSettings() override;

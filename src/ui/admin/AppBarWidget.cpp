@@ -1,5 +1,6 @@
 #include "ui/admin/AppBarWidget.h"
 
+#include "core/outbox/LocalReports.h"
 #include "ui/admin/AdminRoutes.h"
 #include "ui/common/Icons.h"
 #include "ui/common/Navigator.h"
@@ -7,7 +8,9 @@
 #include "ui/common/WindowResizeHook.h"
 
 #include <QHBoxLayout>
+#include <QMessageBox>
 #include <QPainter>
+#include <QPointer>
 #include <QToolButton>
 
 AppBarWidget::AppBarWidget(int pageKind, QWidget *parent)
@@ -25,6 +28,36 @@ AppBarWidget::AppBarWidget(int pageKind, QWidget *parent)
     row->addWidget(m_back);
     row->addWidget(m_menu);
     row->addStretch(1);
+    if (m_pageKind == 0) {
+        // Reports that wait in the outbox, with a press sending them at once.
+        m_outbox = new QToolButton(this);
+        m_outbox->setObjectName(QStringLiteral("outboxButton"));
+        m_outbox->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        m_outbox->setToolTip(QStringLiteral("İndi göndər"));
+        m_outbox->setCursor(Qt::PointingHandCursor);
+        m_outbox->setStyleSheet(
+            QStringLiteral("QToolButton{color:white;background:#B26A00;border:none;border-radius:12px;"
+                           "padding:4px 10px;font-weight:bold;}"
+                           "QToolButton:hover{background:#C77700;}"));
+        row->addWidget(m_outbox);
+        ReportOutbox &outbox = LocalReports::instance().outbox();
+        connect(m_outbox, &QToolButton::clicked, this, [] { LocalReports::instance().outbox().sendNow(); });
+        connect(&outbox, &ReportOutbox::countChanged, this, &AppBarWidget::showOutboxCount);
+        connect(&outbox, &ReportOutbox::sessionExpired, this, [] {
+            Navigator *nav = Navigator::current();
+            if (!nav)
+                return;
+            // What the user typed stays in the saved draft and the outbox.
+            QWidget *login = makeLoginScreen();
+            nav->clearAndShow(login);
+            auto *box = new QMessageBox(QMessageBox::Information, QStringLiteral("Sessiya"),
+                QStringLiteral("Sessiyanın vaxtı bitdi, yenidən daxil olun"), QMessageBox::Ok, login);
+            box->setObjectName(QStringLiteral("sessionExpiredBox"));
+            box->setAttribute(Qt::WA_DeleteOnClose);
+            box->open();
+        });
+        showOutboxCount(outbox.count());
+    }
     row->addWidget(m_newReport);
     row->addWidget(m_logout);
 
@@ -67,6 +100,13 @@ void AppBarWidget::relayout()
     m_menu->setVisible(m_pageKind == 0 && !wide);
     m_newReport->setVisible(m_pageKind == 0);
     m_logout->setVisible(m_pageKind == 0);
+}
+
+void AppBarWidget::showOutboxCount(int count)
+{
+    m_outbox->setText(QStringLiteral("Hələ göndərilməyib: %1").arg(count));
+    m_outbox->setAccessibleName(QStringLiteral("Hələ göndərilməyib: %1. İndi göndər").arg(count));
+    m_outbox->setVisible(count > 0);
 }
 
 void AppBarWidget::paintEvent(QPaintEvent *)

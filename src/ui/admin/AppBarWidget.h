@@ -24,6 +24,7 @@ protected:
 
 private:
     void relayout();
+    void showOutboxCount(int count);
     QToolButton *makeButton(int glyph, int size, const QString &objectName, const QString &name);
 
     int m_pageKind;
@@ -31,4 +32,5 @@ private:
     QToolButton *m_menu;
     QToolButton *m_newReport;
     QToolButton *m_logout;
+    QToolButton *m_outbox = nullptr; // "Hələ göndərilməyib: N", on the admin shell only
 };

@@ -1,6 +1,7 @@
 #include "ui/login/SignInNavigation.h"
 
 #include "core/inbox/DrawerWidgetController.h"
+#include "core/outbox/LocalReports.h"
 #include "core/registry/ControllerRegistry.h"
 #include "ui/admin/AdminPage.h"
 #include "ui/common/Navigator.h"
@@ -28,5 +29,8 @@ void SignInNavigation::go(LoginScreenController::Route route)
     Navigator *navigator = Navigator::current();
     if (!navigator || route == LoginScreenController::Route::Stay)
         return;
+    // A signed-in user renews the session: reports held back by an expired one go on.
+    if (route == LoginScreenController::Route::AdminPage || route == LoginScreenController::Route::UserPage)
+        LocalReports::instance().outbox().resume();
     navigator->replace(makeScreen(route));
 }

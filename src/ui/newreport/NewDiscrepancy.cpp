@@ -1,6 +1,9 @@
 #include "ui/newreport/NewDiscrepancy.h"
 
 #include "core/newreport/NewDiscrepancyController.h"
+#include "core/newreport/ReportFormCheck.h"
+#include "core/outbox/DraftAutosave.h"
+#include "core/outbox/LocalReports.h"
 #include "core/registry/ControllerRegistry.h"
 #include "ui/common/AppConstantsColor.h"
 #include "ui/common/FileDialogs.h"
@@ -22,12 +25,16 @@
 #include "ui/newreport/elements/CustomertextFormField.h"
 
 #include <QDate>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPixmapCache>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -51,8 +58,8 @@ QLabel *headingBar(const QString &text, QWidget *parent)
     auto *bar = new QLabel(text, parent);
     bar->setObjectName(QStringLiteral("headingBar"));
     bar->setAlignment(Qt::AlignCenter);
-    bar->setStyleSheet(QStringLiteral("background: %1; color: white; font-weight: bold; padding: 8px;")
-                           .arg(kHeading.name()));
+    bar->setStyleSheet(
+        QStringLiteral("background: %1; color: white; font-weight: bold; padding: 8px;").arg(kHeading.name()));
     return bar;
 }
 
@@ -62,8 +69,9 @@ QPushButton *textButton(const QString &text, QWidget *parent, const QString &obj
     b->setObjectName(objectName);
     b->setFlat(true);
     b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet(QStringLiteral("QPushButton { color: #143C66; font-weight: bold; border: none; padding: 6px 12px; }"
-                                    "QPushButton:hover, QPushButton:focus { background: #E3EAF2; }"));
+    b->setStyleSheet(
+        QStringLiteral("QPushButton { color: #143C66; font-weight: bold; border: none; padding: 6px 12px; }"
+                       "QPushButton:hover, QPushButton:focus { background: #E3EAF2; }"));
     return b;
 }
 
@@ -133,33 +141,33 @@ NewDiscrepancy::NewDiscrepancy(QWidget *parent)
     m_formLayout->setSpacing(8);
 
     auto field = [this](const QString &label, TextEditingController *holder, const QString &name) {
-        auto *f = new CustomertextFormField(label, AutovalidateMode::OnUserInteraction, &NewDiscrepancy::lengthRule,
-                                            holder, m_form);
+        auto *f = new CustomertextFormField(
+            label, AutovalidateMode::OnUserInteraction, &NewDiscrepancy::lengthRule, holder, m_form);
         f->setObjectName(name);
         return f;
     };
 
-    m_formLayout->addWidget(dateAndWho());                                                             // 1
-    m_formLayout->addWidget(divider());                                                                // 2
-    m_formLayout->addWidget(personsCard());                                                            // 3
-    m_formLayout->addWidget(divider());                                                                // 4
-    m_formLayout->addWidget(buildDropdownButton());                                                    // 5
-    m_formLayout->addWidget(divider());                                                                // 6
+    m_formLayout->addWidget(dateAndWho()); // 1
+    m_formLayout->addWidget(divider()); // 2
+    m_formLayout->addWidget(personsCard()); // 3
+    m_formLayout->addWidget(divider()); // 4
+    m_formLayout->addWidget(buildDropdownButton()); // 5
+    m_formLayout->addWidget(divider()); // 6
     m_formLayout->addWidget(field(QStringLiteral("Xəta başlığı"), titleController, QStringLiteral("titleField"))); // 7
-    m_formLayout->addWidget(divider());                                                                // 8
-    m_formLayout->addWidget(new CustomerCenterText(QStringLiteral("TAPINTININ AÇIQLAMASI"), m_form));  // 9
-    auto *finding = buildDescriptionOfFinding();                                                       // 10
+    m_formLayout->addWidget(divider()); // 8
+    m_formLayout->addWidget(new CustomerCenterText(QStringLiteral("TAPINTININ AÇIQLAMASI"), m_form)); // 9
+    auto *finding = buildDescriptionOfFinding(); // 10
     finding->layout()->addWidget(
         field(QStringLiteral("Açıqlama"), descriptionController, QStringLiteral("descriptionField")));
     finding->layout()->addWidget(
         field(QStringLiteral("Standart və Maddə №"), standardController, QStringLiteral("standardField")));
     m_formLayout->addWidget(finding);
-    m_formLayout->addWidget(divider());                                                                // 11
-    m_formLayout->addWidget(new CustomerCenterText(QStringLiteral("KÖK SƏBƏB ANALİZİ"), m_form));      // 12
-    m_formLayout->addWidget(buildRoot());                                                              // 13
-    m_formLayout->addWidget(divider());                                                                // 14
-    m_formLayout->addWidget(buildLoadingImages());                                                     // 15
-    m_formLayout->addWidget(buildSendAndCancellBUtton());                                              // 16
+    m_formLayout->addWidget(divider()); // 11
+    m_formLayout->addWidget(new CustomerCenterText(QStringLiteral("KÖK SƏBƏB ANALİZİ"), m_form)); // 12
+    m_formLayout->addWidget(buildRoot()); // 13
+    m_formLayout->addWidget(divider()); // 14
+    m_formLayout->addWidget(buildLoadingImages()); // 15
+    m_formLayout->addWidget(buildSendAndCancellBUtton()); // 16
     m_formLayout->addStretch();
     m_body->setWidget(m_form);
 
@@ -168,24 +176,56 @@ NewDiscrepancy::NewDiscrepancy(QWidget *parent)
     rebuildFindingRadios();
     rebuildRootRadios();
     rebuildPictures();
+    m_autosave = new DraftAutosave(
+        &LocalReports::instance().store(), [this] { return currentDraft(); }, this);
     connect(&m_controller, &Controller::update, this, [this] {
         rebuildChips();
         rebuildDropdowns();
         rebuildFindingRadios();
         rebuildRootRadios();
         rebuildPictures();
+        if (m_checked)
+            showProblems();
+        if (!m_restoring)
+            m_autosave->touch();
     });
+    for (TextEditingController *holder : { titleController, descriptionController, standardController })
+        connect(holder, &TextEditingController::textChanged, this, [this] {
+            if (!m_restoring)
+                m_autosave->touch();
+        });
+    connectOutbox();
     // The form's padding, card widths and picture strip follow the window.
     new WindowResizeHook(this, [this] { applyWindowSize(); });
+    // Asked once the form is on screen, so the question has a window to stand over.
+    QTimer::singleShot(0, this, &NewDiscrepancy::offerSavedDraft);
 }
 
-NewDiscrepancy::~NewDiscrepancy() = default;
+NewDiscrepancy::~NewDiscrepancy()
+{
+    // Closing the form keeps what was typed in the last moment too.
+    m_autosave->flush();
+}
+
+ReportDraft NewDiscrepancy::currentDraft() const
+{
+    return m_controller.snapshot(titleController->text(), descriptionController->text(), standardController->text());
+}
+
+QLabel *NewDiscrepancy::problemLabel(QWidget *parent, const QString &objectName)
+{
+    // The same look as the message under a text field.
+    auto *label = new QLabel(parent);
+    label->setObjectName(objectName);
+    label->setWordWrap(true);
+    label->setStyleSheet(QStringLiteral("color: #FF8A80; padding: 2px 5px 0 5px;"));
+    label->hide();
+    return label;
+}
 
 std::optional<QString> NewDiscrepancy::lengthRule(const QString &text)
 {
-    if (text.size() < 3)
-        return QStringLiteral("Ən az 3 hərf olmalıdır");
-    return std::nullopt;
+    return ReportFormCheck::minimumLength(text);
 }
 
 QWidget *NewDiscrepancy::divider()
@@ -202,8 +242,8 @@ QWidget *NewDiscrepancy::dateAndWho()
     auto *box = new QWidget(m_form);
     box->setObjectName(QStringLiteral("dateAndWho"));
     auto *flow = new FlowLayout(box, 8, 8);
-    auto *date = new CustomerCard(QStringLiteral("Tarix/Date"),
-                                  QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")), box);
+    auto *date = new CustomerCard(
+        QStringLiteral("Tarix/Date"), QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")), box);
     date->setObjectName(QStringLiteral("dateCard"));
     auto *who = new CustomerCard(QStringLiteral("Aşkralayan/Initiator"), QStringLiteral("Rovan Dalbeyov"), box);
     who->setObjectName(QStringLiteral("initiatorCard"));
@@ -239,6 +279,10 @@ QWidget *NewDiscrepancy::personsCard()
     add->setCursor(Qt::PointingHandCursor);
     col->addWidget(add);
     flow->addWidget(who);
+    // Beside the plus button, in the dark red the white cards use.
+    m_personsProblem = problemLabel(card, QStringLiteral("personsProblem"));
+    m_personsProblem->setStyleSheet(QStringLiteral("color: #C62828;"));
+    flow->addWidget(m_personsProblem);
     connect(add, &QToolButton::clicked, this, [this] {
         m_controller.runFilter();
         buidlAddPersonDialog();
@@ -253,7 +297,8 @@ void NewDiscrepancy::rebuildChips()
     for (CustomerChip *chip : old)
         discard(chip);
     for (const UserRef &person : m_controller.selectedUsers()) {
-        auto *chip = new CustomerChip(person->name, [this, person] { m_controller.deleteUser(person); }, m_chipsHost);
+        auto *chip = new CustomerChip(
+            person->name, [this, person] { m_controller.deleteUser(person); }, m_chipsHost);
         m_chipsHost->layout()->addWidget(chip);
         chip->show();
     }
@@ -280,9 +325,9 @@ QWidget *NewDiscrepancy::buildDropdownButton()
         void (NewDiscrepancyController::*set)(const QString &);
     };
     const DropDownRow dropDownRows[] = {
-        {QStringLiteral("Adiyyatı"), QStringLiteral("raisedComboBox"), 8, &NewDiscrepancyController::setRaised},
-        {QStringLiteral("Bölmə"), QStringLiteral("sectionComboBox"), 10, &NewDiscrepancyController::setSection},
-        {QStringLiteral("Sahə"), QStringLiteral("areaComboBox"), 10, &NewDiscrepancyController::setArea},
+        { QStringLiteral("Adiyyatı"), QStringLiteral("raisedComboBox"), 8, &NewDiscrepancyController::setRaised },
+        { QStringLiteral("Bölmə"), QStringLiteral("sectionComboBox"), 10, &NewDiscrepancyController::setSection },
+        { QStringLiteral("Sahə"), QStringLiteral("areaComboBox"), 10, &NewDiscrepancyController::setArea },
     };
     for (const DropDownRow &row : dropDownRows) {
         QFrame *card = whiteCard(box, row.name + QStringLiteral("Card"));
@@ -300,6 +345,15 @@ QWidget *NewDiscrepancy::buildDropdownButton()
         combo->setAccessibleName(row.caption);
         caption->setBuddy(combo);
         col->addWidget(combo);
+        if (row.set == &NewDiscrepancyController::setSection || row.set == &NewDiscrepancyController::setArea) {
+            // On the white card the problem needs the darker red to be read.
+            QLabel *problem = problemLabel(card,
+                row.name == QStringLiteral("sectionComboBox") ? QStringLiteral("sectionProblem")
+                                                              : QStringLiteral("areaProblem"));
+            problem->setStyleSheet(QStringLiteral("color: #C62828;"));
+            col->addWidget(problem);
+            (row.name == QStringLiteral("sectionComboBox") ? m_sectionProblem : m_areaProblem) = problem;
+        }
         const auto set = row.set;
         connect(combo, &QComboBox::activated, this, [this, combo, set](int index) {
             const QString value = combo->itemText(index);
@@ -314,11 +368,11 @@ QWidget *NewDiscrepancy::buildDropdownButton()
 void NewDiscrepancy::rebuildDropdowns()
 {
     setEntries(m_dropdownHost->findChild<ShrinkingComboBox *>(QStringLiteral("raisedComboBox")),
-               m_controller.raisedList(), m_controller.raisedValue());
+        m_controller.raisedList(), m_controller.raisedValue());
     setEntries(m_dropdownHost->findChild<ShrinkingComboBox *>(QStringLiteral("sectionComboBox")),
-               m_controller.sectionList(), m_controller.sectionValue());
-    setEntries(m_dropdownHost->findChild<ShrinkingComboBox *>(QStringLiteral("areaComboBox")),
-               m_controller.areaList(), m_controller.areaValue());
+        m_controller.sectionList(), m_controller.sectionValue());
+    setEntries(m_dropdownHost->findChild<ShrinkingComboBox *>(QStringLiteral("areaComboBox")), m_controller.areaList(),
+        m_controller.areaValue());
 }
 
 QWidget *NewDiscrepancy::buildDescriptionOfFinding()
@@ -451,18 +505,49 @@ void NewDiscrepancy::rebuildPictures()
 
 QWidget *NewDiscrepancy::buildSendAndCancellBUtton()
 {
-    auto *row = new QWidget(m_form);
-    row->setObjectName(QStringLiteral("sendAndCancel"));
+    auto *box = new QWidget(m_form);
+    box->setObjectName(QStringLiteral("sendAndCancel"));
+    auto *row = new QWidget(box);
+    row->setObjectName(QStringLiteral("sendAndCancelRow"));
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    auto *send = new CustomerButton(QStringLiteral("Göndər"), AppConstantsColor::confirmButtonGreen(), [] {}, row);
+    auto *send = new CustomerButton(
+        QStringLiteral("Göndər"), AppConstantsColor::confirmButtonGreen(), [this] { this->send(); }, row);
     send->setObjectName(QStringLiteral("sendButton"));
-    auto *cancel = new CustomerButton(QStringLiteral("Ləğv et"), AppConstantsColor::cancelButtonRed(), [] {}, row);
+    auto *cancel = new CustomerButton(
+        QStringLiteral("Ləğv et"), AppConstantsColor::cancelButtonRed(), [this] { this->cancel(); }, row);
     cancel->setObjectName(QStringLiteral("cancelButton"));
     layout->addWidget(send);
     layout->addWidget(cancel);
-    return row;
+    m_send = send;
+    m_cancel = cancel;
+
+    // Under the buttons: the upload's progress and what became of the report.
+    auto *col = new QVBoxLayout(box);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(4);
+    col->addWidget(row);
+    m_progress = new QProgressBar(box);
+    m_progress->setObjectName(QStringLiteral("sendProgress"));
+    m_progress->setAccessibleName(QStringLiteral("Göndərilmə gedişi"));
+    m_progress->setRange(0, 100);
+    m_progress->setTextVisible(true);
+    m_progress->setFormat(QStringLiteral("%p%"));
+    m_progress->setFixedHeight(18);
+    m_progress->setStyleSheet(QStringLiteral("QProgressBar { background: white; border: none; border-radius: 3px;"
+                                             " color: #143C66; text-align: center; margin: 0 8px; }"
+                                             "QProgressBar::chunk { background: %1; border-radius: 3px; }")
+                                  .arg(AppConstantsColor::confirmButtonGreen().name()));
+    m_progress->hide();
+    col->addWidget(m_progress);
+    m_status = new QLabel(box);
+    m_status->setObjectName(QStringLiteral("sendStatus"));
+    m_status->setWordWrap(true);
+    m_status->setAlignment(Qt::AlignCenter);
+    m_status->hide();
+    col->addWidget(m_status);
+    return box;
 }
 
 void NewDiscrepancy::upload()
@@ -484,10 +569,235 @@ void NewDiscrepancy::applyWindowSize()
     m_body->setVisible(!ResponsiveLayout::isTinyLimit(ws));
     const int pad = static_cast<int>(ws.height() * 0.02);
     m_formLayout->setContentsMargins(pad, pad, pad, pad);
-    const int content = std::max(0, static_cast<int>(ws.width()) - 2 * pad - m_body->verticalScrollBar()->sizeHint().width());
+    const int content
+        = std::max(0, static_cast<int>(ws.width()) - 2 * pad - m_body->verticalScrollBar()->sizeHint().width());
     const int cardWidth = std::max(1, std::min(kDropdownCardWidth, content));
     for (QWidget *card : m_dropdownHost->findChildren<QFrame *>(Qt::FindDirectChildrenOnly))
         card->setFixedWidth(cardWidth);
     if (m_stripArea)
         m_stripArea->setFixedHeight(std::max(kTileSize + 40, static_cast<int>(ws.height() * 0.22)));
+}
+
+bool NewDiscrepancy::showProblems()
+{
+    ReportFormCheck::Input input;
+    input.title = titleController->text();
+    input.description = descriptionController->text();
+    input.standard = standardController->text();
+    input.personCount = static_cast<int>(m_controller.selectedUsers().size());
+    input.section = m_controller.sectionValue();
+    input.sectionList = m_controller.sectionList();
+    input.area = m_controller.areaValue();
+    input.areaList = m_controller.areaList();
+    const QList<ReportFormCheck::Problem> problems = ReportFormCheck::check(input);
+
+    auto messageFor = [&problems](ReportFormCheck::Field field) {
+        for (const auto &p : problems)
+            if (p.field == field)
+                return p.message;
+        return QString();
+    };
+    auto show = [](QLabel *label, const QString &message) {
+        label->setText(message);
+        label->setVisible(!message.isEmpty());
+    };
+    show(m_personsProblem, messageFor(ReportFormCheck::Field::Persons));
+    show(m_sectionProblem, messageFor(ReportFormCheck::Field::Section));
+    show(m_areaProblem, messageFor(ReportFormCheck::Field::Area));
+    auto *title = m_form->findChild<CustomertextFormField *>(QStringLiteral("titleField"));
+    auto *description = m_form->findChild<CustomertextFormField *>(QStringLiteral("descriptionField"));
+    // The text fields keep the message their own rule shows while typing,
+    // unless the check found a problem there.
+    const QString titleMessage = messageFor(ReportFormCheck::Field::Title);
+    if (!titleMessage.isEmpty())
+        title->showMessage(titleMessage);
+    const QString descriptionMessage = messageFor(ReportFormCheck::Field::Description);
+    if (!descriptionMessage.isEmpty())
+        description->showMessage(descriptionMessage);
+    const QString standardMessage = messageFor(ReportFormCheck::Field::Standard);
+    if (!standardMessage.isEmpty())
+        m_form->findChild<CustomertextFormField *>(QStringLiteral("standardField"))->showMessage(standardMessage);
+    return problems.isEmpty();
+}
+
+void NewDiscrepancy::send()
+{
+    if (!m_sendingKey.isEmpty())
+        return; // one report at a time from the form
+    m_checked = true;
+    if (!showProblems()) {
+        // Bring the first problem into view.
+        for (QWidget *w : { static_cast<QWidget *>(m_personsProblem), static_cast<QWidget *>(m_sectionProblem),
+                 static_cast<QWidget *>(m_areaProblem) })
+            if (w->isVisibleTo(m_form)) {
+                m_body->ensureWidgetVisible(w);
+                return;
+            }
+        if (auto *title = m_form->findChild<CustomertextFormField *>(QStringLiteral("titleField")))
+            m_body->ensureWidgetVisible(title);
+        return;
+    }
+    ReportDraft draft = currentDraft();
+    draft.date = QDate::currentDate().toString(Qt::ISODate); // the form's "Tarix/Date" when filed
+    m_autosave->flush(); // the draft on disk matches what is filed until the outbox has it
+    m_sendingKey = draft.idempotencyKey;
+    m_sendingBytes = 0;
+    for (const MyImage &image : m_controller.images())
+        m_sendingBytes += QFileInfo(image.path).size();
+    setSending(true);
+    showStatus(QString(), true);
+    LocalReports::instance().outbox().file(draft);
+}
+
+void NewDiscrepancy::connectOutbox()
+{
+    ReportOutbox &outbox = LocalReports::instance().outbox();
+    connect(&outbox, &ReportOutbox::queued, this, [this](const QString &key) {
+        if (key != m_sendingKey)
+            return;
+        // The report is safe in the outbox: the form is free for the next one.
+        clearForm();
+    });
+    connect(&outbox, &ReportOutbox::queueFailed, this, [this](const QString &key, const QString &message) {
+        if (key != m_sendingKey)
+            return;
+        m_sendingKey.clear();
+        setSending(false);
+        showStatus(QStringLiteral("Hesabat göndərilmədi: %1").arg(message), false);
+    });
+    connect(&outbox, &ReportOutbox::progress, this, [this](const QString &key, qint64 sent, qint64 total) {
+        if (key != m_sendingKey || total <= 0)
+            return;
+        m_progress->setVisible(total >= kProgressBarBytes);
+        m_progress->setValue(static_cast<int>(sent * 100 / total));
+    });
+    connect(&outbox, &ReportOutbox::delivered, this, [this](const QString &key) {
+        if (key != m_sendingKey)
+            return;
+        m_sendingKey.clear();
+        setSending(false);
+        showStatus(QStringLiteral("Göndərildi. Hesabat serverdə \"Gözləyən\" vəziyyətindədir."), true);
+    });
+    connect(&outbox, &ReportOutbox::attemptFailed, this,
+        [this](const QString &key, const QString &message, bool willRetry) {
+            if (key != m_sendingKey)
+                return;
+            m_sendingKey.clear();
+            setSending(false);
+            showStatus(willRetry ? QStringLiteral("Hələ göndərilməyib: server cavab vermir. Hesabat saxlanıldı və "
+                                                  "server cavab verən kimi özü göndəriləcək.")
+                                 : QStringLiteral("Server hesabatı qəbul etmədi: %1").arg(message),
+                false);
+        });
+}
+
+void NewDiscrepancy::setSending(bool sending)
+{
+    m_send->button()->setEnabled(!sending);
+    m_send->button()->setText(sending ? QStringLiteral("Göndərilir…") : QStringLiteral("Göndər"));
+    m_send->button()->setAccessibleName(m_send->button()->text());
+    if (!sending)
+        m_progress->hide();
+    else if (m_sendingBytes >= kProgressBarBytes) {
+        m_progress->setValue(0);
+        m_progress->show();
+    }
+}
+
+void NewDiscrepancy::showStatus(const QString &text, bool good)
+{
+    m_status->setText(text);
+    m_status->setStyleSheet(good
+            ? QStringLiteral("color: white; background: #2E7D32; border-radius: 4px; padding: 6px;")
+            : QStringLiteral("color: white; background: #B26A00; border-radius: 4px; padding: 6px;"));
+    m_status->setVisible(!text.isEmpty());
+}
+
+void NewDiscrepancy::clearForm()
+{
+    m_restoring = true;
+    m_autosave->cancel();
+    titleController->clear();
+    descriptionController->clear();
+    standardController->clear();
+    m_controller.clearDraft();
+    m_restoring = false;
+    m_checked = false;
+    for (QLabel *l : { m_personsProblem, m_sectionProblem, m_areaProblem })
+        l->hide();
+    for (auto *f : m_form->findChildren<CustomertextFormField *>())
+        f->showMessage(QString());
+}
+
+void NewDiscrepancy::cancel()
+{
+    auto discard = [this] {
+        clearForm();
+        LocalReports::instance().store().discardDraft();
+        showStatus(QString(), true);
+    };
+    if (!currentDraft().hasUserInput()) {
+        discard();
+        return;
+    }
+    auto *box = new QMessageBox(QMessageBox::Question, QStringLiteral("Qaralama"), QStringLiteral("Qaralama silinsin?"),
+        QMessageBox::NoButton, this);
+    box->setObjectName(QStringLiteral("discardDraftBox"));
+    box->setInformativeText(QStringLiteral("Daxil etdiyiniz bütün məlumatlar silinəcək."));
+    QPushButton *yes = box->addButton(QStringLiteral("Sil"), QMessageBox::DestructiveRole);
+    yes->setObjectName(QStringLiteral("confirmDiscardButton"));
+    QPushButton *no = box->addButton(QStringLiteral("Saxla"), QMessageBox::RejectRole);
+    no->setObjectName(QStringLiteral("keepDraftButton"));
+    box->setDefaultButton(no);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    connect(box, &QMessageBox::finished, this, [box, yes, discard] {
+        if (box->clickedButton() == yes)
+            discard();
+    });
+    box->open();
+}
+
+void NewDiscrepancy::offerSavedDraft()
+{
+    LocalReports &local = LocalReports::instance();
+    const QString notice = local.takeNotice();
+    if (!notice.isEmpty()) {
+        auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Qaralamalar"), notice, QMessageBox::Ok, this);
+        box->setObjectName(QStringLiteral("storeNoticeBox"));
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
+        return;
+    }
+    const std::optional<ReportDraft> saved = local.store().loadDraft();
+    // Within a run the draft's choices are still in the controller (its key
+    // is the same); the offer is for a draft an earlier run left behind.
+    if (!saved || !saved->hasUserInput() || saved->idempotencyKey == m_controller.draftKey())
+        return;
+    auto *box = new QMessageBox(QMessageBox::Question, QStringLiteral("Qaralama"),
+        QStringLiteral("Qaralama bərpa edilsin?"), QMessageBox::NoButton, this);
+    box->setObjectName(QStringLiteral("restoreDraftBox"));
+    box->setInformativeText(QStringLiteral("Əvvəlki hesabatın yadda saxlanmış qaralaması var: \"%1\".")
+                                .arg(saved->title.isEmpty() ? QStringLiteral("başlıqsız") : saved->title.left(60)));
+    QPushButton *restore = box->addButton(QStringLiteral("Bərpa et"), QMessageBox::AcceptRole);
+    restore->setObjectName(QStringLiteral("restoreDraftButton"));
+    QPushButton *drop = box->addButton(QStringLiteral("Sil"), QMessageBox::DestructiveRole);
+    drop->setObjectName(QStringLiteral("dropDraftButton"));
+    box->setDefaultButton(restore);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    const ReportDraft draft = *saved;
+    connect(box, &QMessageBox::finished, this, [this, box, restore, drop, draft] {
+        if (box->clickedButton() == restore) {
+            m_restoring = true;
+            m_controller.restore(draft);
+            titleController->setText(draft.title);
+            descriptionController->setText(draft.description);
+            standardController->setText(draft.standard);
+            m_restoring = false;
+        } else if (box->clickedButton() == drop) {
+            clearForm();
+            LocalReports::instance().store().discardDraft();
+        }
+        // Closed without an answer: the saved draft stays for the next opening.
+    });
+    box->open();
 }

@@ -1,10 +1,17 @@
 #pragma once
 
+#include "core/outbox/ReportDraft.h"
+
 #include <QString>
 #include <QWidget>
 
 class AddPersonDialog;
+class CustomerButton;
+class DraftAutosave;
 class NewDiscrepancyController;
+class QLabel;
+class QMessageBox;
+class QProgressBar;
 class QScrollArea;
 class QVBoxLayout;
 class TextEditingController;
@@ -23,6 +30,9 @@ public:
 
     // The minimum-length rule of the three text fields.
     static std::optional<QString> lengthRule(const QString &text);
+
+    // Pictures larger than this in total show a progress bar while they upload.
+    static constexpr qint64 kProgressBarBytes = 512 * 1024;
 
     TextEditingController *const titleController;
     TextEditingController *const descriptionController;
@@ -50,6 +60,20 @@ private:
     void applyWindowSize();
     void upload();
 
+    // "Göndər": checks the form, shows each problem at its field, and files
+    // the report through the outbox. "Ləğv et": discards the draft, after a
+    // confirmation when anything was entered.
+    void send();
+    void cancel();
+    bool showProblems();
+    void clearForm();
+    void setSending(bool sending);
+    void showStatus(const QString &text, bool good);
+    void offerSavedDraft();
+    void connectOutbox();
+    ReportDraft currentDraft() const;
+    QLabel *problemLabel(QWidget *parent, const QString &objectName);
+
     NewDiscrepancyController &m_controller;
     QScrollArea *m_body = nullptr;
     QWidget *m_form = nullptr;
@@ -61,4 +85,17 @@ private:
     QWidget *m_picturesHost = nullptr;
     QWidget *m_strip = nullptr;
     QScrollArea *m_stripArea = nullptr;
+
+    QLabel *m_personsProblem = nullptr;
+    QLabel *m_sectionProblem = nullptr;
+    QLabel *m_areaProblem = nullptr;
+    bool m_checked = false; // a send was tried: the choice problems follow the draft
+    CustomerButton *m_send = nullptr;
+    CustomerButton *m_cancel = nullptr;
+    QProgressBar *m_progress = nullptr;
+    QLabel *m_status = nullptr;
+    QString m_sendingKey; // the report on its way; empty when none
+    qint64 m_sendingBytes = 0;
+    DraftAutosave *m_autosave = nullptr;
+    bool m_restoring = false;
 };

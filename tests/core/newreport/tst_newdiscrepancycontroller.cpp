@@ -43,6 +43,51 @@ private Q_SLOTS:
         QCOMPARE(b.areaValue(), QStringLiteral("2 ULTRASON"));
     }
 
+    void snapshotRestoreAndClear()
+    {
+        NewDiscrepancyController c;
+        const QString firstKey = c.draftKey();
+        QVERIFY(!firstKey.isEmpty());
+        ReportDraft saved = ReportDraft::create();
+        saved.initiator = NewDiscrepancyController::initiator();
+        saved.persons
+            = { QStringLiteral("Aqil Vemsurov"), QStringLiteral("Aqil Vemsurov"), QStringLiteral("Nobody Here") };
+        saved.raised = QStringLiteral("Podratçı");
+        saved.section = QStringLiteral("KEYFIYYƏT");
+        saved.area = QStringLiteral("RENTGEN"); // only in the first area list
+        saved.finding = QStringLiteral("MÜŞAHİDƏ");
+        saved.root = QStringLiteral("Bəli");
+        saved.photoPaths = { QStringLiteral("/x/a.png") };
+        QSignalSpy updates(&c, &Controller::update);
+        c.restore(saved);
+        QCOMPARE(updates.count(), 1);
+        QCOMPARE(c.draftKey(), saved.idempotencyKey);
+        QCOMPARE(names(c.selectedUsers()),
+            (QStringList { QStringLiteral("Aqil Vemsurov"), QStringLiteral("Aqil Vemsurov") }));
+        QVERIFY(c.selectedUsers().at(0) != c.selectedUsers().at(1)); // two records, not one twice
+        QCOMPARE(c.allUsers().size(), 29);
+        QCOMPARE(c.areaList(), NewDiscrepancyController::initialAreaList());
+        QCOMPARE(c.areaValue(), QStringLiteral("RENTGEN"));
+        QCOMPARE(c.images().size(), 1);
+        ReportDraft expected = saved;
+        expected.persons.removeLast(); // a person no longer offered is not invented
+        QCOMPARE(c.snapshot(QString(), QString(), QString()), expected);
+
+        // Restoring again does not choose anybody twice.
+        c.restore(saved);
+        QCOMPARE(c.selectedUsers().size(), 2);
+        QCOMPARE(c.allUsers().size(), 29);
+
+        c.clearDraft();
+        QVERIFY(c.draftKey() != saved.idempotencyKey && c.draftKey() != firstKey);
+        QVERIFY(c.selectedUsers().isEmpty());
+        QCOMPARE(c.allUsers().size(), 31);
+        QVERIFY(c.images().isEmpty());
+        QCOMPARE(c.sectionValue(), QStringLiteral("KEYFIYYƏT"));
+        QCOMPARE(c.areaValue(), QStringLiteral("1 ULTRASON"));
+        QVERIFY(!c.snapshot(QString(), QString(), QString()).hasUserInput());
+    }
+
     void initialDraft()
     {
         NewDiscrepancyController c;
@@ -51,8 +96,9 @@ private Q_SLOTS:
         QVERIFY(c.images().isEmpty());
         QCOMPARE(c.allUsers().size(), 31);
         const QStringList pool = names(c.allUsers());
-        QCOMPARE(pool.mid(0, 4), (QStringList{QStringLiteral("Rovan Dalbeyov"), QStringLiteral("Tagir Mesdanov"),
-                                              QStringLiteral("Semir Torqalov"), QStringLiteral("Orkan Tesmirov")}));
+        QCOMPARE(pool.mid(0, 4),
+            (QStringList { QStringLiteral("Rovan Dalbeyov"), QStringLiteral("Tagir Mesdanov"),
+                QStringLiteral("Semir Torqalov"), QStringLiteral("Orkan Tesmirov") }));
         QCOMPARE(pool.last(), QStringLiteral("Zoverav rerireraz"));
         QCOMPARE(pool.count(QStringLiteral("Aqil Vemsurov")), 16);
         QCOMPARE(pool.count(QStringLiteral("Orkan Tesmirov")), 4);
@@ -63,18 +109,19 @@ private Q_SLOTS:
         QVERIFY(aqils[0] != aqils[1]);
 
         QCOMPARE(c.findingTypes(),
-                 (QStringList{QStringLiteral("UYĞUNSUZLUQ"), QStringLiteral("POTENSİYAL UYĞ./ RİSK"),
-                              QStringLiteral("MÜŞAHİDƏ"), QStringLiteral("ÇOX ƏHƏMİYYƏTLİ"),
-                              QStringLiteral("AZ ƏHƏMİYYƏTLİ")}));
+            (QStringList { QStringLiteral("UYĞUNSUZLUQ"), QStringLiteral("POTENSİYAL UYĞ./ RİSK"),
+                QStringLiteral("MÜŞAHİDƏ"), QStringLiteral("ÇOX ƏHƏMİYYƏTLİ"), QStringLiteral("AZ ƏHƏMİYYƏTLİ") }));
         QCOMPARE(c.findingValue(), QStringLiteral("UYĞUNSUZLUQ"));
-        QCOMPARE(c.rootOptions(), (QStringList{QStringLiteral("Bəli"), QStringLiteral("Xeyir")}));
+        QCOMPARE(c.rootOptions(), (QStringList { QStringLiteral("Bəli"), QStringLiteral("Xeyir") }));
         QCOMPARE(c.rootValue(), QStringLiteral("Xeyir"));
         QCOMPARE(c.raisedValue(), QStringLiteral("Daxili şöbə"));
-        QCOMPARE(c.raisedList(), (QStringList{QStringLiteral("Daxili şöbə"), QStringLiteral("Subpodratçı"),
-                                              QStringLiteral("Podratçı"), QStringLiteral("Tədarükçü")}));
+        QCOMPARE(c.raisedList(),
+            (QStringList { QStringLiteral("Daxili şöbə"), QStringLiteral("Subpodratçı"), QStringLiteral("Podratçı"),
+                QStringLiteral("Tədarükçü") }));
         QCOMPARE(c.sectionValue(), QStringLiteral("KEYFIYYƏT"));
-        QCOMPARE(c.sectionList(), (QStringList{QStringLiteral("KEYFIYYƏT"), QStringLiteral("SİPRAL"),
-                                               QStringLiteral("PORTAL"), QStringLiteral("KAPLAMA/\nQUMALAMA")}));
+        QCOMPARE(c.sectionList(),
+            (QStringList { QStringLiteral("KEYFIYYƏT"), QStringLiteral("SİPRAL"), QStringLiteral("PORTAL"),
+                QStringLiteral("KAPLAMA/\nQUMALAMA") }));
         QCOMPARE(c.areaValue(), QStringLiteral("1 ULTRASON"));
         QCOMPARE(c.areaList().size(), 7);
         QCOMPARE(c.areaList().last(), QStringLiteral("RENTGEN"));
@@ -86,25 +133,25 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("areas");
         QTest::addColumn<QString>("area");
         QTest::newRow("SİPRAL") << QStringLiteral("SİPRAL")
-                                << QStringList{QStringLiteral("1s"), QStringLiteral("2s"), QStringLiteral("3s"),
-                                               QStringLiteral("4s")}
+                                << QStringList { QStringLiteral("1s"), QStringLiteral("2s"), QStringLiteral("3s"),
+                                       QStringLiteral("4s") }
                                 << QStringLiteral("1s");
         QTest::newRow("PORTAL") << QStringLiteral("PORTAL")
-                                << QStringList{QStringLiteral("1p"), QStringLiteral("2p"), QStringLiteral("3p"),
-                                               QStringLiteral("4p")}
+                                << QStringList { QStringLiteral("1p"), QStringLiteral("2p"), QStringLiteral("3p"),
+                                       QStringLiteral("4p") }
                                 << QStringLiteral("1p");
         QTest::newRow("KAPLAMA with line break")
             << QStringLiteral("KAPLAMA/\nQUMALAMA")
-            << QStringList{QStringLiteral("1k"), QStringLiteral("2k"), QStringLiteral("3k"), QStringLiteral("4k")}
+            << QStringList { QStringLiteral("1k"), QStringLiteral("2k"), QStringLiteral("3k"), QStringLiteral("4k") }
             << QStringLiteral("1k");
         QTest::newRow("KEYFIYYƏT ends with RENTGEN/RENTGEN")
             << QStringLiteral("KEYFIYYƏT")
-            << QStringList{QStringLiteral("1 ULTRASON"), QStringLiteral("2 ULTRASON"), QStringLiteral("3 ULTRASON"),
-                           QStringLiteral("1 İLK GÖZ"),  QStringLiteral("2 İLK GÖZ"),  QStringLiteral("3 İLK GÖZ"),
-                           QStringLiteral("RENTGEN/RENTGEN")}
+            << QStringList { QStringLiteral("1 ULTRASON"), QStringLiteral("2 ULTRASON"), QStringLiteral("3 ULTRASON"),
+                   QStringLiteral("1 İLK GÖZ"), QStringLiteral("2 İLK GÖZ"), QStringLiteral("3 İLK GÖZ"),
+                   QStringLiteral("RENTGEN/RENTGEN") }
             << QStringLiteral("1 ULTRASON");
         QTest::newRow("unknown section: no areas, area kept")
-            << QStringLiteral("KAPLAMA/QUMALAMA") << QStringList{} << QStringLiteral("4p");
+            << QStringLiteral("KAPLAMA/QUMALAMA") << QStringList {} << QStringLiteral("4p");
     }
 
     void setSection()
@@ -179,7 +226,7 @@ private Q_SLOTS:
         QSignalSpy updates(&c, &Controller::update);
         c.addUser(third);
         QCOMPARE(updates.count(), 1);
-        QCOMPARE(c.selectedUsers(), QList<UserRef>{third});
+        QCOMPARE(c.selectedUsers(), QList<UserRef> { third });
         QVERIFY(!c.allUsers().contains(third));
         QVERIFY(!c.filteredUsers().contains(third));
         QCOMPARE(named(c.allUsers(), QStringLiteral("Aqil Vemsurov")).size(), 15);
@@ -191,8 +238,9 @@ private Q_SLOTS:
 
         const UserRef rovan = c.allUsers().first();
         c.addUser(rovan);
-        QCOMPARE(console.lines, (QStringList{QStringLiteral("Aqil Vemsurov"), QStringLiteral("Aqil Vemsurov"),
-                                             QStringLiteral("Rovan Dalbeyov")}));
+        QCOMPARE(console.lines,
+            (QStringList {
+                QStringLiteral("Aqil Vemsurov"), QStringLiteral("Aqil Vemsurov"), QStringLiteral("Rovan Dalbeyov") }));
     }
 
     void addUser_sameRecordTwiceChosenOnce()
@@ -221,11 +269,11 @@ private Q_SLOTS:
         QSignalSpy updates(&c, &Controller::update);
         c.deleteUser(aqils[0]);
         QCOMPARE(updates.count(), 1);
-        QCOMPARE(c.selectedUsers(), QList<UserRef>{aqils[1]});
+        QCOMPARE(c.selectedUsers(), QList<UserRef> { aqils[1] });
         QCOMPARE(c.allUsers().size(), 30);
         QCOMPARE(c.allUsers().last(), aqils[0]);
         QCOMPARE(c.filteredUsers(), offered); // rebuilt only by the next runFilter
-        QCOMPARE(console.lines, QStringList{QStringLiteral("Aqil Vemsurov")});
+        QCOMPARE(console.lines, QStringList { QStringLiteral("Aqil Vemsurov") });
         c.runFilter();
         QCOMPARE(c.filteredUsers().last(), aqils[0]);
         // Removing the last chosen person writes no line.
@@ -254,13 +302,12 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("picked");
         QTest::addColumn<QStringList>("expected");
         const QString a = QStringLiteral("/tmp/a.jpg");
-        QTest::newRow("cancelled") << QStringList{} << QStringList{a};
-        QTest::newRow("one file") << QStringList{QStringLiteral("/p/b.png")}
-                                  << QStringList{a, QStringLiteral("/p/b.png")};
-        QTest::newRow("several marked files, in order")
-            << QStringList{QStringLiteral("/p/c.jpeg"), QStringLiteral("/p/d.jpg")}
-            << QStringList{a, QStringLiteral("/p/c.jpeg"), QStringLiteral("/p/d.jpg")};
-        QTest::newRow("platform gave no path") << QStringList{QString()} << QStringList{a, QString()};
+        QTest::newRow("cancelled") << QStringList {} << QStringList { a };
+        QTest::newRow("one file") << QStringList { QStringLiteral("/p/b.png") }
+                                  << QStringList { a, QStringLiteral("/p/b.png") };
+        QTest::newRow("several marked files, in order") << QStringList { QStringLiteral("/p/c.jpeg"),
+            QStringLiteral("/p/d.jpg") } << QStringList { a, QStringLiteral("/p/c.jpeg"), QStringLiteral("/p/d.jpg") };
+        QTest::newRow("platform gave no path") << QStringList { QString() } << QStringList { a, QString() };
     }
 
     void uploadImage()
@@ -268,7 +315,7 @@ private Q_SLOTS:
         QFETCH(QStringList, picked);
         QFETCH(QStringList, expected);
         NewDiscrepancyController c;
-        c.uploadImage({QStringLiteral("/tmp/a.jpg")});
+        c.uploadImage({ QStringLiteral("/tmp/a.jpg") });
         QSignalSpy updates(&c, &Controller::update);
         c.uploadImage(picked);
         QCOMPARE(updates.count(), 1); // a cancelled picker still redraws
@@ -282,13 +329,13 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("index");
         QTest::addColumn<QStringList>("left");
-        QTest::newRow("first of three") << 0 << QStringList{QStringLiteral("b"), QStringLiteral("c")};
-        QTest::newRow("second of three") << 1 << QStringList{QStringLiteral("a"), QStringLiteral("c")};
-        QTest::newRow("last of three") << 2 << QStringList{QStringLiteral("a"), QStringLiteral("b")};
+        QTest::newRow("first of three") << 0 << QStringList { QStringLiteral("b"), QStringLiteral("c") };
+        QTest::newRow("second of three") << 1 << QStringList { QStringLiteral("a"), QStringLiteral("c") };
+        QTest::newRow("last of three") << 2 << QStringList { QStringLiteral("a"), QStringLiteral("b") };
         QTest::newRow("past the end: nothing removed")
-            << 3 << QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
+            << 3 << QStringList { QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c") };
         QTest::newRow("negative: nothing removed")
-            << -1 << QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
+            << -1 << QStringList { QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c") };
     }
 
     void deleteImage()
@@ -296,7 +343,7 @@ private Q_SLOTS:
         QFETCH(int, index);
         QFETCH(QStringList, left);
         NewDiscrepancyController c;
-        c.uploadImage({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+        c.uploadImage({ QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c") });
         QSignalSpy updates(&c, &Controller::update);
         c.deleteImage(index);
         QCOMPARE(updates.count(), 1);

@@ -1,7 +1,9 @@
 #include "core/inbox/DocumentController.h"
 #include "core/inbox/DrawerWidgetController.h"
 #include "core/log/Console.h"
+#include "core/outbox/LocalReports.h"
 #include "core/registry/ControllerRegistry.h"
+#include "core/settings/AppSettings.h"
 #include "support/TestEnv.h"
 #include "ui/admin/AdminPage.h"
 #include "ui/admin/AppBarSection.h"
@@ -14,6 +16,8 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QSignalSpy>
+#include <QTcpServer>
 #include <QTest>
 #include <QWindow>
 #include <QToolButton>
@@ -34,11 +38,7 @@ struct Shell
         window.resize(size);
         window.show();
     }
-    template <typename T>
-    T *find(const QString &name) const
-    {
-        return page->findChild<T *>(name);
-    }
+    template <typename T> T *find(const QString &name) const { return page->findChild<T *>(name); }
     bool visible(const QString &name) const
     {
         auto *w = page->findChild<QWidget *>(name);
@@ -96,11 +96,12 @@ private Q_SLOTS:
             const int drawer = shell.page->inPlaceDrawer()->width();
             const int listWidth = shell.page->documentScreen()->width();
             QVERIFY2(qAbs(drawer * drawerShares - listWidth) <= drawerShares + 1,
-                     qPrintable(QStringLiteral("%1 : %2").arg(drawer).arg(listWidth)));
+                qPrintable(QStringLiteral("%1 : %2").arg(drawer).arg(listWidth)));
             QCOMPARE(drawer + listWidth, size.width());
             // no close button on the drawer in place
-            QVERIFY(!shell.page->inPlaceDrawer()->findChild<QToolButton *>(u"drawerCloseButton"_s)->isVisibleTo(
-                shell.page->inPlaceDrawer()));
+            QVERIFY(!shell.page->inPlaceDrawer()
+                         ->findChild<QToolButton *>(u"drawerCloseButton"_s)
+                         ->isVisibleTo(shell.page->inPlaceDrawer()));
         }
     }
 
@@ -146,9 +147,9 @@ private Q_SLOTS:
         QStringList labels;
         for (const auto &b : names)
             labels << b.label;
-        QCOMPARE(labels, (QStringList{u"Bütün sənədlər"_s, u"Gözləyən"_s, u"Qəbul edilən"_s,
-                                      u"Təsdiq gözləyən"_s, u"Geri dönüş"_s, u"Təsdiqlənən"_s, u"Ləvğ"_s,
-                                      u"Menu"_s}));
+        QCOMPARE(labels,
+            (QStringList { u"Bütün sənədlər"_s, u"Gözləyən"_s, u"Qəbul edilən"_s, u"Təsdiq gözləyən"_s, u"Geri dönüş"_s,
+                u"Təsdiqlənən"_s, u"Ləvğ"_s, u"Menu"_s }));
     }
 
     void menuEntryOpensTheSettingsMenuAndStaysHighlighted()
@@ -291,6 +292,40 @@ private Q_SLOTS:
         QVERIFY(!buttons.isEmpty());
         for (QToolButton *b : buttons)
             QVERIFY2(!b->accessibleName().isEmpty(), qPrintable(b->objectName()));
+    }
+
+    void barCountsUnsentReportsAndSendsThemOnPress()
+    {
+        // A server address where nothing listens: the queued reports stay unsent.
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+        AppSettings::instance().setOverride(
+            AppSettings::Key::BaseUrl, u"http://127.0.0.1:%1/brenmor"_s.arg(probe.serverPort()));
+        probe.close();
+        LocalReports::resetForTests();
+        ReportStore &store = LocalReports::instance().store();
+        for (int i = 0; i < 2; ++i) {
+            ReportDraft d = ReportDraft::create();
+            d.title = u"Göndərilməmiş %1"_s.arg(i);
+            QVERIFY(store.enqueue(d, {}) > 0);
+        }
+        Shell shell(QSize(1200, 800));
+        auto *count = shell.find<QToolButton>(u"outboxButton"_s);
+        QVERIFY(count);
+        QTRY_VERIFY(count->isVisibleTo(shell.page));
+        QCOMPARE(count->text(), u"Hələ göndərilməyib: 2"_s);
+        QVERIFY(!count->accessibleName().isEmpty());
+        QSignalSpy failed(&LocalReports::instance().outbox(), &ReportOutbox::attemptFailed);
+        QTest::mouseClick(count, Qt::LeftButton); // tries at once, still nobody there
+        QTRY_VERIFY(failed.count() >= 1);
+        QCOMPARE(count->text(), u"Hələ göndərilməyib: 2"_s);
+
+        // Once the outbox is empty the mark goes.
+        for (const OutboxItem &item : store.outbox())
+            QVERIFY(store.remove(item.id));
+        LocalReports::instance().outbox().sendNow();
+        QTRY_VERIFY(!count->isVisibleTo(shell.page));
+        AppSettings::instance().clearOverrides();
     }
 
 private:

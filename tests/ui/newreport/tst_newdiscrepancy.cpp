@@ -1,4 +1,5 @@
 #include "core/newreport/NewDiscrepancyController.h"
+#include "core/outbox/LocalReports.h"
 #include "core/registry/ControllerRegistry.h"
 #include "support/TestEnv.h"
 #include "ui/admin/AdminRoutes.h"
@@ -18,11 +19,13 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QDate>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -33,8 +36,7 @@
 #include <QToolButton>
 
 namespace {
-template <typename T>
-QList<T *> visibleChildren(QWidget *root, const QString &name = QString())
+template <typename T> QList<T *> visibleChildren(QWidget *root, const QString &name = QString())
 {
     QList<T *> out;
     for (T *w : root->findChildren<T *>(name))
@@ -67,7 +69,10 @@ class TestNewDiscrepancy : public QObject
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     }
 
-    CustomertextFormField *field(const char *name) { return form->findChild<CustomertextFormField *>(QLatin1String(name)); }
+    CustomertextFormField *field(const char *name)
+    {
+        return form->findChild<CustomertextFormField *>(QLatin1String(name));
+    }
 
     AddPersonDialog *openPersonDialog()
     {
@@ -152,18 +157,20 @@ private Q_SLOTS:
         for (QObject *o : formWidget->children())
             if (auto *w = qobject_cast<QWidget *>(o))
                 order << w->objectName();
-        QCOMPARE(order, (QStringList{
-                            QStringLiteral("dateAndWho"), QStringLiteral("whiteDivider"), QStringLiteral("personsCard"),
-                            QStringLiteral("whiteDivider"), QStringLiteral("dropdowns"), QStringLiteral("whiteDivider"),
-                            QStringLiteral("titleField"), QStringLiteral("whiteDivider"), QStringLiteral("centerText"),
-                            QStringLiteral("findingCard"), QStringLiteral("whiteDivider"), QStringLiteral("centerText"),
-                            QStringLiteral("rootCard"), QStringLiteral("whiteDivider"), QStringLiteral("picturesCard"),
-                            QStringLiteral("sendAndCancel")}));
+        QCOMPARE(order,
+            (QStringList { QStringLiteral("dateAndWho"), QStringLiteral("whiteDivider"), QStringLiteral("personsCard"),
+                QStringLiteral("whiteDivider"), QStringLiteral("dropdowns"), QStringLiteral("whiteDivider"),
+                QStringLiteral("titleField"), QStringLiteral("whiteDivider"), QStringLiteral("centerText"),
+                QStringLiteral("findingCard"), QStringLiteral("whiteDivider"), QStringLiteral("centerText"),
+                QStringLiteral("rootCard"), QStringLiteral("whiteDivider"), QStringLiteral("picturesCard"),
+                QStringLiteral("sendAndCancel") }));
         auto *date = form->findChild<CustomerCard *>(QStringLiteral("dateCard"));
         QCOMPARE(date->valueLabel()->text(), QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
         QCOMPARE(form->findChild<CustomerCard *>(QStringLiteral("initiatorCard"))->valueLabel()->text(),
-                 QStringLiteral("Rovan Dalbeyov"));
-        QCOMPARE(visibleChildren<CustomerRadioButton1>(form->findChild<QWidget *>(QStringLiteral("findingTypeGroup"))).size(), 5);
+            QStringLiteral("Rovan Dalbeyov"));
+        QCOMPARE(visibleChildren<CustomerRadioButton1>(form->findChild<QWidget *>(QStringLiteral("findingTypeGroup")))
+                     .size(),
+            5);
         // Every control of the form is enabled.
         for (QWidget *w : formWidget->findChildren<QWidget *>())
             QVERIFY2(w->isEnabled(), qPrintable(w->objectName()));
@@ -185,7 +192,7 @@ private Q_SLOTS:
         QFETCH(QString, typed);
         QFETCH(QString, message);
         open();
-        for (const char *name : {"titleField", "descriptionField", "standardField"}) {
+        for (const char *name : { "titleField", "descriptionField", "standardField" }) {
             CustomertextFormField *f = field(name);
             QVERIFY(f);
             QVERIFY(f->errorText().isEmpty()); // untouched: no message
@@ -217,7 +224,8 @@ private Q_SLOTS:
         nav->push(form);
         QVERIFY(form->titleController->text().isEmpty());
         QVERIFY(field("titleField")->editor()->toPlainText().isEmpty());
-        for (CustomerRadioButton1 *r : visibleChildren<CustomerRadioButton1>(form->findChild<QWidget *>(QStringLiteral("rootGroup"))))
+        for (CustomerRadioButton1 *r :
+            visibleChildren<CustomerRadioButton1>(form->findChild<QWidget *>(QStringLiteral("rootGroup"))))
             QCOMPARE(r->isChosen(), r->value() == QStringLiteral("Bəli"));
     }
 
@@ -236,7 +244,8 @@ private Q_SLOTS:
         QStringList areas;
         for (int i = 0; i < area->count(); ++i)
             areas << area->itemText(i);
-        QCOMPARE(areas, (QStringList{QStringLiteral("1p"), QStringLiteral("2p"), QStringLiteral("3p"), QStringLiteral("4p")}));
+        QCOMPARE(areas,
+            (QStringList { QStringLiteral("1p"), QStringLiteral("2p"), QStringLiteral("3p"), QStringLiteral("4p") }));
         QCOMPARE(area->currentText(), QStringLiteral("1p"));
         area->setFocus();
         QTest::keyClick(area, Qt::Key_Down);
@@ -320,7 +329,7 @@ private Q_SLOTS:
         const UserRef second = controller().filteredUsers().at(1);
         QTest::mouseClick(buttons.at(1), Qt::LeftButton);
         QTRY_VERIFY(!form->findChild<AddPersonDialog *>());
-        QCOMPARE(controller().selectedUsers(), QList<UserRef>{second});
+        QCOMPARE(controller().selectedUsers(), QList<UserRef> { second });
 
         // Next time the whole pool is offered again, whatever was searched before.
         dialog = openPersonDialog();
@@ -340,7 +349,7 @@ private Q_SLOTS:
         // Removing the first chip removes only that record.
         QTest::mouseClick(chips[0]->removeButton(), Qt::LeftButton);
         QTRY_COMPARE(visibleChildren<CustomerChip>(form).size(), 1);
-        QCOMPARE(controller().selectedUsers(), QList<UserRef>{other});
+        QCOMPARE(controller().selectedUsers(), QList<UserRef> { other });
         QCOMPARE(controller().allUsers().last(), second);
     }
 
@@ -401,9 +410,11 @@ private Q_SLOTS:
         QVERIFY(notPicture.open(QIODevice::WriteOnly));
         notPicture.write("text");
         notPicture.close();
-        FileDialogs::setNextFiles({picture(QStringLiteral("a.png")), notPicture.fileName(), picture(QStringLiteral("c.jpeg"))});
+        FileDialogs::setNextFiles(
+            { picture(QStringLiteral("a.png")), notPicture.fileName(), picture(QStringLiteral("c.jpeg")) });
         QTest::mouseClick(uploadButton(), Qt::LeftButton);
-        QTRY_COMPARE(tilePaths(), (QStringList{QStringLiteral("a.png"), QStringLiteral("b.jpg"), QStringLiteral("c.jpeg")}));
+        QTRY_COMPARE(
+            tilePaths(), (QStringList { QStringLiteral("a.png"), QStringLiteral("b.jpg"), QStringLiteral("c.jpeg") }));
         QCOMPARE(FileDialogs::takeOpenCount(), 2);
         auto *strip = form->findChild<QScrollArea *>(QStringLiteral("pictureStrip"));
         QVERIFY(strip && strip->isVisible());
@@ -419,7 +430,7 @@ private Q_SLOTS:
         QCOMPARE(dels.size(), 3);
         QCOMPARE(dels[1]->width(), 50);
         QTest::mouseClick(dels[1], Qt::LeftButton);
-        QTRY_COMPARE(tilePaths(), (QStringList{QStringLiteral("a.png"), QStringLiteral("c.jpeg")}));
+        QTRY_COMPARE(tilePaths(), (QStringList { QStringLiteral("a.png"), QStringLiteral("c.jpeg") }));
         for (int i = 0; i < 2; ++i) {
             dels = visibleChildren<QPushButton>(form, QStringLiteral("deleteImageButton"));
             QTest::mouseClick(dels.first(), Qt::LeftButton);
@@ -429,20 +440,72 @@ private Q_SLOTS:
         QVERIFY(uploadButton());
     }
 
-    void sendAndCancelDoNothing()
+    void sendShowsEachProblemAtItsField_data()
+    {
+        QTest::addColumn<QString>("missing");
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("title") << QStringLiteral("title") << QStringLiteral("titleField")
+                               << QStringLiteral("Ən az 3 hərf olmalıdır");
+        QTest::newRow("person") << QStringLiteral("person") << QStringLiteral("personsProblem")
+                                << QStringLiteral("Ən az bir nəfər seçin");
+        QTest::newRow("description") << QStringLiteral("description") << QStringLiteral("descriptionField")
+                                     << QStringLiteral("Açıqlama boş ola bilməz");
+        QTest::newRow("section") << QStringLiteral("section") << QStringLiteral("sectionProblem")
+                                 << QStringLiteral("Bölmə seçin");
+        QTest::newRow("area") << QStringLiteral("area") << QStringLiteral("areaProblem")
+                              << QStringLiteral("Sahə seçin");
+    }
+    void sendShowsEachProblemAtItsField()
+    {
+        QFETCH(QString, missing);
+        QFETCH(QString, where);
+        QFETCH(QString, message);
+        open();
+        if (missing != QStringLiteral("title"))
+            TestUtil::typeText(field("titleField")->editor(), QStringLiteral("Çat var"));
+        if (missing != QStringLiteral("description"))
+            TestUtil::typeText(field("descriptionField")->editor(), QStringLiteral("Tikiş"));
+        if (missing != QStringLiteral("person"))
+            controller().addUser(controller().allUsers().first());
+        if (missing == QStringLiteral("section"))
+            controller().setSection(QString());
+        if (missing == QStringLiteral("area"))
+            controller().setArea(QString());
+        auto *send = form->findChild<CustomerButton *>(QStringLiteral("sendButton"));
+        QTest::mouseClick(send->button(), Qt::LeftButton);
+
+        QStringList shown;
+        for (const char *name : { "titleField", "descriptionField", "standardField" })
+            if (!field(name)->errorText().isEmpty())
+                shown << QLatin1String(name) + QLatin1Char('=') + field(name)->errorText();
+        for (const char *name : { "personsProblem", "sectionProblem", "areaProblem" }) {
+            auto *label = form->findChild<QLabel *>(QLatin1String(name));
+            QVERIFY(label);
+            if (label->isVisibleTo(form))
+                shown << QLatin1String(name) + QLatin1Char('=') + label->text();
+        }
+        const QStringList expected { where + QLatin1Char('=') + message };
+        if (missing == QStringLiteral("section")) // an unknown section offers no area either
+            QCOMPARE(shown, (QStringList { expected.first(), QStringLiteral("areaProblem=Sahə seçin") }));
+        else
+            QCOMPARE(shown, expected);
+        // Nothing was filed and the form stays as it was.
+        QCOMPARE(LocalReports::instance().outbox().count(), 0);
+        QCOMPARE(send->button()->text(), QStringLiteral("Göndər"));
+        QVERIFY(send->button()->isEnabled());
+        QCOMPARE(nav->top(), form);
+
+        // Fixing a choice takes its message away at once.
+        if (missing == QStringLiteral("person")) {
+            controller().addUser(controller().allUsers().first());
+            QVERIFY(!form->findChild<QLabel *>(QStringLiteral("personsProblem"))->isVisibleTo(form));
+        }
+    }
+
+    void sendAndCancelShareTheRowInGreenAndRed()
     {
         open();
-        TestUtil::typeText(field("titleField")->editor(), QStringLiteral("ab"));
-        controller().addUser(controller().allUsers().first());
-        const auto before = controller().selectedUsers();
-        for (const char *name : {"sendButton", "cancelButton"}) {
-            auto *b = form->findChild<CustomerButton *>(QLatin1String(name));
-            QVERIFY(b);
-            QTest::mouseClick(b->button(), Qt::LeftButton);
-        }
-        QCOMPARE(nav->top(), form);
-        QCOMPARE(controller().selectedUsers(), before);
-        QCOMPARE(form->titleController->text(), QStringLiteral("ab"));
         auto *send = form->findChild<CustomerButton *>(QStringLiteral("sendButton"));
         auto *cancel = form->findChild<CustomerButton *>(QStringLiteral("cancelButton"));
         QVERIFY(std::abs(send->width() - cancel->width()) <= 1);
@@ -453,6 +516,69 @@ private Q_SLOTS:
         QCOMPARE(cancelShot.pixelColor(6, cancelShot.height() / 2), QColor(0xF4, 0x43, 0x36));
     }
 
+    void cancelDiscardsAfterConfirmation()
+    {
+        open();
+        // Nothing entered: discarded without a question.
+        auto *cancel = form->findChild<CustomerButton *>(QStringLiteral("cancelButton"));
+        controller().setSection(QStringLiteral("PORTAL"));
+        QTest::mouseClick(cancel->button(), Qt::LeftButton);
+        QVERIFY(!form->findChild<QMessageBox *>(QStringLiteral("discardDraftBox")));
+        QCOMPARE(controller().sectionValue(), QStringLiteral("KEYFIYYƏT"));
+
+        TestUtil::typeText(field("titleField")->editor(), QStringLiteral("Qaralama"));
+        controller().addUser(controller().allUsers().first());
+        // "Saxla" keeps everything.
+        QTest::mouseClick(cancel->button(), Qt::LeftButton);
+        QMessageBox *box = nullptr;
+        QTRY_VERIFY((box = form->findChild<QMessageBox *>(QStringLiteral("discardDraftBox"))) && box->isVisible());
+        QCOMPARE(box->text(), QStringLiteral("Qaralama silinsin?"));
+        box->findChild<QPushButton *>(QStringLiteral("keepDraftButton"))->click();
+        QTRY_VERIFY(!form->findChild<QMessageBox *>(QStringLiteral("discardDraftBox")));
+        QCOMPARE(form->titleController->text(), QStringLiteral("Qaralama"));
+        QCOMPARE(controller().selectedUsers().size(), 1);
+
+        // "Sil" empties the form and the saved draft.
+        QTRY_VERIFY(LocalReports::instance().store().loadDraft().has_value());
+        const QString oldKey = controller().draftKey();
+        QTest::mouseClick(cancel->button(), Qt::LeftButton);
+        QTRY_VERIFY((box = form->findChild<QMessageBox *>(QStringLiteral("discardDraftBox"))) && box->isVisible());
+        box->findChild<QPushButton *>(QStringLiteral("confirmDiscardButton"))->click();
+        QTRY_VERIFY(form->titleController->text().isEmpty());
+        QVERIFY(controller().selectedUsers().isEmpty());
+        QCOMPARE(controller().allUsers().size(), 31);
+        QVERIFY(controller().draftKey() != oldKey);
+        QVERIFY(!LocalReports::instance().store().loadDraft());
+        QCOMPARE(nav->top(), form);
+    }
+
+    void draftOfAnEarlierRunIsOfferedBack()
+    {
+        ReportDraft saved = ReportDraft::create();
+        saved.initiator = NewDiscrepancyController::initiator();
+        saved.title = QStringLiteral("Yarımçıq hesabat");
+        saved.description = QStringLiteral("Açıqlamanın yarısı");
+        saved.persons = { QStringLiteral("Nidar Kelbinov") };
+        saved.raised = QStringLiteral("Tədarükçü");
+        saved.section = QStringLiteral("SİPRAL");
+        saved.area = QStringLiteral("3s");
+        saved.finding = QStringLiteral("MÜŞAHİDƏ");
+        saved.root = QStringLiteral("Bəli");
+        saved.photoPaths = { picture(QStringLiteral("saved.png")) };
+        QVERIFY(LocalReports::instance().store().saveDraft(saved));
+
+        open();
+        QMessageBox *box = nullptr;
+        QTRY_VERIFY((box = form->findChild<QMessageBox *>(QStringLiteral("restoreDraftBox"))) && box->isVisible());
+        QCOMPARE(box->text(), QStringLiteral("Qaralama bərpa edilsin?"));
+        box->findChild<QPushButton *>(QStringLiteral("restoreDraftButton"))->click();
+        QTRY_COMPARE(form->titleController->text(), saved.title);
+        QCOMPARE(field("titleField")->editor()->toPlainText(), saved.title);
+        QCOMPARE(form->descriptionController->text(), saved.description);
+        QCOMPARE(controller().snapshot(saved.title, saved.description, QString()), saved);
+        QCOMPARE(form->findChild<QComboBox *>(QStringLiteral("areaComboBox"))->currentText(), QStringLiteral("3s"));
+        QTRY_COMPARE(tilePaths(), QStringList { QStringLiteral("saved.png") });
+    }
     void adminShellOpensTheForm()
     {
         QWidget *screen = makeNewReportScreen();

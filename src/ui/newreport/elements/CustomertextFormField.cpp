@@ -11,8 +11,8 @@
 #include <QTextBlock>
 #include <QVBoxLayout>
 
-CustomertextFormField::CustomertextFormField(const QString &label, AutovalidateMode mode, Rule rule,
-                                             TextEditingController *holder, QWidget *parent)
+CustomertextFormField::CustomertextFormField(
+    const QString &label, AutovalidateMode mode, Rule rule, TextEditingController *holder, QWidget *parent)
     : QFrame(parent)
     , m_label(label)
     , m_mode(mode)
@@ -99,6 +99,12 @@ bool CustomertextFormField::validate()
     m_error->setText(message.value_or(QString()));
     m_error->setVisible(message.has_value());
     return !message.has_value();
+}
+
+void CustomertextFormField::showMessage(const QString &message)
+{
+    m_error->setText(message);
+    m_error->setVisible(!message.isEmpty());
 }
 
 QString CustomertextFormField::errorText() const

@@ -13,8 +13,8 @@ class TextEditingController;
 
 // When a field runs its validation rule.
 enum class AutovalidateMode {
-    Disabled,          // only when validate() is called
-    Always,            // from the first display on, and after every change
+    Disabled, // only when validate() is called
+    Always, // from the first display on, and after every change
     OnUserInteraction, // after every change, starting with the user's first change
 };
 
@@ -31,7 +31,7 @@ public:
     static constexpr int kMaxLines = 1000;
 
     CustomertextFormField(const QString &label, AutovalidateMode mode, Rule rule, TextEditingController *holder,
-                          QWidget *parent = nullptr);
+        QWidget *parent = nullptr);
     ~CustomertextFormField() override;
     Q_DISABLE_COPY_MOVE(CustomertextFormField)
 
@@ -39,6 +39,9 @@ public:
     bool validate();
 
     QString label() const { return m_label; }
+    // Shows a message found by a check outside the field (the form's checks
+    // before filing); an empty text hides it. The next edit runs the rule again.
+    void showMessage(const QString &message);
     // The message shown under the box (empty when none).
     QString errorText() const;
     QPlainTextEdit *editor() const { return m_edit; }

@@ -1,0 +1,49 @@
+#include "core/outbox/LocalReports.h"
+
+#include "core/settings/AppSettings.h"
+
+std::unique_ptr<LocalReports> &LocalReports::slot()
+{
+    static std::unique_ptr<LocalReports> reports;
+    return reports;
+}
+
+LocalReports &LocalReports::instance()
+{
+    auto &s = slot();
+    if (!s)
+        s.reset(new LocalReports);
+    return *s;
+}
+
+bool LocalReports::exists()
+{
+    return slot() != nullptr;
+}
+
+void LocalReports::resetForTests()
+{
+    slot().reset();
+}
+
+LocalReports::LocalReports()
+{
+    const auto &settings = AppSettings::instance();
+    if (!m_store.open(settings.dataFolder())) {
+        qCWarning(lcStore) << "local store not opened:" << m_store.errorString();
+        m_notice = QStringLiteral("Qaralamalar saxlanıla bilmir: %1").arg(m_store.errorString());
+    } else {
+        m_notice = m_store.notice();
+    }
+    m_outbox = std::make_unique<ReportOutbox>(m_store, settings.baseUrl());
+}
+
+LocalReports::~LocalReports()
+{
+    m_outbox.reset(); // before the store it sends from
+}
+
+QString LocalReports::takeNotice()
+{
+    return std::exchange(m_notice, QString());
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// Everything the user has put into the new report form: the typed texts, the
+// choices, the chosen persons (by name) and the attached pictures (by path).
+// The idempotency key is made once per draft and travels with the report to
+// the server, so a report sent twice (a retry, a restart while sending) is
+// filed once.
+struct ReportDraft
+{
+    QString idempotencyKey;
+    QString date; // the form's date (yyyy-MM-dd), set when the report is filed
+    QString initiator; // "Aşkralayan/Initiator"
+    QString title;
+    QString description;
+    QString standard;
+    QStringList persons;
+    QString raised;
+    QString section;
+    QString area;
+    QString finding;
+    QString root;
+    QStringList photoPaths;
+    qint64 createdAtMs = 0;
+
+    // A new draft with a fresh key.
+    static ReportDraft create();
+
+    // True when the user has typed, chosen a person or attached a picture:
+    // the choices alone always hold a value and do not count.
+    bool hasUserInput() const;
+
+    QJsonObject toJson() const;
+    // Reads what toJson wrote; nothing when the object is not a draft.
+    static std::optional<ReportDraft> fromJson(const QJsonObject &object);
+
+    bool operator==(const ReportDraft &) const = default;
+};

@@ -1,0 +1,272 @@
+#include "core/outbox/ReportOutbox.h"
+
+#include "core/outbox/ReportPayload.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QFutureWatcher>
+#include <QHttpMultiPart>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPromise>
+#include <QThreadPool>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+struct CopyResult
+{
+    QList<StoredPhoto> photos;
+    QString error;
+};
+
+QString photoMediaType(const QString &fileName)
+{
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    if (suffix == QStringLiteral("png"))
+        return QStringLiteral("image/png");
+    if (suffix == QStringLiteral("jpg") || suffix == QStringLiteral("jpeg"))
+        return QStringLiteral("image/jpeg");
+    return QStringLiteral("application/octet-stream");
+}
+
+// Quotes a file name for a Content-Disposition header: the name is the
+// user's, so quotes, backslashes and line breaks must not reach the header.
+QByteArray headerFileName(const QString &name)
+{
+    QString safe;
+    for (const QChar c : name) {
+        if (c == u'"' || c == u'\\' || c.unicode() < 0x20 || c.unicode() == 0x7f)
+            safe += u'_';
+        else
+            safe += c;
+    }
+    return safe.toUtf8();
+}
+
+// What the server said, in one line for the user.
+QString serverMessage(QNetworkReply *reply, int status)
+{
+    const QByteArray body = reply->readAll().left(4096);
+    const QJsonDocument doc = QJsonDocument::fromJson(body);
+    QString text;
+    if (doc.isObject())
+        text = doc.object().value(QStringLiteral("error")).toString();
+    if (text.isEmpty())
+        text = QString::fromUtf8(body).simplified().left(200);
+    return text.isEmpty() ? QStringLiteral("HTTP %1").arg(status) : QStringLiteral("HTTP %1: %2").arg(status).arg(text);
+}
+} // namespace
+
+qint64 ReportOutbox::waitAfter(int attempts) const
+{
+    qint64 wait = m_firstWait;
+    for (int i = 1; i < attempts && wait < m_maxWait; ++i)
+        wait *= 2;
+    return std::min(wait, m_maxWait);
+}
+
+void ReportOutbox::setTiming(qint64 firstWaitMs, qint64 maxWaitMs, int transferTimeoutMs)
+{
+    m_firstWait = firstWaitMs;
+    m_maxWait = maxWaitMs;
+    m_transferTimeout = transferTimeoutMs;
+}
+
+ReportOutbox::ReportOutbox(ReportStore &store, const QString &baseUrl, QObject *parent)
+    : QObject(parent)
+    , m_store(store)
+    , m_baseUrl(baseUrl)
+    , m_nam(new QNetworkAccessManager(this))
+    , m_timer(new QTimer(this))
+{
+    m_timer->setSingleShot(true);
+    connect(m_timer, &QTimer::timeout, this, &ReportOutbox::pump);
+    // Whatever a previous run left in the outbox goes out as soon as the loop runs.
+    QTimer::singleShot(0, this, &ReportOutbox::pump);
+}
+
+ReportOutbox::~ReportOutbox()
+{
+    if (m_reply)
+        m_reply->abort();
+}
+
+int ReportOutbox::count() const
+{
+    return (m_store.isOpen() ? m_store.outboxCount() : 0) + m_copying;
+}
+
+void ReportOutbox::emitCount()
+{
+    const int n = count();
+    if (n != m_lastCount) {
+        m_lastCount = n;
+        Q_EMIT countChanged(n);
+    }
+}
+
+void ReportOutbox::file(const ReportDraft &report)
+{
+    ++m_copying;
+    emitCount();
+    auto promise = std::make_shared<QPromise<CopyResult>>();
+    auto *watcher = new QFutureWatcher<CopyResult>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, report] {
+        watcher->deleteLater();
+        --m_copying;
+        const CopyResult result = watcher->future().resultCount() ? watcher->future().result() : CopyResult {};
+        if (!result.error.isEmpty()) {
+            emitCount();
+            Q_EMIT queueFailed(report.idempotencyKey, result.error);
+            return;
+        }
+        if (m_store.enqueue(report, result.photos) == 0) {
+            emitCount();
+            Q_EMIT queueFailed(report.idempotencyKey, QStringLiteral("Hesabat yerli bazaya yazılmadı"));
+            return;
+        }
+        emitCount();
+        Q_EMIT queued(report.idempotencyKey);
+        pump();
+    });
+    watcher->setFuture(promise->future());
+    promise->start();
+    const QString folder = m_store.photoFolder();
+    QThreadPool::globalInstance()->start([promise, folder, paths = report.photoPaths] {
+        CopyResult r;
+        for (const QString &path : paths) {
+            QString error;
+            const auto photo = ReportStore::copyPhoto(folder, path, &error);
+            if (!photo) {
+                r.error = error;
+                break;
+            }
+            r.photos.append(*photo);
+        }
+        promise->addResult(r);
+        promise->finish();
+    });
+}
+
+void ReportOutbox::sendNow()
+{
+    if (!m_store.isOpen())
+        return;
+    for (const OutboxItem &item : m_store.outbox())
+        if (item.held || item.nextAttemptAtMs > 0)
+            m_store.recordAttempt(item.id, 0, item.lastError, false);
+    pump();
+}
+
+void ReportOutbox::resume()
+{
+    m_paused = false;
+    pump();
+}
+
+void ReportOutbox::pump()
+{
+    if (m_paused || m_reply || !m_store.isOpen())
+        return;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    qint64 nextWake = -1;
+    for (const OutboxItem &item : m_store.outbox()) {
+        if (item.held)
+            continue;
+        if (item.nextAttemptAtMs <= now) {
+            send(item);
+            return;
+        }
+        nextWake = nextWake < 0 ? item.nextAttemptAtMs : std::min(nextWake, item.nextAttemptAtMs);
+    }
+    if (nextWake >= 0)
+        m_timer->start(static_cast<int>(std::clamp<qint64>(nextWake - now, 0, m_maxWait)));
+    emitCount();
+}
+
+void ReportOutbox::send(const OutboxItem &item)
+{
+    auto *multi = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+    QHttpPart json;
+    json.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    json.setHeader(QNetworkRequest::ContentDispositionHeader, QStringLiteral("form-data; name=\"report\""));
+    json.setBody(QJsonDocument(ReportPayload::reportJson(item.report)).toJson(QJsonDocument::Compact));
+    multi->append(json);
+    for (const StoredPhoto &photo : item.photos) {
+        auto *file = new QFile(m_store.photoPath(photo.hash), multi);
+        if (!file->open(QIODevice::ReadOnly)) {
+            delete multi;
+            const QString message = QStringLiteral("Şəkil yerli bazada tapılmadı: %1").arg(photo.fileName);
+            m_store.recordAttempt(item.id, 0, message, true);
+            Q_EMIT attemptFailed(item.report.idempotencyKey, message, false);
+            QTimer::singleShot(0, this, &ReportOutbox::pump);
+            return;
+        }
+        QHttpPart part;
+        part.setHeader(QNetworkRequest::ContentTypeHeader, photoMediaType(photo.fileName));
+        part.setRawHeader(
+            "Content-Disposition", "form-data; name=\"photo\"; filename=\"" + headerFileName(photo.fileName) + '"');
+        part.setBodyDevice(file);
+        multi->append(part);
+    }
+
+    QNetworkRequest request(QUrl(m_baseUrl + QStringLiteral("/reports")));
+    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    // A server that stops answering mid-way frees the outbox for the next try.
+    request.setTransferTimeout(m_transferTimeout);
+    request.setRawHeader("Idempotency-Key", item.report.idempotencyKey.toLatin1());
+    const QString token = m_token ? m_token() : QString();
+    if (!token.isEmpty())
+        request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
+
+    QNetworkReply *reply = m_nam->post(request, multi);
+    multi->setParent(reply);
+    m_reply = reply;
+    m_sendingKey = item.report.idempotencyKey;
+    const QString key = item.report.idempotencyKey;
+    connect(reply, &QNetworkReply::uploadProgress, this,
+        [this, key](qint64 sent, qint64 total) { Q_EMIT progress(key, sent, total); });
+    connect(reply, &QNetworkReply::finished, this,
+        [this, reply, id = item.id, key, attempts = item.attempts] { finished(reply, id, key, attempts); });
+}
+
+void ReportOutbox::finished(QNetworkReply *reply, qint64 id, const QString &key, int attempts)
+{
+    reply->deleteLater();
+    m_reply = nullptr;
+    m_sendingKey.clear();
+    const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const int status = statusAttr.isValid() ? statusAttr.toInt() : 0;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+
+    if (status >= 200 && status <= 299) {
+        const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
+        const QJsonValue idValue = answer.value(QStringLiteral("id"));
+        const QString serverId = idValue.isDouble() ? QString::number(idValue.toInteger()) : idValue.toString();
+        m_store.remove(id);
+        emitCount();
+        Q_EMIT delivered(key, serverId);
+    } else if (status == 401) {
+        m_paused = true;
+        m_store.recordAttempt(id, 0, QStringLiteral("Sessiyanın vaxtı bitdi"), false);
+        Q_EMIT attemptFailed(key, QStringLiteral("Sessiyanın vaxtı bitdi, yenidən daxil olun"), true);
+        Q_EMIT sessionExpired();
+        return;
+    } else if (status == 0 || status >= 500 || status == 408 || status == 429) {
+        // Not reached, or the server could not take it now: try again later.
+        const QString message = status == 0 ? reply->errorString() : serverMessage(reply, status);
+        m_store.recordAttempt(id, now + waitAfter(attempts + 1), message, false);
+        Q_EMIT attemptFailed(key, message, true);
+    } else {
+        // The server refused this report; sending it again unchanged would be refused again.
+        const QString message = serverMessage(reply, status);
+        m_store.recordAttempt(id, 0, message, true);
+        Q_EMIT attemptFailed(key, message, false);
+    }
+    QTimer::singleShot(0, this, &ReportOutbox::pump);
+}

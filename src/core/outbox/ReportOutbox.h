@@ -1,0 +1,96 @@
+#pragma once
+
+#include "core/outbox/ReportDraft.h"
+#include "core/outbox/ReportStore.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+class QTimer;
+
+// Files reports with the server and keeps those it could not file yet.
+//
+// file() copies the pictures into the store (on a worker thread, so the
+// window never waits for the disk) and puts the report into the outbox in one
+// transaction; from there the outbox sends one report at a time as a
+// multipart POST {base}/reports with its idempotency key. A report leaves the
+// outbox only when the server has confirmed it, so a crash or kill while
+// sending just sends it again, and the key makes the server file it once.
+// When the server cannot be reached the report waits, with growing waits
+// between tries; sendNow() tries at once. A 401 pauses the outbox until
+// resume() (the next sign-in).
+class ReportOutbox final : public QObject
+{
+    Q_OBJECT
+public:
+    using TokenProvider = std::function<QString()>;
+
+    // The waits between tries: 2 s, 4 s, 8 s … up to a minute, so a server
+    // that comes back is noticed within a minute.
+    static constexpr qint64 kFirstWaitMs = 2000;
+    static constexpr qint64 kMaxWaitMs = 60000;
+    static constexpr int kTransferTimeoutMs = 30000;
+    // The wait after the given number of failed tries (1, 2, …).
+    qint64 waitAfter(int attempts) const;
+    // Shorter waits and time-outs (tests).
+    void setTiming(qint64 firstWaitMs, qint64 maxWaitMs, int transferTimeoutMs);
+
+    // `baseUrl` is the server's base address; reports go to baseUrl + "/reports".
+    ReportOutbox(ReportStore &store, const QString &baseUrl, QObject *parent = nullptr);
+    ~ReportOutbox() override;
+    Q_DISABLE_COPY_MOVE(ReportOutbox)
+
+    // Where the bearer token of the signed-in session comes from (an empty
+    // token sends no Authorization header).
+    void setTokenProvider(TokenProvider provider) { m_token = std::move(provider); }
+
+    // Queues the report and starts sending. Emits queued() or queueFailed().
+    void file(const ReportDraft &report);
+    // Tries every waiting report now, also one the server refused before.
+    void sendNow();
+    // The session was renewed: sending goes on.
+    void resume();
+    bool isPaused() const { return m_paused; }
+    // Reports not yet on the server (the outbox and those being copied in).
+    int count() const;
+    // The key of the report being sent (empty when none).
+    QString sendingKey() const { return m_sendingKey; }
+
+Q_SIGNALS:
+    void countChanged(int count);
+    void queued(const QString &key);
+    void queueFailed(const QString &key, const QString &message);
+    void progress(const QString &key, qint64 sent, qint64 total);
+    // The server has the report; `serverId` is its id there when it said one.
+    void delivered(const QString &key, const QString &serverId);
+    // A try failed. `willRetry` false: the server refused the report and it
+    // waits in the outbox until sendNow().
+    void attemptFailed(const QString &key, const QString &message, bool willRetry);
+    // The server answered 401: the outbox waits for resume().
+    void sessionExpired();
+
+private:
+    void pump();
+    void send(const OutboxItem &item);
+    void finished(QNetworkReply *reply, qint64 id, const QString &key, int attempts);
+    void emitCount();
+
+    ReportStore &m_store;
+    QString m_baseUrl;
+    QNetworkAccessManager *m_nam;
+    QTimer *m_timer;
+    TokenProvider m_token;
+    QPointer<QNetworkReply> m_reply;
+    QString m_sendingKey;
+    int m_copying = 0;
+    bool m_paused = false;
+    int m_lastCount = -1;
+    qint64 m_firstWait = kFirstWaitMs;
+    qint64 m_maxWait = kMaxWaitMs;
+    int m_transferTimeout = kTransferTimeoutMs;
+};

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "core/outbox/ReportDraft.h"
+
+#include <QList>
+#include <QLoggingCategory>
+#include <QString>
+
+#include <optional>
+
+Q_DECLARE_LOGGING_CATEGORY(lcStore)
+
+// A picture copied into the store's photo folder under the hash of its
+// content, so later moves or edits of the original do not matter and the
+// same picture attached twice is kept once.
+struct StoredPhoto
+{
+    QString hash; // SHA-256 of the content, lower-case hex
+    QString fileName; // the original file's name, sent to the server
+    qint64 size = 0;
+    bool operator==(const StoredPhoto &) const = default;
+};
+
+// A report waiting in the outbox.
+struct OutboxItem
+{
+    qint64 id = 0;
+    ReportDraft report;
+    QList<StoredPhoto> photos;
+    int attempts = 0;
+    qint64 nextAttemptAtMs = 0;
+    QString lastError;
+    bool held = false; // refused by the server: kept, but not tried again by itself
+};
+
+// The local SQLite database of the drafts and the outbox, in the program's
+// data folder, with the photo folder beside it. The database runs in WAL mode
+// and every change is one transaction, so a crash or power cut leaves either
+// the old or the new state. A file that cannot be read, or one written by a
+// newer version of the program, is renamed aside (never emptied) and a fresh
+// one is started; notice() then says so in words for the user.
+class ReportStore final
+{
+public:
+    static constexpr int kSchemaVersion = 1;
+
+    ReportStore();
+    ~ReportStore();
+    Q_DISABLE_COPY_MOVE(ReportStore)
+
+    // Opens (or creates) the database in `folder`. False with errorString()
+    // only when not even a fresh database can be made there.
+    bool open(const QString &folder);
+    bool isOpen() const;
+    QString errorString() const { return m_error; }
+    // What the user should be told about opening, e.g. a file set aside; empty when nothing.
+    QString notice() const { return m_notice; }
+    QString databasePath() const;
+    QString photoFolder() const;
+    QString photoPath(const QString &hash) const;
+
+    // The one current draft of the form.
+    bool saveDraft(const ReportDraft &draft);
+    std::optional<ReportDraft> loadDraft() const;
+    bool discardDraft();
+
+    // Copies a picture file into the photo folder (safe to call from any
+    // thread: it touches files only). Nothing on failure, with `error` set.
+    static std::optional<StoredPhoto> copyPhoto(
+        const QString &photoFolder, const QString &sourcePath, QString *error = nullptr);
+
+    // Puts a report with its copied photos into the outbox and drops the
+    // current draft when it carries the same key, in one transaction. A key
+    // already in the outbox is not queued twice. The new item's id, or 0.
+    qint64 enqueue(const ReportDraft &report, const QList<StoredPhoto> &photos);
+    QList<OutboxItem> outbox() const;
+    std::optional<OutboxItem> outboxItem(qint64 id) const;
+    int outboxCount() const;
+    bool recordAttempt(qint64 id, qint64 nextAttemptAtMs, const QString &error, bool held);
+    // Takes a report out of the outbox once the server has it, and deletes
+    // the photo files no other queued report uses.
+    bool remove(qint64 id);
+
+private:
+    bool openFile(const QString &path, QString *why);
+    void setAside(const QString &path, const QString &suffix);
+    bool createSchema();
+    void close();
+
+    QString m_folder;
+    QString m_connection;
+    QString m_error;
+    QString m_notice;
+};

@@ -1,0 +1,237 @@
+#include "core/outbox/DraftAutosave.h"
+#include "core/outbox/ReportStore.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+ReportDraft sampleDraft()
+{
+    ReportDraft d = ReportDraft::create();
+    d.title = QStringLiteral("Qaynaq tikişində çat");
+    d.description = QStringLiteral("Ultrasəs yoxlamasında 3 sm çat");
+    d.standard = QStringLiteral("ISO 5817 / 4.2");
+    d.persons = { QStringLiteral("Aqil Vemsurov"), QStringLiteral("Aqil Vemsurov") };
+    d.raised = QStringLiteral("Podratçı");
+    d.section = QStringLiteral("PORTAL");
+    d.area = QStringLiteral("2p");
+    d.finding = QStringLiteral("MÜŞAHİDƏ");
+    d.root = QStringLiteral("Bəli");
+    d.photoPaths = { QStringLiteral("/tmp/a b.jpg") };
+    return d;
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QStringList asideFiles(const QString &folder)
+{
+    return QDir(folder).entryList({ QStringLiteral("reports.sqlite.*-*") }, QDir::Files);
+}
+} // namespace
+
+class TestReportStore : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<QTemporaryDir> dir;
+
+private Q_SLOTS:
+    void init() { dir = std::make_unique<QTemporaryDir>(); }
+
+    void draftSurvivesReopening()
+    {
+        const ReportDraft draft = sampleDraft();
+        {
+            ReportStore store;
+            QVERIFY2(store.open(dir->path()), qPrintable(store.errorString()));
+            QVERIFY(store.notice().isEmpty());
+            QVERIFY(!store.loadDraft());
+            QVERIFY(store.saveDraft(draft));
+        }
+        ReportStore store;
+        QVERIFY(store.open(dir->path()));
+        QCOMPARE(store.loadDraft(), std::optional<ReportDraft>(draft));
+        QVERIFY(store.discardDraft());
+        QVERIFY(!store.loadDraft());
+    }
+
+    void databaseRunsInWalMode()
+    {
+        ReportStore store;
+        QVERIFY(store.open(dir->path()));
+        QVERIFY(store.saveDraft(sampleDraft()));
+        auto db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("peek"));
+        {
+            db.setDatabaseName(store.databasePath());
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            QVERIFY(q.exec(QStringLiteral("PRAGMA journal_mode")) && q.next());
+            QCOMPARE(q.value(0).toString(), QStringLiteral("wal"));
+            db.close();
+        }
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("peek"));
+    }
+
+    void unreadableFileIsSetAsideNotEmptied_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<QString>("noticeWord");
+        QTest::newRow("garbage") << QByteArray("this is not a database at all, just text\n").repeated(200)
+                                 << QStringLiteral("damaged") << QStringLiteral("zədələnib");
+        QTest::newRow("truncated header") << QByteArray("SQLite format 3\0", 16) + QByteArray(100, '\x01')
+                                          << QStringLiteral("damaged") << QStringLiteral("zədələnib");
+        QTest::newRow("newer version") << QByteArray() << QStringLiteral("newer") << QStringLiteral("daha yeni");
+    }
+    void unreadableFileIsSetAsideNotEmptied()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, suffix);
+        QFETCH(QString, noticeWord);
+        const QString path = QDir(dir->path()).filePath(QStringLiteral("reports.sqlite"));
+        if (content.isEmpty()) {
+            // A database a later version wrote: its schema number is higher than ours.
+            {
+                ReportStore store;
+                QVERIFY(store.open(dir->path()));
+                QVERIFY(store.saveDraft(sampleDraft()));
+            }
+            auto db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bump"));
+            db.setDatabaseName(path);
+            QVERIFY(db.open());
+            QSqlQuery(db).exec(QStringLiteral("PRAGMA user_version = 99"));
+            db.close();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(QStringLiteral("bump"));
+        } else {
+            writeFile(path, content);
+        }
+        const QByteArray before = readFile(path);
+
+        ReportStore store;
+        QVERIFY2(store.open(dir->path()), qPrintable(store.errorString()));
+        QVERIFY2(store.notice().contains(noticeWord), qPrintable(store.notice()));
+        const QStringList aside = asideFiles(dir->path());
+        QCOMPARE(aside.size(), 1);
+        QVERIFY(aside.first().contains(suffix));
+        QVERIFY(store.notice().contains(aside.first()));
+        QCOMPARE(readFile(QDir(dir->path()).filePath(aside.first())), before);
+        // The fresh database works.
+        QVERIFY(!store.loadDraft());
+        QVERIFY(store.saveDraft(sampleDraft()));
+        QCOMPARE(store.outboxCount(), 0);
+    }
+
+    void photosAreKeptUnderTheirContentHash()
+    {
+        ReportStore store;
+        QVERIFY(store.open(dir->path()));
+        QByteArray bytes(3 * 1024 * 1024 + 17, Qt::Uninitialized);
+        for (int i = 0; i < bytes.size(); ++i)
+            bytes[i] = static_cast<char>((i * 131) ^ (i >> 9));
+        const QString a = dir->filePath(QStringLiteral("şəkil 1.jpg"));
+        const QString b = dir->filePath(QStringLiteral("copy.JPG"));
+        writeFile(a, bytes);
+        writeFile(b, bytes);
+        const auto pa = ReportStore::copyPhoto(store.photoFolder(), a);
+        const auto pb = ReportStore::copyPhoto(store.photoFolder(), b);
+        QVERIFY(pa && pb);
+        QCOMPARE(pa->hash, QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex()));
+        QCOMPARE(pa->hash, pb->hash);
+        QCOMPARE(pa->fileName, QStringLiteral("şəkil 1.jpg"));
+        QCOMPARE(pa->size, bytes.size());
+        QCOMPARE(readFile(store.photoPath(pa->hash)), bytes);
+        // One file for the same content, and no temporary leftovers.
+        QCOMPARE(QDir(store.photoFolder()).entryList(QDir::Files), QStringList { pa->hash });
+
+        QString error;
+        QVERIFY(!ReportStore::copyPhoto(store.photoFolder(), dir->filePath(QStringLiteral("gone.jpg")), &error));
+        QVERIFY(error.contains(QStringLiteral("gone.jpg")));
+    }
+
+    void enqueueTakesTheDraftAndIsIdempotent()
+    {
+        ReportStore store;
+        QVERIFY(store.open(dir->path()));
+        const QString photoFile = dir->filePath(QStringLiteral("p.png"));
+        writeFile(photoFile, QByteArray("png bytes"));
+        const auto photo = ReportStore::copyPhoto(store.photoFolder(), photoFile);
+        QVERIFY(photo);
+
+        ReportDraft draft = sampleDraft();
+        QVERIFY(store.saveDraft(draft));
+        const qint64 id = store.enqueue(draft, { *photo });
+        QVERIFY(id > 0);
+        QVERIFY(!store.loadDraft()); // the draft became the queued report
+        QCOMPARE(store.enqueue(draft, { *photo }), id); // the same key is queued once
+        QCOMPARE(store.outboxCount(), 1);
+
+        // Another draft uses the same picture.
+        ReportDraft other = sampleDraft();
+        const qint64 id2 = store.enqueue(other, { *photo });
+        QVERIFY(id2 > id);
+        QVERIFY(store.saveDraft(sampleDraft())); // a draft with another key stays
+        const QList<OutboxItem> items = store.outbox();
+        QCOMPARE(items.size(), 2);
+        QCOMPARE(items.first().report, draft);
+        QCOMPARE(items.first().photos, QList<StoredPhoto> { *photo });
+
+        QVERIFY(store.recordAttempt(id, 12345, QStringLiteral("bağlantı yoxdur"), false));
+        const auto item = store.outboxItem(id);
+        QVERIFY(item);
+        QCOMPARE(item->attempts, 1);
+        QCOMPARE(item->nextAttemptAtMs, 12345);
+        QCOMPARE(item->lastError, QStringLiteral("bağlantı yoxdur"));
+
+        QVERIFY(store.remove(id));
+        QVERIFY(QFile::exists(store.photoPath(photo->hash))); // still used by the second report
+        QVERIFY(store.remove(id2));
+        QVERIFY(!QFile::exists(store.photoPath(photo->hash)));
+        QCOMPARE(store.outboxCount(), 0);
+        QVERIFY(store.loadDraft());
+    }
+
+    void autosaveWritesWithinItsDelayAndDropsEmptyDrafts()
+    {
+        ReportStore store;
+        QVERIFY(store.open(dir->path()));
+        ReportDraft current = ReportDraft::create();
+        DraftAutosave autosave(
+            &store, [&current] { return current; }, nullptr, 200);
+        QSignalSpy saved(&autosave, &DraftAutosave::saved);
+        // Steady changes do not postpone the save.
+        for (int i = 0; i < 10; ++i) {
+            current.title += QLatin1Char('a');
+            autosave.touch();
+            QTest::qWait(30);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(saved.count() >= 1, 1000);
+        QTRY_COMPARE_WITH_TIMEOUT(store.loadDraft().value_or(ReportDraft {}).title, current.title, 1000);
+
+        current.title.clear();
+        autosave.touch();
+        autosave.flush();
+        QVERIFY(!autosave.pending());
+        QVERIFY(!store.loadDraft()); // nothing typed, nothing kept
+    }
+};
+
+QTEST_GUILESS_MAIN(TestReportStore)
+#include "tst_reportstore.moc"
