@@ -146,6 +146,6 @@ CommandLine CommandLine::interpret(const QStringList &arguments, bool applyOverr
     if (parser.isSet(options.logo))
         settings.setOverride(AppSettings::Key::LogoPath, parser.value(options.logo));
     if (parser.isSet(options.dataDir))
-        settings.setOverride(AppSettings::Key::DataFolder, parser.value(options.dataDir));
+        settings.setOverride(AppSettings::Key::LocalStoreFolder, parser.value(options.dataDir));
     return cl;
 }

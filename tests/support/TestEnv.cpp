@@ -21,7 +21,7 @@ TestEnv::TestEnv()
     qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
     AppSettings::instance().useFile(m_dir.filePath(QStringLiteral("settings.ini")));
     // Drafts and the outbox of this binary alone: binaries run side by side.
-    AppSettings::instance().setValue(AppSettings::Key::DataFolder, m_dir.filePath(QStringLiteral("data")));
+    AppSettings::instance().setValue(AppSettings::Key::LocalStoreFolder, m_dir.filePath(QStringLiteral("data")));
     freshRegistry();
 }
 
@@ -38,7 +38,7 @@ void TestEnv::freshRegistry()
     ProjectNetworkManager::resetForTests();
     // A fresh run also starts without a saved draft or queued reports.
     LocalReports::resetForTests();
-    const QString data = AppSettings::instance().dataFolder();
+    const QString data = AppSettings::instance().localStoreFolder();
     if (data.startsWith(QDir::tempPath()))
         QDir(data).removeRecursively();
     registerControllers();

@@ -61,7 +61,7 @@ int main(int argc, char *argv[])
         AppSettings::instance().setOverride(AppSettings::Key::BaseUrl, qEnvironmentVariable("NCR_BASE_URL"));
     const QString baseUrl = AppSettings::instance().baseUrl();
     const QString dataDir = tmp.filePath(QStringLiteral("data"));
-    AppSettings::instance().setOverride(AppSettings::Key::DataFolder, dataDir);
+    AppSettings::instance().setOverride(AppSettings::Key::LocalStoreFolder, dataDir);
     Theme::apply(app);
 
     const QList<QSize> sizes{{200, 800}, {400, 800}, {700, 800}, {900, 800}, {1200, 800}};

@@ -29,7 +29,7 @@ void LocalReports::resetForTests()
 LocalReports::LocalReports()
 {
     const auto &settings = AppSettings::instance();
-    if (!m_store.open(settings.dataFolder())) {
+    if (!m_store.open(settings.localStoreFolder())) {
         qCWarning(lcStore) << "local store not opened:" << m_store.errorString();
         m_notice = QStringLiteral("Qaralamalar saxlanıla bilmir: %1").arg(m_store.errorString());
     } else {

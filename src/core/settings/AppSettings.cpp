@@ -76,8 +76,8 @@ QString AppSettings::keyName(Key key)
         return QStringLiteral("sample/permissionPassword");
     case Key::SampleProfilePassword:
         return QStringLiteral("sample/profilePassword");
-    case Key::DataFolder:
-        return QStringLiteral("storage/dataFolder");
+    case Key::LocalStoreFolder:
+        return QStringLiteral("storage/localStoreFolder");
     }
     return {};
 }
@@ -100,7 +100,7 @@ QVariant AppSettings::defaultValue(Key key) const
         return QStringLiteral("parolkod");
     case Key::SampleProfilePassword:
         return QStringLiteral("sifrekod");
-    case Key::DataFolder:
+    case Key::LocalStoreFolder:
         return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     }
     return {};

@@ -24,7 +24,7 @@ public:
         SamplePictureUrls, // the two sample picture addresses of the report detail
         SamplePermissionPassword, // sample password of the built-in permission rows (never shown)
         SampleProfilePassword, // sample password of the profile page (shown only as bullets)
-        DataFolder, // local database of drafts and unsent reports, with their photos
+        LocalStoreFolder, // local database of drafts and unsent reports, with their photos
     };
     Q_ENUM(Key)
 
@@ -50,7 +50,7 @@ public:
     QString userDirectoryPath() const { return text(Key::UserDirectoryPath); }
     QString logoPath() const { return text(Key::LogoPath); }
     QString windowsOutputPath() const { return text(Key::WindowsOutputPath); }
-    QString dataFolder() const { return text(Key::DataFolder); }
+    QString localStoreFolder() const { return text(Key::LocalStoreFolder); }
     QStringList samplePictureUrls() const { return value(Key::SamplePictureUrls).toStringList(); }
 
     ~AppSettings() override;

@@ -44,7 +44,7 @@ int runTypingChild(const QString &folder)
 {
     QStandardPaths::setTestModeEnabled(true);
     AppSettings::instance().useFile(folder + QStringLiteral("/settings.ini"));
-    AppSettings::instance().setValue(AppSettings::Key::DataFolder, QString(folder + QStringLiteral("/data")));
+    AppSettings::instance().setValue(AppSettings::Key::LocalStoreFolder, QString(folder + QStringLiteral("/data")));
     registerControllers();
     Theme::apply(*qApp);
     QMainWindow window;
@@ -120,7 +120,7 @@ private Q_SLOTS:
         QVERIFY(mustHave > 0);
 
         // The next start: the same data folder, a new run of the controllers.
-        AppSettings::instance().setValue(AppSettings::Key::DataFolder, QString(folder + QStringLiteral("/data")));
+        AppSettings::instance().setValue(AppSettings::Key::LocalStoreFolder, QString(folder + QStringLiteral("/data")));
         LocalReports::resetForTests();
         ControllerRegistry::instance().reset();
         registerControllers();
