@@ -264,10 +264,33 @@ void closure(Map &m)
 }
 } // namespace
 
+xlsx::PageSetup NonconformityForm::pageSetup()
+{
+    // The paper form: A4 portrait, every column on one page (scaled down),
+    // the rows running on to a second page when filled-in texts make them
+    // grow, with the header (logo, title, document data) repeated there.
+    xlsx::PageSetup setup;
+    setup.paperSize = xlsx::PageSetup::A4;
+    setup.orientation = xlsx::PageSetup::Orientation::Portrait;
+    setup.fitToWidth = 1;
+    setup.fitToHeight = 0;
+    setup.horizontalCentered = true;
+    setup.printArea = xlsx::CellRange { 0, 0, Rows - 1, Columns - 1 };
+    setup.repeatedRows = std::pair { 0, 3 };
+    setup.leftMargin = 0.4;
+    setup.rightMargin = 0.4;
+    setup.topMargin = 0.6;
+    setup.bottomMargin = 0.6;
+    setup.headerMargin = 0.3;
+    setup.footerMargin = 0.3;
+    return setup;
+}
+
 void NonconformityForm::fill(xlsx::Workbook &book)
 {
     xlsx::Worksheet &sheet = *book.worksheet(0);
     sheet.setGridlinesHidden(true);
+    sheet.setPageSetup(pageSetup());
     registerStyles(book);
     layout(sheet);
     Map m(sheet);

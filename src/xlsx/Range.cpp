@@ -124,6 +124,13 @@ Range &Range::setText(const QString &text)
     return *this;
 }
 
+Range &Range::clearText()
+{
+    if (check("text"))
+        forEachCell([](Cell &c) { c.text.reset(); });
+    return *this;
+}
+
 Range &Range::merge()
 {
     if (!check("merge"))

@@ -40,6 +40,8 @@ public:
     Range &setBorder(Side side, BorderStyle style, Color color); // one side
 
     Range &setText(const QString &text);
+    // The cells hold no value any more (their formats stay).
+    Range &clearText();
     Range &merge();
     // Every column / row the range touches gets the size.
     Range &setColumnWidth(double characters);

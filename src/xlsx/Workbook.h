@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 namespace xlsx {
 
@@ -17,9 +18,10 @@ struct NamedStyle
     Style style;
 };
 
-// A spreadsheet workbook in memory with one worksheet ("Sheet1"), named cell
-// styles and a saver to the Office Open XML package. Functions that can fail
-// return a null/false result and leave the reason in errorString().
+// A spreadsheet workbook in memory with its worksheets (the first, "Sheet1",
+// always exists), named cell styles and a saver to the Office Open XML
+// package. Functions that can fail return a null/false result and leave the
+// reason in errorString().
 class Workbook final
 {
 public:
@@ -27,9 +29,14 @@ public:
     ~Workbook();
     Q_DISABLE_COPY_MOVE(Workbook)
 
-    // The worksheet at index (only 0 exists); nullptr otherwise.
+    // The worksheet at index; nullptr outside 0..worksheetCount()-1.
     Worksheet *worksheet(int index);
-    const Worksheet &sheet() const { return *m_sheet; }
+    const Worksheet &sheet(int index = 0) const { return *m_sheets.at(size_t(index)); }
+    int worksheetCount() const { return int(m_sheets.size()); }
+    // Appends a worksheet; nullptr when the name is not a valid sheet name
+    // (1 to 31 characters, none of : \ / ? * [ ], not starting or ending with
+    // an apostrophe) or is already used, compared without regard to case.
+    Worksheet *addWorksheet(const QString &name);
 
     // Registers a named style with the default properties and returns it for
     // editing; nullptr when the name is empty or already used ("Normal" is).
@@ -50,7 +57,7 @@ public:
 
 private:
     QList<NamedStyle> m_styles;
-    std::unique_ptr<Worksheet> m_sheet;
+    std::vector<std::unique_ptr<Worksheet>> m_sheets;
     QString m_error;
 };
 

@@ -27,19 +27,27 @@ QString dimension(const Worksheet &sheet)
 }
 } // namespace
 
-QByteArray WorksheetPart::xml(const Worksheet &sheet, StylesPart &styles, SharedStringsPart &strings,
-                              const QString &drawingRelId)
+QByteArray WorksheetPart::xml(
+    const Worksheet &sheet, StylesPart &styles, SharedStringsPart &strings, const QString &drawingRelId, bool selected)
 {
     XmlWriter w;
-    w.start(u"worksheet", {{u"xmlns", ns::main()}, {u"xmlns:r", ns::officeRelationships()}});
-    w.empty(u"dimension", {{u"ref", dimension(sheet)}});
+    w.start(u"worksheet", { { u"xmlns", ns::main() }, { u"xmlns:r", ns::officeRelationships() } });
+    const auto &setup = sheet.pageSetup();
+    if (setup) {
+        // Without fitToPage the spreadsheet ignores fitToWidth/fitToHeight.
+        w.start(u"sheetPr");
+        w.empty(u"pageSetUpPr", { { u"fitToPage", QStringLiteral("1") } });
+        w.end(u"sheetPr");
+    }
+    w.empty(u"dimension", { { u"ref", dimension(sheet) } });
 
     w.start(u"sheetViews");
     XmlWriter::Attributes view;
     if (sheet.gridlinesHidden())
-        view.append({u"showGridLines", QStringLiteral("0")});
-    view.append({u"tabSelected", QStringLiteral("1")});
-    view.append({u"workbookViewId", QStringLiteral("0")});
+        view.append({ u"showGridLines", QStringLiteral("0") });
+    if (selected)
+        view.append({ u"tabSelected", QStringLiteral("1") });
+    view.append({ u"workbookViewId", QStringLiteral("0") });
     w.empty(u"sheetView", view);
     w.end(u"sheetViews");
     w.empty(u"sheetFormatPr", {{u"defaultRowHeight", QStringLiteral("15")}});
@@ -100,12 +108,30 @@ QByteArray WorksheetPart::xml(const Worksheet &sheet, StylesPart &styles, Shared
             w.empty(u"mergeCell", {{u"ref", m.toString()}});
         w.end(u"mergeCells");
     }
-    w.empty(u"pageMargins", {{u"left", QStringLiteral("0.7")},
-                             {u"right", QStringLiteral("0.7")},
-                             {u"top", QStringLiteral("0.75")},
-                             {u"bottom", QStringLiteral("0.75")},
-                             {u"header", QStringLiteral("0.3")},
-                             {u"footer", QStringLiteral("0.3")}});
+    const PageSetup margins = setup.value_or(PageSetup {});
+    if (setup && setup->horizontalCentered)
+        w.empty(u"printOptions", { { u"horizontalCentered", QStringLiteral("1") } });
+    w.empty(u"pageMargins",
+        { { u"left", number(margins.leftMargin) }, { u"right", number(margins.rightMargin) },
+            { u"top", number(margins.topMargin) }, { u"bottom", number(margins.bottomMargin) },
+            { u"header", number(margins.headerMargin) }, { u"footer", number(margins.footerMargin) } });
+    if (setup) {
+        const bool portrait = setup->orientation == PageSetup::Orientation::Portrait;
+        w.empty(u"pageSetup",
+            { { u"paperSize", number(setup->paperSize) }, { u"fitToWidth", number(setup->fitToWidth) },
+                { u"fitToHeight", number(setup->fitToHeight) },
+                { u"orientation", portrait ? QStringLiteral("portrait") : QStringLiteral("landscape") } });
+        if (!setup->rowBreaks.isEmpty()) {
+            const QString count = number(int(setup->rowBreaks.size()));
+            w.start(u"rowBreaks", { { u"count", count }, { u"manualBreakCount", count } });
+            // A break's id is the last row (one-based) above it.
+            for (const int row : setup->rowBreaks)
+                w.empty(u"brk",
+                    { { u"id", number(row + 1) }, { u"max", number(CellRange::MaxColumns - 1) },
+                        { u"man", QStringLiteral("1") } });
+            w.end(u"rowBreaks");
+        }
+    }
     if (!drawingRelId.isEmpty())
         w.empty(u"drawing", {{u"r:id", drawingRelId}});
     w.end(u"worksheet");

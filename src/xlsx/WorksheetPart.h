@@ -10,13 +10,14 @@ class StylesPart;
 class Worksheet;
 
 // xl/worksheets/sheetN.xml: view, column widths, rows with their heights and
-// cells, merged ranges and the reference to the drawing.
+// cells, merged ranges, print settings and the reference to the drawing.
 class WorksheetPart final
 {
 public:
     // drawingRelId: relationship id of the sheet's drawing, empty for none.
+    // selected: the sheet's tab is the one shown when the workbook opens.
     static QByteArray xml(const Worksheet &sheet, StylesPart &styles, SharedStringsPart &strings,
-                          const QString &drawingRelId);
+        const QString &drawingRelId, bool selected = true);
 };
 
 } // namespace xlsx

@@ -1,10 +1,15 @@
 """Reads an exported nonconformity report workbook back with openpyxl (and the
 raw package XML where openpyxl hides things) and compares it with form_map.
 
-usage: check_form.py WORKBOOK LOGO
+usage: check_form.py WORKBOOK LOGO [REPORT.json]
+Without REPORT.json the workbook must be the blank form. With it, the form
+filled in with a report: REPORT.json holds {"values": {field: text},
+"photos": [{"name": ..., "path": ..., "readable": bool}]}.
 Prints one line per mismatch and exits 1, or prints "OK <checks>" and exits 0."""
 
+import json
 import os
+import re
 import sys
 
 sys.dont_write_bytecode = True  # keep the source tree clean
@@ -34,11 +39,72 @@ def rgb(color):
     return color.rgb.upper()
 
 
-def main(path, logo_path):
+def defined_names(z):
+    book = ET.fromstring(z.read("xl/workbook.xml"))
+    return {(d.get("name"), int(d.get("localSheetId"))): d.text for d in book.iter(f"{{{NS['m']}}}definedName")}
+
+
+def check_print_setup(ws, names, sheet, area, titles):
+    """A4 portrait, all columns on one page wide, rows running on; the print
+    area and the rows repeated on every page as the workbook defines them."""
+    expect("paper size", int(ws.page_setup.paperSize or 0), 9)
+    expect("orientation", ws.page_setup.orientation, "portrait")
+    expect("fit to page", ws.sheet_properties.pageSetUpPr is not None and ws.sheet_properties.pageSetUpPr.fitToPage,
+           True)
+    expect("fit to width", (ws.page_setup.fitToWidth, ws.page_setup.fitToHeight), (1, 0))
+    expect(f"print area of sheet {sheet}", names.get(("_xlnm.Print_Area", sheet)), area)
+    expect(f"print titles of sheet {sheet}", names.get(("_xlnm.Print_Titles", sheet)), titles)
+    m = ws.page_margins
+    expect("margins", (m.left, m.right, m.top, m.bottom), (0.4, 0.4, 0.6, 0.6))
+
+
+def check_photos(wb, photos):
+    """Two boxes across, each picture scaled into 300 x 250 px with its
+    proportions, the file's own bytes, its name in the row under the box."""
+    ws = wb[form_map.PHOTO_SHEET]
+    readable = [p for p in photos if p["readable"]]
+    expect("photo pictures", len(ws._images), len(readable))
+    # A new page after every three rows of boxes, so no box is cut in two.
+    blocks = (len(photos) + 1) // 2
+    expect("photo page breaks", [b.id for b in ws.row_breaks.brk],
+           [1 + b * form_map.PHOTO_BLOCK_ROWS for b in range(3, blocks, 3)])
+    images = iter(ws._images)
+    for i, photo in enumerate(photos):
+        top = 1 + (i // 2) * form_map.PHOTO_BLOCK_ROWS  # zero-based
+        col = (i % 2) * 2
+        name_cell = ws.cell(row=top + form_map.PHOTO_PICTURE_ROWS + 1, column=col + 1)
+        expect(f"photo {i} name", name_cell.value, photo["name"])
+        if not photo["readable"]:
+            expect(f"photo {i} note", ws.cell(row=top + 1, column=col + 1).value,
+                   "Şəkil oxunmadı / Picture could not be read")
+            continue
+        img = next(images, None)
+        if img is None:
+            continue
+        f = img.anchor._from
+        expect(f"photo {i} anchor", (f.row, f.col), (top, col))
+        with Image.open(photo["path"]) as im:
+            w, h = im.size
+        scale = min(1.0, 300 / w, 250 / h)
+        want = (max(1, round(w * scale)), max(1, round(h * scale)))
+        expect(f"photo {i} size", (img.anchor.ext.width // 9525, img.anchor.ext.height // 9525), want)
+        expect(f"photo {i} bytes", img._data() == open(photo["path"], "rb").read(), True)
+
+
+def main(path, logo_path, report_path=None):
+    report = None
     form = form_map.build()
+    if report_path:
+        with open(report_path, encoding="utf-8") as f:
+            report = json.load(f)
+        form_map.fill(form, report["values"])
     wb = openpyxl.load_workbook(path)
-    expect("sheet names", wb.sheetnames, ["Sheet1"])
+    photos = report["photos"] if report else []
+    expect("sheet names", wb.sheetnames, ["Sheet1"] + ([form_map.PHOTO_SHEET] if photos else []))
     ws = wb["Sheet1"]
+    z = zipfile.ZipFile(path)
+    names = defined_names(z)
+    check_print_setup(ws, names, 0, "Sheet1!$A$1:$G$52", "Sheet1!$1:$4")
     expect("gridlines shown", ws.sheet_view.showGridLines, False)
 
     # Named styles, in order, with their properties.
@@ -57,11 +123,23 @@ def main(path, logo_path):
     expect("merged ranges", sorted(str(r) for r in ws.merged_cells.ranges), sorted(form.merges))
     for col, width in form_map.WIDTHS.items():
         expect(f"width {col}", ws.column_dimensions[col].width, width)
-    for row in range(1, 53):
-        expect(f"height {row}", ws.row_dimensions[row].height, form_map.HEIGHTS.get(row))
+    if report is None:
+        for row in range(1, 53):
+            expect(f"height {row}", ws.row_dimensions[row].height, form_map.HEIGHTS.get(row))
+    else:
+        # Rows only grow, never past the spreadsheet's limit, and a place has
+        # at least a line's height for every line its text has.
+        height = {row: ws.row_dimensions[row].height or 15 for row in range(1, 53)}
+        for row in range(1, 53):
+            expect(f"height {row} grows only", height[row] >= form_map.HEIGHTS.get(row, 15), True)
+            expect(f"height {row} within the limit", height[row] <= 409, True)
+        for field, (ref, _) in form_map.REPORT_PLACES.items():
+            text = report["values"].get(field) or ""
+            rows = form_map.place_rows(ref)
+            need = min(15 * (text.count("\n") + 1), 409 * len(rows))
+            expect(f"{field} rows hold its lines", sum(height[r] for r in rows) >= need, True)
 
     # Every cell, read from the package itself (openpyxl hides merged cells' contents).
-    z = zipfile.ZipFile(path)
     strings = ["".join(si.itertext()) for si in ET.fromstring(z.read("xl/sharedStrings.xml")).findall("m:si", NS)]
     sheet = ET.fromstring(z.read("xl/worksheets/sheet1.xml"))
     styles = ET.fromstring(z.read("xl/styles.xml"))
@@ -130,10 +208,17 @@ def main(path, logo_path):
         expect("picture anchor", (f.col, f.colOff, f.row, f.rowOff), (0, 0, 0, 0))
         expect("picture extent", (anchor.ext.width, anchor.ext.height), (size[0] * 9525, size[1] * 9525))
         expect("picture size", (img.width, img.height), size)
-    media = [n for n in z.namelist() if n.startswith("xl/media/")]
-    expect("media parts", len(media), 1)
+    # The logo is the package's first picture; the photos follow it.
+    media = sorted((n for n in z.namelist() if n.startswith("xl/media/")), key=lambda n: int(re.sub(r"\D", "", n)))
+    expect("media parts", len(media), 1 + len([p for p in photos if p["readable"]]))
     if media:
         expect("picture bytes equal the logo", z.read(media[0]) == logo, True)
+
+    if photos:
+        rows = 1 + ((len(photos) + 1) // 2) * form_map.PHOTO_BLOCK_ROWS
+        check_print_setup(wb[form_map.PHOTO_SHEET], names, 1, f"'{form_map.PHOTO_SHEET}'!$A$1:$C${rows}",
+                          f"'{form_map.PHOTO_SHEET}'!$1:$1")
+        check_photos(wb, photos)
 
     for p in problems:
         print("MISMATCH", p)
@@ -144,4 +229,4 @@ def main(path, logo_path):
 
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv[1], sys.argv[2]))
+    sys.exit(main(*sys.argv[1:4]))

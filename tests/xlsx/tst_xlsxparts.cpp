@@ -299,6 +299,130 @@ private Q_SLOTS:
         QCOMPARE(strings.count(), 2);
     }
 
+    void printSettings()
+    {
+        Workbook book;
+        Worksheet &ws = *book.worksheet(0);
+        ws.range(u"A1").setText(QStringLiteral("x"));
+        PageSetup setup;
+        setup.horizontalCentered = true;
+        setup.printArea = CellRange { 0, 0, 51, 6 };
+        setup.repeatedRows = std::pair { 0, 3 };
+        setup.rowBreaks = { 39, 78 };
+        setup.leftMargin = setup.rightMargin = 0.4;
+        setup.topMargin = setup.bottomMargin = 0.6;
+        ws.setPageSetup(setup);
+        StylesPart styles(book.namedStyles());
+        SharedStringsPart strings;
+        QCOMPARE(WorksheetPart::xml(ws, styles, strings, {}, false),
+            Decl + "<worksheet " + Main
+                + " xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                  "relationships\"><sheetPr><pageSetUpPr fitToPage=\"1\"/></sheetPr><dimension ref=\"A1\"/>"
+                  "<sheetViews><sheetView workbookViewId=\"0\"/></sheetViews><sheetFormatPr defaultRowHeight=\"15\"/>"
+                  "<sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row></sheetData>"
+                  "<printOptions horizontalCentered=\"1\"/><pageMargins left=\"0.4\" right=\"0.4\" top=\"0.6\" "
+                  "bottom=\"0.6\" header=\"0.3\" footer=\"0.3\"/><pageSetup paperSize=\"9\" fitToWidth=\"1\" "
+                  "fitToHeight=\"0\" orientation=\"portrait\"/><rowBreaks count=\"2\" manualBreakCount=\"2\">"
+                  "<brk id=\"40\" max=\"16383\" man=\"1\"/><brk id=\"79\" max=\"16383\" man=\"1\"/></rowBreaks>"
+                  "</worksheet>");
+
+        QCOMPARE(WorkbookPart::xml({ { QStringLiteral("Sheet1"), QStringLiteral("rId1") },
+                                       { QStringLiteral("Şəkillər"), QStringLiteral("rId2") } },
+                     { { QStringLiteral("_xlnm.Print_Area"), 0,
+                           WorkbookPart::areaReference(QStringLiteral("Sheet1"), CellRange { 0, 0, 51, 6 }) },
+                         { QStringLiteral("_xlnm.Print_Titles"), 1,
+                             WorkbookPart::rowsReference(QStringLiteral("Şəkillər"), 0, 0) } }),
+            Decl + "<workbook " + Main
+                + " xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                  "relationships\"><bookViews><workbookView/></bookViews><sheets><sheet name=\"Sheet1\" sheetId=\"1\" "
+                  "r:id=\"rId1\"/><sheet name=\"Şəkillər\" sheetId=\"2\" r:id=\"rId2\"/></sheets><definedNames>"
+                  "<definedName name=\"_xlnm.Print_Area\" localSheetId=\"0\">Sheet1!$A$1:$G$52</definedName>"
+                  "<definedName name=\"_xlnm.Print_Titles\" localSheetId=\"1\">'Şəkillər'!$1:$1</definedName>"
+                  "</definedNames></workbook>");
+    }
+
+    void sheetNamesInFormulas_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("quoted");
+        QTest::newRow("plain") << QStringLiteral("Sheet1") << QStringLiteral("Sheet1");
+        QTest::newRow("space") << QStringLiteral("My sheet") << QStringLiteral("'My sheet'");
+        QTest::newRow("apostrophe") << QStringLiteral("Rovan's") << QStringLiteral("'Rovan''s'");
+        QTest::newRow("leading digit") << QStringLiteral("2026") << QStringLiteral("'2026'");
+        QTest::newRow("reads as a cell") << QStringLiteral("AB12") << QStringLiteral("'AB12'");
+        QTest::newRow("Azerbaijani") << QStringLiteral("Şəkillər") << QStringLiteral("'Şəkillər'");
+    }
+    void sheetNamesInFormulas()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, quoted);
+        QCOMPARE(WorkbookPart::quotedSheetName(name), quoted);
+    }
+
+    void addWorksheet_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("Azerbaijani") << QStringLiteral("Şəkillər") << true;
+        QTest::newRow("31 characters") << QString(31, QLatin1Char('x')) << true;
+        QTest::newRow("32 characters") << QString(32, QLatin1Char('x')) << false;
+        QTest::newRow("empty") << QString() << false;
+        QTest::newRow("taken, other case") << QStringLiteral("SHEET1") << false;
+        QTest::newRow("slash") << QStringLiteral("a/b") << false;
+        QTest::newRow("bracket") << QStringLiteral("a[1]") << false;
+        QTest::newRow("leading apostrophe") << QStringLiteral("'a") << false;
+    }
+    void addWorksheet()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, accepted);
+        Workbook book;
+        Worksheet *ws = book.addWorksheet(name);
+        QCOMPARE(ws != nullptr, accepted);
+        QCOMPARE(book.worksheetCount(), accepted ? 2 : 1);
+        QCOMPARE(book.saveToBytes().isEmpty(), !accepted);
+        if (accepted)
+            QCOMPARE(book.worksheet(1)->name(), name);
+    }
+
+    // Several pictures on a second sheet: each scaled into its box with its
+    // proportions, never enlarged, numbered through the package.
+    void picturesOnASecondSheet()
+    {
+        Workbook book;
+        QVERIFY(book.worksheet(0)->addPicture(png(10, 10)));
+        Worksheet *photos = book.addWorksheet(QStringLiteral("Şəkillər"));
+        QVERIFY(photos);
+        QVERIFY(photos->addPicture(jpeg(4000, 3000), 1, 0, 300, 250, 8, 8, QStringLiteral("a&b.jpg")));
+        QVERIFY(photos->addPicture(png(100, 400), 1, 2, 300, 250));
+        QVERIFY(photos->addPicture(png(50, 40), 14, 0, 300, 250));
+        const auto &p = photos->pictures();
+        QCOMPARE(QList<int>({ p[0].shownWidth(), p[0].shownHeight(), p[1].shownWidth(), p[1].shownHeight(),
+                     p[2].shownWidth(), p[2].shownHeight() }),
+            QList<int>({ 300, 225, 63, 250, 50, 40 }));
+        const QByteArray drawing
+            = DrawingPart::xml(p, { QStringLiteral("rId1"), QStringLiteral("rId2"), QStringLiteral("rId3") });
+        QVERIFY(drawing.contains("<xdr:from><xdr:col>0</xdr:col><xdr:colOff>76200</xdr:colOff><xdr:row>1</xdr:row>"
+                                 "<xdr:rowOff>76200</xdr:rowOff></xdr:from><xdr:ext cx=\"2857500\" cy=\"2143125\"/>"));
+        QVERIFY(drawing.contains("<xdr:cNvPr id=\"2\" name=\"Picture 1\" descr=\"a&amp;b.jpg\"/>"));
+        QVERIFY(drawing.contains("<xdr:cNvPr id=\"4\" name=\"Picture 3\"/>"));
+        QCOMPARE(drawing.count("<xdr:oneCellAnchor>"), 3);
+
+        const QByteArray bytes = book.saveToBytes();
+        QVERIFY2(!bytes.isEmpty(), qPrintable(book.errorString()));
+        QCOMPARE(zipEntries(bytes),
+            QStringList({ QStringLiteral("[Content_Types].xml"), QStringLiteral("_rels/.rels"),
+                QStringLiteral("xl/workbook.xml"), QStringLiteral("xl/_rels/workbook.xml.rels"),
+                QStringLiteral("xl/styles.xml"), QStringLiteral("xl/sharedStrings.xml"),
+                QStringLiteral("xl/worksheets/sheet1.xml"), QStringLiteral("xl/worksheets/sheet2.xml"),
+                QStringLiteral("xl/worksheets/_rels/sheet1.xml.rels"), QStringLiteral("xl/drawings/drawing1.xml"),
+                QStringLiteral("xl/drawings/_rels/drawing1.xml.rels"),
+                QStringLiteral("xl/worksheets/_rels/sheet2.xml.rels"), QStringLiteral("xl/drawings/drawing2.xml"),
+                QStringLiteral("xl/drawings/_rels/drawing2.xml.rels"), QStringLiteral("xl/media/image1.png"),
+                QStringLiteral("xl/media/image2.jpeg"), QStringLiteral("xl/media/image3.png"),
+                QStringLiteral("xl/media/image4.png") }));
+    }
+
     void drawingPart()
     {
         Picture p{png(150, 76), *ImageInfo::read(png(150, 76)), 0, 0};
@@ -387,6 +511,7 @@ private Q_SLOTS:
         QTest::newRow("empty picture") << 7 << QStringLiteral("empty");
         QTest::newRow("not a picture") << 8 << QStringLiteral("neither a readable PNG nor a readable JPEG");
         QTest::newRow("second picture") << 9 << QStringLiteral("already has a picture");
+        QTest::newRow("placed picture outside the sheet") << 10 << QStringLiteral("inside the sheet");
     }
     void misuseFailsTheSave()
     {
@@ -411,6 +536,9 @@ private Q_SLOTS:
         case 9:
             QVERIFY(ws.addPicture(png(1, 1)));
             QVERIFY(!ws.addPicture(png(1, 1)));
+            break;
+        case 10:
+            QVERIFY(!ws.addPicture(png(1, 1), -1, 0, 10, 10));
             break;
         }
         QVERIFY(book.saveToBytes().isEmpty());
