@@ -14,7 +14,7 @@ PACKAGES=(
   libsqlite3-dev libpq-dev
   # tests
   libgtest-dev libbenchmark-dev python3-openpyxl python3-pil
-  fonts-dejavu-core postgresql
+  fonts-dejavu-core postgresql poppler-utils
   # GUI tests listen to accessibility events as a screen reader would: switching
   # accessibility on goes through Qt's platform interface
   qt6-base-private-dev

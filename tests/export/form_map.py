@@ -177,3 +177,61 @@ def effective(cell):
     return {"font": font, "size": size, "bold": own.get("bold", bold), "color": color,
             "fill": own.get("fill", fill), "wrap": own.get("wrap", wrap), "h": own.get("h", h),
             "v": own.get("v", v), "borders": borders}
+
+
+# Where a filled-in report puts its texts: field -> (range of the placeholder,
+# whether every cell of the range holds the text rather than its top-left one).
+REPORT_PLACES = {
+    "date": ("B5:E5", False),
+    "area": ("B6:E6", False),
+    "initiator": ("B7:G7", False),
+    "raisedTo": ("B8:G8", False),
+    "raisedToName": ("C9:G9", False),
+    "appliesTo": ("B10:G10", False),
+    "others": ("B11:G11", False),
+    "finding": ("A13:F14", False),
+    "description": ("A15:F20", False),
+    "standardClause": ("G15:G20", False),
+    "initiatorSigned": ("C21", False),
+    "raisedToSigned": ("F21:G21", True),
+    "rcaRequired": ("B23:G23", False),
+    "causes": ("B24:G24", False),
+    "otherCauses": ("B25:G25", False),
+    "whyChain": ("A26:G29", False),
+    "rcaTeam": ("C30:G30", False),
+    "actionType": ("B32", False),
+    "correctiveAction": ("A33:F37", False),
+    "assignedPerson": ("G33", False),
+    "targetDate": ("G35", False),
+    "completionDate": ("G37", False),
+    "actionAccepted": ("B38", False),
+    "notAcceptedReason": ("D38:G38", False),
+    "followUp": ("C39:G39", False),
+    "verifiedBy": ("C40:G40", False),
+    "documentsRevised": ("A42:G45", False),
+    "attachments": ("A47:G50", False),
+    "closureVerifiedBy": ("D52:G52", False),
+}
+
+
+def fill(form, values):
+    """The blank form with a report's texts in the placeholders' places: an
+    empty or missing text leaves its place empty; every cell of a place wraps."""
+    for field, (ref, every) in REPORT_PLACES.items():
+        text = values.get(field) or None
+        for i, name in enumerate(cells_of(ref)):
+            cell = form.cells[name]
+            cell["text"] = text if (i == 0 or every) else None
+            cell["own"]["wrap"] = True
+    return form
+
+
+PHOTO_SHEET = "Şəkillər"
+PHOTO_PICTURE_ROWS = 11  # rows of a photo box; its name stands in the row below
+PHOTO_BLOCK_ROWS = 13    # box, name row, gap row
+
+
+def place_rows(ref):
+    m = re.fullmatch(r"[A-G](\d+)(?::[A-G](\d+))?", ref)
+    first = int(m.group(1))
+    return range(first, int(m.group(2) or first) + 1)
