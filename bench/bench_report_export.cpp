@@ -16,7 +16,8 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-const QString Logo = QStringLiteral(":/assets/logo/excellogo.png");
+// The shipped logo, read from the source tree (benchmarks are never installed).
+const QString Logo = QStringLiteral(NCR_SOURCE_DIR "/assets/logo/excellogo.png");
 
 ReportFormValues report(const QTemporaryDir &dir, int photos)
 {
