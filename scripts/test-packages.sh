@@ -47,7 +47,7 @@ for f in usr/bin/ncrdesk usr/bin/ncrdesk-users usr/bin/ncrdesk-server \
   usr/share/applications/az.ncrdesk.NcrDesk.desktop usr/share/metainfo/az.ncrdesk.NcrDesk.metainfo.xml \
   usr/share/icons/hicolor/48x48/apps/ncrdesk.png usr/share/icons/hicolor/scalable/apps/ncrdesk.svg \
   usr/share/man/man1/ncrdesk.1.gz usr/share/man/man1/ncrdesk-server.1.gz usr/share/man/man1/ncrdesk-users.1.gz \
-  etc/ncrdesk/server.conf lib/systemd/system/ncrdesk-server.service; do
+  usr/share/doc/ncrdesk-server/install.md etc/ncrdesk/server.conf lib/systemd/system/ncrdesk-server.service; do
   [ -e "$root/$f" ] || fail "missing /$f"
 done
 dpkg-deb -f "$server_deb" Depends | grep -q 'libsqlite3' || fail "ncrdesk-server does not depend on libsqlite3"
