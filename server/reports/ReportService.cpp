@@ -412,21 +412,38 @@ ReportReply ReportService::conflict(const std::string &message, const std::strin
     return json(409, ReportJson::text(body));
 }
 
-ReportReply ReportService::edit(const Caller &caller, std::int64_t id, const ReportRequest &request)
+// The JSON object of an edit or a transition; sets `refused` when the body is
+// cut short, too large, not JSON or not an object.
+std::optional<QJsonObject> ReportService::jsonBody(
+    const ReportRequest &request, std::optional<ReportReply> &refused) const
 {
     std::string body;
     bool tooLarge = false;
     if (!request.readBody(body, m_settings.maxJsonBytes, tooLarge)) {
-        ReportReply reply = tooLarge ? refusal(413, "The request body is larger than 64 KiB.", "body")
-                                     : refusal(400, "The request body ended early.", "body");
-        reply.closeConnection = true;
-        return reply;
+        refused = tooLarge ? refusal(413, "The request body is larger than 64 KiB.", "body")
+                           : refusal(400, "The request body ended early.", "body");
+        refused->closeConnection = true;
+        return std::nullopt;
     }
-    if (request.contentType.rfind("application/json", 0) != 0)
-        return refusal(415, "The body must be sent as application/json.", "Content-Type");
+    if (request.contentType.rfind("application/json", 0) != 0) {
+        refused = refusal(415, "The body must be sent as application/json.", "Content-Type");
+        return std::nullopt;
+    }
     ReportJson::Refusal why;
-    const auto object = ReportJson::parseObject(body, "body", why);
-    const auto editRequest = object ? ReportJson::parseOfficeEdit(*object, why) : std::nullopt;
+    auto object = ReportJson::parseObject(body, "body", why);
+    if (!object)
+        refused = refusal(400, why.message, why.field);
+    return object;
+}
+
+ReportReply ReportService::edit(const Caller &caller, std::int64_t id, const ReportRequest &request)
+{
+    std::optional<ReportReply> refused;
+    const auto object = jsonBody(request, refused);
+    if (refused)
+        return *refused;
+    ReportJson::Refusal why;
+    const auto editRequest = ReportJson::parseOfficeEdit(*object, why);
     if (!editRequest)
         return refusal(400, why.message, why.field);
     if (!caller.administrator)
@@ -475,19 +492,12 @@ ReportReply ReportService::edit(const Caller &caller, std::int64_t id, const Rep
 
 ReportReply ReportService::transition(const Caller &caller, std::int64_t id, const ReportRequest &request)
 {
-    std::string body;
-    bool tooLarge = false;
-    if (!request.readBody(body, m_settings.maxJsonBytes, tooLarge)) {
-        ReportReply reply = tooLarge ? refusal(413, "The request body is larger than 64 KiB.", "body")
-                                     : refusal(400, "The request body ended early.", "body");
-        reply.closeConnection = true;
-        return reply;
-    }
-    if (request.contentType.rfind("application/json", 0) != 0)
-        return refusal(415, "The body must be sent as application/json.", "Content-Type");
+    std::optional<ReportReply> refused;
+    const auto object = jsonBody(request, refused);
+    if (refused)
+        return *refused;
     ReportJson::Refusal why;
-    const auto object = ReportJson::parseObject(body, "body", why);
-    const auto t = object ? ReportJson::parseTransition(*object, why) : std::nullopt;
+    const auto t = ReportJson::parseTransition(*object, why);
     if (!t)
         return refusal(400, why.message, why.field);
     const auto action = Workflow::actionFromName(t->action);

@@ -2,6 +2,7 @@
 
 #include "reports/Report.h"
 
+#include <QJsonObject>
 #include <QTimeZone>
 
 #include <cstdint>
@@ -97,6 +98,7 @@ private:
     std::optional<Report> visible(const Caller &caller, std::int64_t id);
     ReportReply conflict(const std::string &message, const std::string &field, std::int64_t id);
     ReportReply json(int status, const std::string &body) const;
+    std::optional<QJsonObject> jsonBody(const ReportRequest &request, std::optional<ReportReply> &refused) const;
     ReportReply refusal(int status, const std::string &message, const std::string &field = {}) const;
 
     ReportStore &m_store;
