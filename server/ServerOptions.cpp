@@ -43,6 +43,34 @@ std::string ServerOptions::photoFolder() const
     return QDir(dir).filePath(QStringLiteral("photos")).toStdString();
 }
 
+std::optional<std::int64_t> ServerOptions::durationMs(const QString &text)
+{
+    const QString t = text.trimmed().toLower();
+    qsizetype digits = 0;
+    while (digits < t.size() && t.at(digits).isDigit() && t.at(digits).unicode() < 0x80)
+        ++digits;
+    if (digits == 0 || digits > 12)
+        return std::nullopt;
+    const std::int64_t n = t.left(digits).toLongLong();
+    const QString unit = t.mid(digits).trimmed();
+    std::int64_t factor = 0;
+    if (unit.isEmpty() || unit == u"s")
+        factor = 1000;
+    else if (unit == u"ms")
+        factor = 1;
+    else if (unit == u"m" || unit == u"min")
+        factor = 60 * 1000;
+    else if (unit == u"h")
+        factor = 3600 * 1000;
+    else if (unit == u"d")
+        factor = 24 * 3600 * 1000;
+    else
+        return std::nullopt;
+    if (n <= 0)
+        return std::nullopt;
+    return n * factor;
+}
+
 std::optional<ServerOptions> ServerOptions::parse(const QCoreApplication &app, int &exitCode)
 {
     exitCode = 0;
@@ -53,7 +81,10 @@ std::optional<ServerOptions> ServerOptions::parse(const QCoreApplication &app, i
         "  POST BASE/CATALOGUE/save     form fields name, status (\"0\" or \"1\")\n"
         "  POST BASE/CATALOGUE/update   form fields id, name\n"
         "  POST BASE/CATALOGUE/vis      form fields id, status\n"
+        "  POST BASE/auth/login         form fields mail, password: a session token\n"
+        "  POST BASE/auth/logout        ends the session of the bearer token\n"
         "  GET  /static/sample-1.jpg, /static/sample-2.jpg   sample pictures\n"
+        "Changes need an administrator's token (Authorization: Bearer TOKEN); reads are open.\n"
         "Prints \"listening on http://HOST:PORT/BASE\" once it accepts connections, logs one line per\n"
         "request on standard error and stops cleanly on SIGINT or SIGTERM (exit code 0)."));
     parser.addHelpOption();
@@ -90,10 +121,28 @@ std::optional<ServerOptions> ServerOptions::parse(const QCoreApplication &app, i
     const QCommandLineOption verifyHistory(QStringLiteral("verify-history"),
         QStringLiteral("Check the report history's hash chain, name the first broken row and exit "
                        "(0 intact, 1 broken)."));
-    const QCommandLineOption sampleData(
-        QStringLiteral("sample-data"), QStringLiteral("Fill a fresh database with the sample reports of the inbox."));
+    const QCommandLineOption sampleData(QStringLiteral("sample-data"),
+        QStringLiteral("Fill a fresh database with the sample reports of the inbox and, when it holds no user, "
+                       "the two sample users admin@ncrdesk.az (administrator) and user@ncrdesk.az."));
+    const QCommandLineOption samplePassword(QStringLiteral("sample-password"),
+        QStringLiteral("Password of the sample users made by --sample-data (default: the README's)."),
+        QStringLiteral("PASSWORD"), QStringLiteral("Sample#2026"));
+    const QCommandLineOption openChanges(QStringLiteral("open-catalogue-changes"),
+        QStringLiteral("Accept catalogue changes without an administrator's sign-in (a trusted network only; "
+                       "logged as a warning at start)."));
+    const QCommandLineOption sessionIdle(QStringLiteral("session-idle"),
+        QStringLiteral("A session ends after this long unused: 12h (default), 30m, 90s, 500ms, or seconds."),
+        QStringLiteral("TIME"), QStringLiteral("12h"));
+    const QCommandLineOption signInAttempts(QStringLiteral("sign-in-attempts"),
+        QStringLiteral("Failed sign-ins allowed per address and per client address before each further one makes "
+                       "it wait, longer every time up to 5 minutes (default 5)."),
+        QStringLiteral("N"), QStringLiteral("5"));
+    const QCommandLineOption tlsCert(QStringLiteral("tls-cert"),
+        QStringLiteral("Serve HTTPS with this PEM certificate (chain) file; needs --tls-key."), QStringLiteral("FILE"));
+    const QCommandLineOption tlsKey(QStringLiteral("tls-key"),
+        QStringLiteral("The PEM private key of --tls-cert."), QStringLiteral("FILE"));
     parser.addOptions({ listen, port, database, basePath, threads, connections, photoDir, timeZone, acceptHours,
-        verifyHistory, sampleData });
+        verifyHistory, sampleData, samplePassword, openChanges, sessionIdle, signInAttempts, tlsCert, tlsKey });
     const QCommandLineOption config(QStringLiteral("config"),
         QStringLiteral("Read options from FILE first, one `name = value` a line (e.g. `port = 8080`; a switch "
                        "alone); options on the command line win. SIGHUP reads it again (and says what changed). "
@@ -142,6 +191,22 @@ std::optional<ServerOptions> ServerOptions::parse(const QCoreApplication &app, i
     o.acceptHours = hours;
     o.verifyHistory = parser.isSet(verifyHistory);
     o.sampleData = parser.isSet(sampleData);
+    o.samplePassword = parser.value(samplePassword).toStdString();
+    if (o.samplePassword.empty())
+        return fail(exitCode, QStringLiteral("--sample-password must not be empty"));
+    o.openCatalogueChanges = parser.isSet(openChanges);
+    const std::optional<std::int64_t> idle = durationMs(parser.value(sessionIdle));
+    if (!idle)
+        return fail(exitCode, QStringLiteral("--session-idle must be a time such as 12h, 30m, 90s or 500ms"));
+    o.sessionIdleMs = *idle;
+    const int attempts = parser.value(signInAttempts).toInt(&ok);
+    if (!ok || attempts < 1 || attempts > 1000000)
+        return fail(exitCode, QStringLiteral("--sign-in-attempts must be a number from 1 to 1000000"));
+    o.signInAttempts = attempts;
+    o.tlsCert = parser.value(tlsCert).toStdString();
+    o.tlsKey = parser.value(tlsKey).toStdString();
+    if (o.tlsCert.empty() != o.tlsKey.empty())
+        return fail(exitCode, QStringLiteral("--tls-cert and --tls-key go together"));
 
     o.databaseUrl = parser.isSet(database) ? parser.value(database).toStdString() : defaultDatabaseUrl();
     if (!parser.positionalArguments().isEmpty())

@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -29,7 +30,16 @@ struct ServerOptions
     std::string timeZone;
     int acceptHours = 24; // deadline for accepting a report, from its sending
     bool verifyHistory = false; // check the report history chain and exit
-    bool sampleData = false; // a fresh database gets the sample reports
+    bool sampleData = false; // a fresh database gets the sample reports and the two sample users
+    // The sample users' password (sample data only; never a built-in account of a real plant).
+    std::string samplePassword = "Sample#2026";
+    // Catalogue changes without signing in (a trusted network only).
+    bool openCatalogueChanges = false;
+    std::int64_t sessionIdleMs = 12LL * 3600 * 1000; // a session ends after this long unused
+    int signInAttempts = 5; // failed sign-ins per address and per peer before they slow down
+    // HTTPS: both files given, or neither (plain HTTP).
+    std::string tlsCert;
+    std::string tlsKey;
 
     // The photo folder to use (photoDir or its default for the database).
     std::string photoFolder() const;
@@ -37,6 +47,9 @@ struct ServerOptions
     // Parses the arguments of the application; prints --help / --version and
     // errors itself. Returns nothing when the program should exit with `exitCode`.
     static std::optional<ServerOptions> parse(const QCoreApplication &app, int &exitCode);
+
+    // "12h", "30m", "90s", "500ms", or a number of seconds; nothing when unreadable or not positive.
+    static std::optional<std::int64_t> durationMs(const QString &text);
 
     // The database file under the user's standard data location.
     static std::string defaultDatabaseUrl();

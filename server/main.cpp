@@ -1,9 +1,13 @@
 // ncrdesk-server: the catalogue server of NCR Desk.
 #include "ServerConfigFile.h"
 #include "ServerOptions.h"
+#include "auth/AuthService.h"
+#include "auth/AuthStore.h"
+#include "auth/SampleUsers.h"
 #include "catalogue/CatalogueService.h"
 #include "catalogue/CatalogueStore.h"
 #include "catalogue/GroupCommitter.h"
+#include "http/AuthRoutes.h"
 #include "http/CatalogueHttpServer.h"
 #include "http/ServerLog.h"
 #include "reports/PhotoStore.h"
@@ -18,6 +22,7 @@
 #include <QTimeZone>
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <pthread.h>
@@ -95,6 +100,32 @@ int main(int argc, char *argv[])
     ServerLog::line(
         "database: " + store->description() + " (schema version " + std::to_string(store->schemaVersion()) + ")");
 
+    std::unique_ptr<AuthStore> authStore;
+    try {
+        authStore = AuthStore::open(options->databaseUrl, options->dbConnections);
+        if (options->sampleData) {
+            const auto nowMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                std::chrono::system_clock::now().time_since_epoch())
+                                   .count();
+            if (const int added = SampleUsers::install(*authStore, options->samplePassword, nowMs))
+                ServerLog::line("sample data: " + std::to_string(added) + " users (" + SampleUsers::kAdminMail + ", "
+                    + SampleUsers::kUserMail + ")");
+        }
+        if (authStore->userCount() == 0) {
+            const bool sqlite = options->databaseUrl.rfind("sqlite:", 0) == 0;
+            ServerLog::line("no users yet: nobody can sign in or change anything. Add an administrator with: "
+                            "ncrdesk-users --database "
+                + (sqlite ? options->databaseUrl : std::string("'postgresql://USER:PASSWORD@HOST/DB'"))
+                + " add --mail ADDRESS --status 1");
+        }
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "ncrdesk-server: %s\n", e.what());
+        return 1;
+    }
+    if (options->openCatalogueChanges)
+        ServerLog::line("WARNING: --open-catalogue-changes: catalogue changes are accepted from anyone who can reach "
+                        "this server, without signing in");
+
     std::unique_ptr<ReportStore> reportStore;
     std::unique_ptr<PhotoStore> photoStore;
     QTimeZone plantZone = QTimeZone::systemTimeZone();
@@ -142,10 +173,28 @@ int main(int argc, char *argv[])
         reportSettings.basePath = options->basePath;
         reportSettings.plantZone = plantZone;
         reportSettings.acceptWindowMs = std::int64_t { options->acceptHours } * 3600 * 1000;
-        // Sign-in is not part of this server yet: without it nobody is identified
-        // and every report route answers 401.
+        AuthService::Settings authSettings;
+        authSettings.idleMs = options->sessionIdleMs;
+        authSettings.throttle.freeFailures = options->signInAttempts;
+        AuthService auth(*authStore, authSettings);
+        http.setAuthService(&auth, options->basePath);
+        if (!options->openCatalogueChanges)
+            service.setChangeGuard(
+                [&auth](std::string_view authorization) { return AuthRoutes::refuseChange(auth, authorization); });
         ReportService reports(
-            *reportStore, *photoStore, reportSettings, ReportService::Identify {}, ReportService::VerifySignature {});
+            *reportStore, *photoStore, reportSettings,
+            [&auth](const std::string &authorization) { return auth.identify(authorization); },
+            [&auth](const Caller &signer, const std::string &password, const std::string &peer) {
+                switch (auth.verifyPassword(signer, password, peer)) {
+                case AuthService::Check::Valid:
+                    return ReportService::SignatureCheck::Valid;
+                case AuthService::Check::Throttled:
+                    return ReportService::SignatureCheck::Throttled;
+                case AuthService::Check::Wrong:
+                    break;
+                }
+                return ReportService::SignatureCheck::Wrong;
+            });
         http.setReportService(&reports, options->basePath);
         for (const char *name : { "sample-1.jpg", "sample-2.jpg" }) {
             const QString resource = QStringLiteral(":/assets/samples/") + QString::fromLatin1(name);

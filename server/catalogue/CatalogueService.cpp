@@ -47,11 +47,11 @@ CatalogueService::CatalogueService(CatalogueStore &store, GroupCommitter &commit
 
 HttpReply CatalogueService::error(int status, std::string_view sentence)
 {
-    return HttpReply { status, std::string(kJson), std::make_shared<const std::string>(JsonText::error(sentence)), {} };
+    return HttpReply { status, std::string(kJson), std::make_shared<const std::string>(JsonText::error(sentence)), {}, {} };
 }
 
-std::optional<HttpReply> CatalogueService::handle(
-    std::string_view method, std::string_view path, std::string_view contentType, std::string_view body)
+std::optional<HttpReply> CatalogueService::handle(std::string_view method, std::string_view path,
+    std::string_view contentType, std::string_view body, std::string_view authorization)
 {
     if (path.size() <= m_basePath.size() + 1 || path.substr(0, m_basePath.size()) != m_basePath
         || path[m_basePath.size()] != '/')
@@ -90,6 +90,10 @@ std::optional<HttpReply> CatalogueService::handle(
             r.allow = "POST";
             return r;
         }
+        if (m_guard) {
+            if (auto refused = m_guard(authorization))
+                return refused;
+        }
         return change(*catalogue, action, contentType, body);
     } catch (const StoreError &e) {
         ServerLog::line(std::string("database error: ") + e.what());
@@ -104,7 +108,7 @@ HttpReply CatalogueService::list(Catalogue catalogue)
     {
         std::lock_guard lock(m_cacheMutex[index]);
         if (m_cache[index].body && m_cache[index].revision == revision)
-            return HttpReply { 200, std::string(kJson), m_cache[index].body, {} };
+            return HttpReply { 200, std::string(kJson), m_cache[index].body, {}, {} };
     }
     // The records are at least as new as `revision`; tagging them with it is
     // safe: a later change raises the revision and the next read reloads.
@@ -114,7 +118,7 @@ HttpReply CatalogueService::list(Catalogue catalogue)
         if (revision >= m_cache[index].revision)
             m_cache[index] = Cached { revision, body };
     }
-    return HttpReply { 200, std::string(kJson), std::move(body), {} };
+    return HttpReply { 200, std::string(kJson), std::move(body), {}, {} };
 }
 
 HttpReply CatalogueService::change(
@@ -172,5 +176,5 @@ HttpReply CatalogueService::change(
     if (!stored)
         return error(404, "No " + std::string(catalogueName(catalogue)) + " record has this id.");
     return HttpReply { action == Action::Save ? 201 : 200, std::string(kJson),
-        std::make_shared<const std::string>(JsonText::record(*stored)), {} };
+        std::make_shared<const std::string>(JsonText::record(*stored)), {}, {} };
 }

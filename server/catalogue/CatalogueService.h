@@ -4,6 +4,7 @@
 #include "http/HttpReply.h"
 
 #include <array>
+#include <functional>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -27,9 +28,15 @@ class CatalogueService final
 public:
     CatalogueService(CatalogueStore &store, GroupCommitter &committer, std::string basePath);
 
-    // Nothing when the path is not one of the catalogue paths.
-    std::optional<HttpReply> handle(
-        std::string_view method, std::string_view path, std::string_view contentType, std::string_view body);
+    // Decides whether a change may go ahead: nothing to let it, or the refusal
+    // to answer (then nothing is changed). Without a guard changes are open.
+    using ChangeGuard = std::function<std::optional<HttpReply>(std::string_view authorization)>;
+    void setChangeGuard(ChangeGuard guard) { m_guard = std::move(guard); }
+
+    // Nothing when the path is not one of the catalogue paths. `authorization`
+    // is the request's Authorization header, for the change guard.
+    std::optional<HttpReply> handle(std::string_view method, std::string_view path, std::string_view contentType,
+        std::string_view body, std::string_view authorization = {});
 
     static HttpReply error(int status, std::string_view sentence);
 
@@ -48,6 +55,7 @@ private:
     CatalogueStore &m_store;
     GroupCommitter &m_committer;
     std::string m_basePath;
+    ChangeGuard m_guard;
     std::array<std::mutex, kAllCatalogues.size()> m_cacheMutex;
     std::array<Cached, kAllCatalogues.size()> m_cache;
 };

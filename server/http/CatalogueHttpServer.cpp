@@ -1,6 +1,7 @@
 #include "http/CatalogueHttpServer.h"
 
 #include "catalogue/CatalogueService.h"
+#include "http/AuthRoutes.h"
 #include "http/ConnectionServer.h"
 #include "http/ReportRoutes.h"
 #include "http/ServerLog.h"
@@ -30,6 +31,8 @@ void apply(const HttpReply &reply, httplib::Response &res)
     res.status = reply.status;
     if (!reply.allow.empty())
         res.set_header("Allow", reply.allow);
+    for (const auto &[name, value] : reply.headers)
+        res.set_header(name.c_str(), value);
     if (reply.body)
         res.set_content(reply.body->data(), reply.body->size(), reply.contentType.c_str());
 }
@@ -253,6 +256,12 @@ std::optional<std::string> CatalogueHttpServer::reportPath(const std::string &pa
     return relative;
 }
 
+void CatalogueHttpServer::setAuthService(AuthService *auth, std::string basePath)
+{
+    m_auth = auth;
+    m_authBasePath = std::move(basePath);
+}
+
 void CatalogueHttpServer::addStaticFile(const std::string &path, std::string contentType, std::string bytes)
 {
     m_static[path] = StaticFile { std::move(contentType), std::make_shared<const std::string>(std::move(bytes)) };
@@ -266,7 +275,16 @@ void CatalogueHttpServer::dispatch(const httplib::Request &req, const std::strin
         setContentAndClose(res, *reply.body, reply.contentType.c_str());
         return;
     }
-    if (auto reply = m_service.handle(req.method, req.path, req.get_header_value("Content-Type"), body)) {
+    if (m_auth && req.path.compare(0, m_authBasePath.size(), m_authBasePath) == 0) {
+        const std::string_view relative = std::string_view(req.path).substr(m_authBasePath.size());
+        if (auto reply = AuthRoutes::handle(*m_auth, req.method, relative, req.get_header_value("Content-Type"), body,
+                req.get_header_value("Authorization"), req.remote_addr)) {
+            apply(*reply, res);
+            return;
+        }
+    }
+    if (auto reply = m_service.handle(req.method, req.path, req.get_header_value("Content-Type"), body,
+            req.get_header_value("Authorization"))) {
         apply(*reply, res);
         return;
     }

@@ -14,6 +14,7 @@ struct Request;
 struct Response;
 } // namespace httplib
 
+class AuthService;
 class CatalogueService;
 class ReportService;
 
@@ -37,6 +38,9 @@ public:
     // Serves {base}/reports... through the report service (with its own body limits).
     void setReportService(ReportService *service, std::string basePath);
 
+    // Serves {base}/auth/login and {base}/auth/logout through the sign-in service.
+    void setAuthService(AuthService *auth, std::string basePath);
+
     // Served for GET/HEAD at exactly `path`.
     void addStaticFile(const std::string &path, std::string contentType, std::string bytes);
 
@@ -59,6 +63,8 @@ private:
 
     CatalogueService &m_service;
     ReportService *m_reports = nullptr;
+    AuthService *m_auth = nullptr;
+    std::string m_authBasePath;
     std::string m_basePath;
     std::unique_ptr<httplib::Server> m_server;
     std::map<std::string, StaticFile, std::less<>> m_static;

@@ -2,6 +2,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 // What the server answers to one request, independent of the HTTP library.
 struct HttpReply
@@ -12,4 +14,6 @@ struct HttpReply
     std::shared_ptr<const std::string> body;
     // For 405: the methods the path accepts.
     std::string allow;
+    // Further headers (Retry-After, WWW-Authenticate, Cache-Control).
+    std::vector<std::pair<std::string, std::string>> headers;
 };

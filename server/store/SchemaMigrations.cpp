@@ -1,5 +1,6 @@
 #include "store/SchemaMigrations.h"
 
+#include "auth/AuthSchema.h"
 #include "reports/ReportSchema.h"
 #include "store/SqlConnection.h"
 #include "store/StoreError.h"
@@ -31,6 +32,7 @@ CREATE TABLE catalogue_record (
     PRIMARY KEY (catalogue, id)
 );
 )SQL" },
+        { 2, AuthSchema::sql },
         { 3, ReportSchema::sql, ReportSchema::sqliteSql, ReportSchema::postgresSql },
     };
     return migrations;

@@ -158,6 +158,10 @@ class TestCatalogueServer : public QObject
         return backend == m_sqlite.name || m_postgres.server;
     }
 
+    // This suite checks the catalogue protocol; the sign-in guard in front of
+    // the changes has its own suite (tst_authserver).
+    static QStringList openChanges() { return { QStringLiteral("--open-catalogue-changes") }; }
+
     static void addBackendColumn() { QTest::addColumn<QString>("backend"); }
 
     // One row per backend.
@@ -195,7 +199,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         m_sqlite.name = QStringLiteral("sqlite");
-        m_sqlite.server = std::make_unique<CatalogueServerProcess>();
+        m_sqlite.server = std::make_unique<CatalogueServerProcess>(QString(), openChanges());
         QVERIFY2(m_sqlite.server->start(), qPrintable(m_sqlite.server->errorString()));
 
         m_postgres.name = QStringLiteral("postgresql");
@@ -211,7 +215,7 @@ private Q_SLOTS:
         QUrl url(m_pgAdminUrl);
         url.setPath(QLatin1Char('/') + m_pgDatabase);
         m_pgUrl = url.toString();
-        m_postgres.server = std::make_unique<CatalogueServerProcess>(m_pgUrl);
+        m_postgres.server = std::make_unique<CatalogueServerProcess>(m_pgUrl, openChanges());
         QVERIFY2(m_postgres.server->start(), qPrintable(m_postgres.server->errorString()));
     }
 
@@ -537,7 +541,7 @@ private Q_SLOTS:
         QFETCH(QString, backend);
         // Its own server on the same database, so the shared one keeps running.
         const QString url = backend == m_sqlite.name ? m_sqlite.server->databaseUrl() : m_pgUrl;
-        CatalogueServerProcess victim(url);
+        CatalogueServerProcess victim(url, openChanges());
         QVERIFY2(victim.start(), qPrintable(victim.errorString()));
         QStringList ids;
         for (int i = 0; i < 10; ++i)
@@ -570,7 +574,7 @@ private Q_SLOTS:
             QSKIP("NCR_TEST_PG_URL is not set");
         QFETCH(QString, backend);
         CatalogueServerProcess &a = server();
-        CatalogueServerProcess b(backend == m_sqlite.name ? m_sqlite.server->databaseUrl() : m_pgUrl);
+        CatalogueServerProcess b(backend == m_sqlite.name ? m_sqlite.server->databaseUrl() : m_pgUrl, openChanges());
         QVERIFY2(b.start(), qPrintable(b.errorString()));
 
         all(a, "raised"); // fills a's cache
@@ -624,16 +628,17 @@ private Q_SLOTS:
             url = u.toString();
         }
         {
-            CatalogueServerProcess first(url);
+            CatalogueServerProcess first(url, openChanges());
             QVERIFY2(first.start(), qPrintable(first.errorString()));
         }
         QString versions;
         QVERIFY(sql(QStringLiteral("SELECT version FROM schema_version ORDER BY version"), &versions));
-        // Every migration the server knows is recorded once (1 catalogues, 3 reports).
-        QVERIFY2(versions == QStringLiteral("[(1,), (3,)]") || versions == QStringLiteral("1\n3"), qPrintable(versions));
+        // Every migration the server knows is recorded once (1 catalogues, 2 users, 3 reports).
+        QVERIFY2(versions == QStringLiteral("[(1,), (2,), (3,)]") || versions == QStringLiteral("1\n2\n3"),
+            qPrintable(versions));
 
         QVERIFY(sql(QStringLiteral("INSERT INTO schema_version (version) VALUES (99)"), nullptr));
-        CatalogueServerProcess second(url);
+        CatalogueServerProcess second(url, openChanges());
         QVERIFY(!second.start());
         QVERIFY2(second.errorString().contains(QLatin1String("newer than this server")),
                  qPrintable(second.errorString()));
@@ -666,7 +671,7 @@ private Q_SLOTS:
         u.setPath(QLatin1Char('/') + database);
         const QString url = u.toString();
 
-        CatalogueServerProcess s(url);
+        CatalogueServerProcess s(url, openChanges());
         QVERIFY2(s.start(), qPrintable(s.errorString()));
         // Every stored record notes the session that wrote it.
         QVERIFY2(psql(url,
@@ -716,7 +721,7 @@ private Q_SLOTS:
 
     void sigterm_stopsCleanlyWithExitCodeZero()
     {
-        CatalogueServerProcess s;
+        CatalogueServerProcess s(QString(), openChanges());
         QVERIFY2(s.start(), qPrintable(s.errorString()));
         QCOMPARE(saveName(s, "section", QStringLiteral("Qalacaq")).isEmpty(), false);
         // A client that keeps its connection open does not hold the stop up.
@@ -744,7 +749,7 @@ private Q_SLOTS:
     void sigtermRightAfterStart_stopsWithExitCodeZero()
     {
         for (int i = 0; i < 3; ++i) {
-            CatalogueServerProcess s;
+            CatalogueServerProcess s(QString(), openChanges());
             QVERIFY2(s.start(), qPrintable(s.errorString()));
             s.process().terminate();
             QVERIFY(s.process().waitForFinished(8000));

@@ -54,7 +54,8 @@ class TestHttpConnection : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        m_server = std::make_unique<CatalogueServerProcess>();
+        m_server = std::make_unique<CatalogueServerProcess>(
+            QString(), QStringList { QStringLiteral("--open-catalogue-changes") });
         QVERIFY2(m_server->start(), qPrintable(m_server->errorString()));
         RawHttpConnection c(port());
         QVERIFY(c.send(post("/brenmor/section/save", "name=Qaynaq&status=0", "Connection: close\r\n")));

@@ -5,9 +5,10 @@
 #include <QRegularExpression>
 #include <QUrl>
 
-CatalogueServerProcess::CatalogueServerProcess(const QString &databaseUrl)
+CatalogueServerProcess::CatalogueServerProcess(const QString &databaseUrl, const QStringList &extraArguments)
     : m_databaseUrl(databaseUrl.isEmpty() ? QStringLiteral("sqlite:") + m_dir.filePath(QStringLiteral("catalogue.db"))
                                           : databaseUrl)
+    , m_extraArguments(extraArguments)
 {
 }
 
@@ -25,7 +26,8 @@ bool CatalogueServerProcess::start(int timeoutMs)
 #else
     m_process.setProgram(QStringLiteral(NCR_SERVER_BINARY));
     m_process.setArguments({QStringLiteral("--listen"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"),
-                            QStringLiteral("0"), QStringLiteral("--database"), m_databaseUrl});
+                            QStringLiteral("0"), QStringLiteral("--database"), m_databaseUrl}
+        + m_extraArguments);
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
     // The server logs every request on stderr: a file never fills up the way
     // an unread pipe does (which would stall the server).
@@ -35,7 +37,7 @@ bool CatalogueServerProcess::start(int timeoutMs)
         m_error = m_process.errorString();
         return false;
     }
-    static const QRegularExpression re(QStringLiteral("listening on (http://[^\\s]+)"));
+    static const QRegularExpression re(QStringLiteral("listening on (https?://[^\\s]+)"));
     QByteArray seen;
     QDeadlineTimer deadline(timeoutMs);
     while (!deadline.hasExpired()) {

@@ -2,14 +2,17 @@
 
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 // Starts the real ncrdesk-server on 127.0.0.1 with a free port and a
 // throw-away SQLite database (or the given database URL), and stops it.
+// `extraArguments` go on its command line (e.g. --sample-data for the two
+// sample users, --open-catalogue-changes for changes without signing in).
 class CatalogueServerProcess final
 {
 public:
-    explicit CatalogueServerProcess(const QString &databaseUrl = {});
+    explicit CatalogueServerProcess(const QString &databaseUrl = {}, const QStringList &extraArguments = {});
     ~CatalogueServerProcess();
 
     bool start(int timeoutMs = 15000);
@@ -28,6 +31,7 @@ public:
 private:
     QTemporaryDir m_dir;
     QString m_databaseUrl;
+    QStringList m_extraArguments;
     QProcess m_process;
     QString m_baseUrl;
     int m_port = 0;

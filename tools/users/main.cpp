@@ -1,4 +1,6 @@
 // ncrdesk-users [--file PATH] COMMAND: keeps the sign-in user directory.
+// ncrdesk-users --database URL COMMAND: keeps the users of the server's database
+// (the same commands, plus disable, enable and import --file users.json).
 //   add --mail M --status 0|1   adds a user (password from the terminal, or stdin)
 //   passwd --mail M             sets a new password
 //   remove --mail M             removes the user
@@ -6,6 +8,7 @@
 // The file is written atomically; entries a command does not touch keep their bytes.
 // Changes hold the lock file PATH.lock from reading to writing, so two runs at
 // once cannot lose one another's change.
+#include "DatabaseCommands.h"
 #include "PasswordInput.h"
 
 #include "core/settings/AppSettings.h"
@@ -135,6 +138,12 @@ int main(int argc, char *argv[])
         "  passwd --mail M             set a user's password\n"
         "  remove --mail M             remove a user\n"
         "  list                        list the users and their roles\n\n"
+        "With --database URL the users of the server's database are kept instead\n"
+        "(sqlite:PATH or postgresql://USER:PASSWORD@HOST/DB, as the server's --database):\n"
+        "  the commands above, and\n"
+        "  disable --mail M            refuse the user's sign-in and end their sessions\n"
+        "  enable --mail M             allow the user's sign-in again\n"
+        "  import --file users.json    add the users of a directory file (digests kept as they are)\n\n"
         "Passwords are read from the terminal without echo, or as one line from\n"
         "standard input when it is not a terminal. They are stored as argon2id hashes."));
     parser.addHelpOption();
@@ -151,6 +160,10 @@ int main(int argc, char *argv[])
         QStringLiteral("Seconds to wait while another run changes the file "
                        "(default 5)."),
         QStringLiteral("S"), QStringLiteral("5"));
+    const QCommandLineOption databaseOption(QStringList { QStringLiteral("database") },
+        QStringLiteral("The server's database (sqlite:PATH or postgresql://...) instead of a directory file."),
+        QStringLiteral("URL"));
+    parser.addOption(databaseOption);
     parser.addOption(fileOption);
     parser.addOption(mailOption);
     parser.addOption(statusOption);
@@ -167,6 +180,40 @@ int main(int argc, char *argv[])
     if (positional.size() != 1)
         return fail(QStringLiteral("give exactly one command (add, passwd, remove, list); see --help"), Usage);
     const QString command = positional.first();
+    if (parser.isSet(databaseOption)) {
+        static const QStringList commands { QStringLiteral("add"), QStringLiteral("passwd"), QStringLiteral("remove"),
+            QStringLiteral("list"), QStringLiteral("disable"), QStringLiteral("enable"), QStringLiteral("import") };
+        if (!commands.contains(command))
+            return fail(QStringLiteral("unknown command \"%1\"; see --help").arg(command), Usage);
+        const bool takesMail = command != QLatin1String("list") && command != QLatin1String("import");
+        if (takesMail != parser.isSet(mailOption))
+            return fail(takesMail ? QStringLiteral("%1 needs --mail").arg(command)
+                                  : QStringLiteral("%1 takes no --mail").arg(command),
+                Usage);
+        if ((command == QLatin1String("import")) != parser.isSet(fileOption))
+            return fail(command == QLatin1String("import") ? QStringLiteral("import needs --file users.json")
+                                                           : QStringLiteral("with --database only import takes --file"),
+                Usage);
+        if ((command == QLatin1String("add")) != parser.isSet(statusOption))
+            return fail(command == QLatin1String("add") ? QStringLiteral("add needs --status 0 or 1")
+                                                        : QStringLiteral("only add takes --status"),
+                Usage);
+        DatabaseCommands::Request request;
+        request.databaseUrl = parser.value(databaseOption);
+        request.command = command;
+        request.mail = parser.value(mailOption);
+        request.importFile = parser.value(fileOption);
+        if (command == QLatin1String("add")) {
+            bool ok = false;
+            request.status = parser.value(statusOption).toInt(&ok);
+            if (!ok || (request.status != 0 && request.status != 1))
+                return fail(QStringLiteral("--status must be 0 or 1"), Usage);
+            if (!StringValidatorExtension::isValidEmail1(request.mail))
+                return fail(
+                    QStringLiteral("\"%1\" would not pass the sign-in form's e-mail check").arg(request.mail), Usage);
+        }
+        return DatabaseCommands::run(request, askPassword);
+    }
     const QString path = parser.isSet(fileOption) ? parser.value(fileOption)
                                                   : AppSettings::instance().userDirectoryPath();
     const bool needsMail = command != QLatin1String("list");

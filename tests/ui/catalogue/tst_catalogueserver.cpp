@@ -85,7 +85,8 @@ class TestCatalogueServer : public QObject
 private Q_SLOTS:
     void init()
     {
-        server = std::make_unique<CatalogueServerProcess>();
+        server = std::make_unique<CatalogueServerProcess>(
+            QString(), QStringList { QStringLiteral("--open-catalogue-changes") });
         QVERIFY2(server->start(), qPrintable(server->errorString()));
         TestEnv::freshRegistry();
         AppSettings::instance().setOverride(AppSettings::Key::BaseUrl, server->baseUrl());

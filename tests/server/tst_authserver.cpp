@@ -1,0 +1,396 @@
+// Sign-in and the guard on every change, over real HTTP against the real
+// server binary on SQLite and (NCR_TEST_PG_URL) PostgreSQL: the sign-in
+// table, idle expiry and logout, two servers sharing sessions, 401/403 on
+// every change route, throttling, the open-changes option and what the log
+// must never hold.
+#include "support/CatalogueServerProcess.h"
+#include "support/ServerSignIn.h"
+
+#include "auth/AuthStore.h"
+#include "auth/PasswordDigest.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTest>
+#include <QUrl>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using ServerSignIn::Answer;
+
+namespace {
+
+const QByteArray kForm = "application/x-www-form-urlencoded;charset=utf-8";
+
+bool psql(const QString &url, const QString &sql)
+{
+    QProcess p;
+    p.start(u"psql"_s, { u"-X"_s, u"-q"_s, u"-v"_s, u"ON_ERROR_STOP=1"_s, u"-d"_s, url, u"-c"_s, sql });
+    return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+QByteArray logOf(CatalogueServerProcess &s)
+{
+    QFile f(s.logPath());
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestAuthServer : public QObject
+{
+    Q_OBJECT
+
+    QString m_pgAdminUrl;
+    QStringList m_pgDatabases;
+    std::unique_ptr<CatalogueServerProcess> m_sqlite;
+    std::unique_ptr<CatalogueServerProcess> m_postgres;
+
+    // A fresh PostgreSQL database (dropped at the end), or an empty URL without NCR_TEST_PG_URL.
+    QString freshPostgres()
+    {
+        if (m_pgAdminUrl.isEmpty())
+            return {};
+        const QString name = u"ncr_auth_test_%1_%2"_s.arg(QCoreApplication::applicationPid())
+                                 .arg(QRandomGenerator::global()->bounded(1000000));
+        if (!psql(m_pgAdminUrl, u"CREATE DATABASE "_s + name))
+            return {};
+        m_pgDatabases << name;
+        QUrl url(m_pgAdminUrl);
+        url.setPath(QLatin1Char('/') + name);
+        return url.toString();
+    }
+
+    static void addBackendRows()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::newRow("sqlite") << u"sqlite"_s;
+        QTest::newRow("postgresql") << u"postgresql"_s;
+    }
+
+    CatalogueServerProcess *shared(const QString &backend)
+    {
+        return backend == u"sqlite"_s ? m_sqlite.get() : m_postgres.get();
+    }
+
+    // The database URL for a server of its own: a temporary SQLite file or a fresh PostgreSQL database.
+    QString ownDatabase(const QString &backend, const QString &sqliteFile)
+    {
+        return backend == u"sqlite"_s ? u"sqlite:"_s + sqliteFile : freshPostgres();
+    }
+
+    static void addUser(const QString &url, const char *mail, const char *password, int status, bool disabled = false)
+    {
+        auto store = AuthStore::open(url.toStdString(), 1);
+        QVERIFY(store->addUser(mail, PasswordDigest::hash(password), status, QDateTime::currentMSecsSinceEpoch()));
+        if (disabled)
+            QVERIFY(store->setDisabled(mail, true, QDateTime::currentMSecsSinceEpoch()));
+    }
+
+    static int recordCount(int port, const QByteArray &catalogue)
+    {
+        return QJsonDocument::fromJson(ServerSignIn::request(port, "GET", "/brenmor/" + catalogue + "/all").body)
+            .array()
+            .size();
+    }
+
+    static Answer change(int port, const QByteArray &path, const QByteArray &body, const QByteArray &token)
+    {
+        return ServerSignIn::request(port, "POST", "/brenmor" + path, token, kForm, body);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        // The sign-in table fails on purpose many times from one peer: no throttle there.
+        const QStringList arguments { u"--sample-data"_s, u"--sign-in-attempts"_s, u"1000"_s };
+        m_sqlite = std::make_unique<CatalogueServerProcess>(QString(), arguments);
+        QVERIFY2(m_sqlite->start(), qPrintable(m_sqlite->errorString()));
+        addUser(m_sqlite->databaseUrl(), "status2@ncrdesk.az", "Sample#2026", 2);
+        addUser(m_sqlite->databaseUrl(), "disabled@ncrdesk.az", "Sample#2026", 1, true);
+
+        m_pgAdminUrl = qEnvironmentVariable("NCR_TEST_PG_URL");
+        if (m_pgAdminUrl.isEmpty())
+            return;
+        const QString url = freshPostgres();
+        QVERIFY(!url.isEmpty());
+        m_postgres = std::make_unique<CatalogueServerProcess>(url, arguments);
+        QVERIFY2(m_postgres->start(), qPrintable(m_postgres->errorString()));
+        addUser(url, "status2@ncrdesk.az", "Sample#2026", 2);
+        addUser(url, "disabled@ncrdesk.az", "Sample#2026", 1, true);
+    }
+
+    void cleanupTestCase()
+    {
+        m_sqlite.reset();
+        m_postgres.reset();
+        for (const QString &name : std::as_const(m_pgDatabases))
+            psql(m_pgAdminUrl, u"DROP DATABASE IF EXISTS %1 WITH (FORCE)"_s.arg(name));
+    }
+
+    void signIn_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<QString>("mail");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<int>("httpStatus");
+        QTest::addColumn<int>("role");
+        const QString pw = ServerSignIn::kSamplePassword;
+        for (const QString backend : { u"sqlite"_s, u"postgresql"_s }) {
+            const auto row = [&](const char *name) { return QTest::newRow(qPrintable(backend + u": "_s + QLatin1String(name))); };
+            row("administrator") << backend << u"admin@ncrdesk.az"_s << pw << 200 << 1;
+            row("ordinary user") << backend << u"user@ncrdesk.az"_s << pw << 200 << 0;
+            row("wrong password") << backend << u"admin@ncrdesk.az"_s << u"Sample#2027"_s << 401 << -1;
+            row("empty password") << backend << u"admin@ncrdesk.az"_s << QString() << 401 << -1;
+            row("unknown address") << backend << u"nobody@ncrdesk.az"_s << pw << 401 << -1;
+            row("address in other case") << backend << u"Admin@ncrdesk.az"_s << pw << 401 << -1;
+            row("trailing space") << backend << u"admin@ncrdesk.az "_s << pw << 401 << -1;
+            row("status 2") << backend << u"status2@ncrdesk.az"_s << pw << 401 << -1;
+            row("disabled") << backend << u"disabled@ncrdesk.az"_s << pw << 401 << -1;
+        }
+    }
+    void signIn()
+    {
+        QFETCH(QString, backend);
+        QFETCH(QString, mail);
+        QFETCH(QString, password);
+        QFETCH(int, httpStatus);
+        QFETCH(int, role);
+        CatalogueServerProcess *s = shared(backend);
+        if (!s)
+            QSKIP("NCR_TEST_PG_URL is not set");
+        const Answer a = ServerSignIn::signIn(s->port(), mail, password);
+        QCOMPARE(a.status, httpStatus);
+        QCOMPARE(a.header("Cache-Control"), QByteArray("no-store"));
+        if (httpStatus != 200) {
+            QVERIFY(a.token().isEmpty());
+            QVERIFY(!a.json.value(u"error"_s).toString().isEmpty());
+            QCOMPARE(a.header("WWW-Authenticate"), QByteArray("Bearer"));
+            return;
+        }
+        QCOMPARE(a.token().size(), 43);
+        QCOMPARE(a.json.value(u"mail"_s).toString(), mail);
+        QCOMPARE(a.json.value(u"status"_s).toInt(-1), role);
+        const QDateTime expires = QDateTime::fromString(a.json.value(u"expires"_s).toString(), Qt::ISODate);
+        QVERIFY(expires.isValid());
+        const qint64 hours = QDateTime::currentDateTimeUtc().secsTo(expires) / 3600;
+        QVERIFY2(hours >= 11 && hours <= 12, qPrintable(a.json.value(u"expires"_s).toString()));
+    }
+
+    // Bad requests to the sign-in route itself.
+    void signIn_badRequests()
+    {
+        const int port = m_sqlite->port();
+        QCOMPARE(ServerSignIn::request(port, "POST", "/brenmor/auth/login", {}, kForm, "mail=a%40b.az").status, 400);
+        QCOMPARE(ServerSignIn::request(port, "POST", "/brenmor/auth/login", {}, "application/json", "{}").status, 415);
+        const Answer get = ServerSignIn::request(port, "GET", "/brenmor/auth/login");
+        QCOMPARE(get.status, 405);
+        QCOMPARE(get.header("Allow"), QByteArray("POST"));
+    }
+
+    // Every change route: no token or a token that is not one -> 401, an
+    // ordinary user -> 403, nothing stored; an administrator gets through.
+    void changeRoutes_needAnAdministrator_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<QByteArray>("catalogue");
+        QTest::addColumn<QByteArray>("action");
+        for (const QString backend : { u"sqlite"_s, u"postgresql"_s })
+            for (const char *catalogue : { "section", "applies", "causes", "raised" })
+                for (const char *action : { "save", "update", "vis" })
+                    QTest::newRow(qPrintable(u"%1 %2/%3"_s.arg(backend, QLatin1String(catalogue), QLatin1String(action))))
+                        << backend << QByteArray(catalogue) << QByteArray(action);
+    }
+    void changeRoutes_needAnAdministrator()
+    {
+        QFETCH(QString, backend);
+        QFETCH(QByteArray, catalogue);
+        QFETCH(QByteArray, action);
+        CatalogueServerProcess *s = shared(backend);
+        if (!s)
+            QSKIP("NCR_TEST_PG_URL is not set");
+        const int port = s->port();
+        const QByteArray admin = ServerSignIn::adminToken(port);
+        const QByteArray user = ServerSignIn::userToken(port);
+        QVERIFY(!admin.isEmpty() && !user.isEmpty());
+        const Answer saved = change(port, "/" + catalogue + "/save", "name=Birinci&status=0", admin);
+        QCOMPARE(saved.status, 201);
+        const QByteArray id = saved.json.value(u"id"_s).toString().toLatin1();
+        const QByteArray body = action == "save" ? QByteArray("name=Yeni&status=0")
+            : action == "update"                 ? "id=" + id + "&name=Yeni"
+                                                 : "id=" + id + "&status=1";
+        const QByteArray path = "/" + catalogue + "/" + action;
+        const QByteArray before = ServerSignIn::request(port, "GET", "/brenmor/" + catalogue + "/all").body;
+
+        for (const QByteArray &token : { QByteArray(), QByteArray("not-a-token"), QByteArray(43, 'A') }) {
+            const Answer a = change(port, path, body, token);
+            QCOMPARE(a.status, 401);
+            QCOMPARE(a.header("WWW-Authenticate"), QByteArray("Bearer"));
+            QVERIFY(!a.json.value(u"error"_s).toString().isEmpty());
+        }
+        const Answer refused = change(port, path, body, user);
+        QCOMPARE(refused.status, 403);
+        QVERIFY(!refused.json.value(u"error"_s).toString().isEmpty());
+        QCOMPARE(ServerSignIn::request(port, "GET", "/brenmor/" + catalogue + "/all").body, before);
+
+        const Answer done = change(port, path, body, admin);
+        QCOMPARE(done.status, action == "save" ? 201 : 200);
+        QVERIFY(ServerSignIn::request(port, "GET", "/brenmor/" + catalogue + "/all").body != before);
+        // Reads stay open.
+        QCOMPARE(ServerSignIn::request(port, "GET", "/brenmor/" + catalogue + "/all").status, 200);
+    }
+
+    // The report routes take the same tokens.
+    void reportRoutes_takeTheSessionToken_data() { addBackendRows(); }
+    void reportRoutes_takeTheSessionToken()
+    {
+        QFETCH(QString, backend);
+        CatalogueServerProcess *s = shared(backend);
+        if (!s)
+            QSKIP("NCR_TEST_PG_URL is not set");
+        const int port = s->port();
+        const QByteArray admin = ServerSignIn::adminToken(port);
+        const QByteArray user = ServerSignIn::userToken(port);
+        const QByteArray edit = R"({"version": 1, "correctiveAction": "Kalibrləmə"})";
+        const QByteArray act = R"({"version": 1, "action": "accept"})";
+        for (const QByteArray &token : { QByteArray(), QByteArray(43, 'A') }) {
+            QCOMPARE(ServerSignIn::request(port, "GET", "/brenmor/reports", token).status, 401);
+            QCOMPARE(ServerSignIn::request(port, "POST", "/brenmor/reports", token, "multipart/form-data; boundary=x",
+                         "--x--\r\n")
+                         .status,
+                401);
+            QCOMPARE(ServerSignIn::request(port, "PATCH", "/brenmor/reports/1", token, "application/json", edit).status,
+                401);
+            QCOMPARE(ServerSignIn::request(port, "POST", "/brenmor/reports/1/transitions", token, "application/json", act)
+                         .status,
+                401);
+        }
+        QCOMPARE(ServerSignIn::request(port, "PATCH", "/brenmor/reports/1", user, "application/json", edit).status, 403);
+        const Answer list = ServerSignIn::request(port, "GET", "/brenmor/reports", admin);
+        QCOMPARE(list.status, 200);
+        QVERIFY(list.body.contains("\"title\""));
+    }
+
+    // Idle sessions end; logout ends a session at once; the token is then refused everywhere.
+    void sessions_endWhenIdleAndAtLogout_data() { addBackendRows(); }
+    void sessions_endWhenIdleAndAtLogout()
+    {
+        QFETCH(QString, backend);
+        if (backend == u"postgresql"_s && m_pgAdminUrl.isEmpty())
+            QSKIP("NCR_TEST_PG_URL is not set");
+        QTemporaryDir dir;
+        const QString url = ownDatabase(backend, dir.filePath(u"idle.db"_s));
+        CatalogueServerProcess s(url, { u"--sample-data"_s, u"--session-idle"_s, u"1500ms"_s });
+        QVERIFY2(s.start(), qPrintable(s.errorString()));
+        const int port = s.port();
+
+        const QByteArray idle = ServerSignIn::adminToken(port);
+        const QByteArray active = ServerSignIn::adminToken(port);
+        QVERIFY(!idle.isEmpty() && idle != active);
+        QCOMPARE(change(port, "/section/save", "name=A&status=0", idle).status, 201);
+        // `active` is used every 500 ms and stays; `idle` waits past 1.5 s and ends.
+        for (int i = 0; i < 5; ++i) {
+            QTest::qWait(500);
+            QCOMPARE(change(port, "/section/save", "name=B&status=0", active).status, 201);
+        }
+        QCOMPARE(change(port, "/section/save", "name=C&status=0", idle).status, 401);
+
+        const Answer out = ServerSignIn::request(port, "POST", "/brenmor/auth/logout", active);
+        QCOMPARE(out.status, 204);
+        QCOMPARE(change(port, "/section/save", "name=D&status=0", active).status, 401);
+        // Ending it again is no error; asking without a token is.
+        QCOMPARE(ServerSignIn::request(port, "POST", "/brenmor/auth/logout", active).status, 204);
+        QCOMPARE(ServerSignIn::request(port, "POST", "/brenmor/auth/logout").status, 401);
+    }
+
+    // Two servers on one database accept each other's tokens and logouts.
+    void twoServers_shareSessions_data() { addBackendRows(); }
+    void twoServers_shareSessions()
+    {
+        QFETCH(QString, backend);
+        CatalogueServerProcess *a = shared(backend);
+        if (!a)
+            QSKIP("NCR_TEST_PG_URL is not set");
+        CatalogueServerProcess b(a->databaseUrl());
+        QVERIFY2(b.start(), qPrintable(b.errorString()));
+        const QByteArray token = ServerSignIn::adminToken(a->port());
+        QVERIFY(!token.isEmpty());
+        QCOMPARE(change(b.port(), "/causes/save", "name=B-d%C9%99n&status=0", token).status, 201);
+        QCOMPARE(ServerSignIn::request(b.port(), "POST", "/brenmor/auth/logout", token).status, 204);
+        QCOMPARE(change(a->port(), "/causes/save", "name=A-dan&status=0", token).status, 401);
+    }
+
+    // Repeated failures for one address slow down with 429 and a growing
+    // Retry-After; the owner gets in once the wait is over.
+    void failures_areThrottled_data() { addBackendRows(); }
+    void failures_areThrottled()
+    {
+        QFETCH(QString, backend);
+        if (backend == u"postgresql"_s && m_pgAdminUrl.isEmpty())
+            QSKIP("NCR_TEST_PG_URL is not set");
+        QTemporaryDir dir;
+        const QString url = ownDatabase(backend, dir.filePath(u"throttle.db"_s));
+        CatalogueServerProcess s(url, { u"--sample-data"_s, u"--sign-in-attempts"_s, u"3"_s });
+        QVERIFY2(s.start(), qPrintable(s.errorString()));
+        const int port = s.port();
+        const QString mail = ServerSignIn::kAdminMail;
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(ServerSignIn::signIn(port, mail, u"Wrong#0000"_s).status, 401);
+        // The fourth failure makes the address wait 1 s...
+        QCOMPARE(ServerSignIn::signIn(port, mail, u"Wrong#0000"_s).status, 401);
+        const Answer throttled = ServerSignIn::signIn(port, mail, ServerSignIn::kSamplePassword);
+        QCOMPARE(throttled.status, 429);
+        QCOMPARE(throttled.header("Retry-After"), QByteArray("1"));
+        QVERIFY(throttled.token().isEmpty());
+        // ... the fifth 2 s: the wait grows.
+        QTest::qWait(1100);
+        QCOMPARE(ServerSignIn::signIn(port, mail, u"Wrong#0000"_s).status, 401);
+        const Answer longer = ServerSignIn::signIn(port, mail, ServerSignIn::kSamplePassword);
+        QCOMPARE(longer.status, 429);
+        QCOMPARE(longer.header("Retry-After"), QByteArray("2"));
+        // The owner is not locked out for good: after the wait the right password works.
+        QTest::qWait(2100);
+        const Answer in = ServerSignIn::signIn(port, mail, ServerSignIn::kSamplePassword);
+        QCOMPARE(in.status, 200);
+        // A success clears the count.
+        QCOMPARE(ServerSignIn::signIn(port, mail, u"Wrong#0000"_s).status, 401);
+        QCOMPARE(ServerSignIn::signIn(port, mail, ServerSignIn::kSamplePassword).status, 200);
+    }
+
+    // --open-catalogue-changes keeps unauthenticated changes and says so at start;
+    // a fresh server without --sample-data holds no user and says how to add one.
+    void openChanges_andNoUsers()
+    {
+        CatalogueServerProcess s(QString(), { u"--open-catalogue-changes"_s });
+        QVERIFY2(s.start(), qPrintable(s.errorString()));
+        QCOMPARE(change(s.port(), "/section/save", "name=A&status=0", {}).status, 201);
+        const QByteArray log = logOf(s);
+        QVERIFY2(log.contains("WARNING: --open-catalogue-changes"), log.constData());
+        QVERIFY2(log.contains("no users yet") && log.contains("ncrdesk-users --database sqlite:"), log.constData());
+        QCOMPARE(ServerSignIn::signIn(s.port(), ServerSignIn::kAdminMail, ServerSignIn::kSamplePassword).status, 401);
+    }
+
+    // Nothing of a sign-in reaches the log: no password, token or digest.
+    void log_holdsNoSecrets()
+    {
+        const QString password = ServerSignIn::kSamplePassword;
+        const Answer a = ServerSignIn::signIn(m_sqlite->port(), ServerSignIn::kAdminMail, password);
+        QCOMPARE(a.status, 200);
+        QCOMPARE(ServerSignIn::request(m_sqlite->port(), "POST", "/brenmor/auth/logout", a.token().toLatin1()).status,
+            204);
+        const QByteArray log = logOf(*m_sqlite);
+        QVERIFY(log.contains("POST /brenmor/auth/login 200"));
+        QVERIFY(!log.contains(password.toUtf8()));
+        QVERIFY(!log.contains(QUrl::toPercentEncoding(password)));
+        QVERIFY(!log.contains(a.token().toLatin1()));
+        QVERIFY(!log.contains("$argon2"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAuthServer)
+#include "tst_authserver.moc"
