@@ -141,8 +141,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("httpStatus");
         QTest::addColumn<int>("role");
         const QString pw = ServerSignIn::kSamplePassword;
-        for (const QString backend : { u"sqlite"_s, u"postgresql"_s }) {
-            const auto row = [&](const char *name) { return QTest::newRow(qPrintable(backend + u": "_s + QLatin1String(name))); };
+        for (const QString &backend : { u"sqlite"_s, u"postgresql"_s }) {
+            const auto row = [&](const char *name) -> QTestData & { return QTest::newRow(qPrintable(backend + u": "_s + QLatin1String(name))); };
             row("administrator") << backend << u"admin@ncrdesk.az"_s << pw << 200 << 1;
             row("ordinary user") << backend << u"user@ncrdesk.az"_s << pw << 200 << 0;
             row("wrong password") << backend << u"admin@ncrdesk.az"_s << u"Sample#2027"_s << 401 << -1;
@@ -200,7 +200,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("backend");
         QTest::addColumn<QByteArray>("catalogue");
         QTest::addColumn<QByteArray>("action");
-        for (const QString backend : { u"sqlite"_s, u"postgresql"_s })
+        for (const QString &backend : { u"sqlite"_s, u"postgresql"_s })
             for (const char *catalogue : { "section", "applies", "causes", "raised" })
                 for (const char *action : { "save", "update", "vis" })
                     QTest::newRow(qPrintable(u"%1 %2/%3"_s.arg(backend, QLatin1String(catalogue), QLatin1String(action))))
@@ -222,8 +222,8 @@ private Q_SLOTS:
         QCOMPARE(saved.status, 201);
         const QByteArray id = saved.json.value(u"id"_s).toString().toLatin1();
         const QByteArray body = action == "save" ? QByteArray("name=Yeni&status=0")
-            : action == "update"                 ? "id=" + id + "&name=Yeni"
-                                                 : "id=" + id + "&status=1";
+            : action == "update"                 ? QByteArray("id=" + id + "&name=Yeni")
+                                                 : QByteArray("id=" + id + "&status=1");
         const QByteArray path = "/" + catalogue + "/" + action;
         const QByteArray before = ServerSignIn::request(port, "GET", "/brenmor/" + catalogue + "/all").body;
 
@@ -273,7 +273,7 @@ private Q_SLOTS:
         QCOMPARE(ServerSignIn::request(port, "PATCH", "/brenmor/reports/1", user, "application/json", edit).status, 403);
         const Answer list = ServerSignIn::request(port, "GET", "/brenmor/reports", admin);
         QCOMPARE(list.status, 200);
-        QVERIFY(list.body.contains("\"title\""));
+        QVERIFY(list.body.contains("\"basliq\""));
     }
 
     // Idle sessions end; logout ends a session at once; the token is then refused everywhere.

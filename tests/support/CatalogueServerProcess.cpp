@@ -25,7 +25,7 @@ bool CatalogueServerProcess::start(int timeoutMs)
     return false;
 #else
     m_process.setProgram(QStringLiteral(NCR_SERVER_BINARY));
-    m_process.setArguments({QStringLiteral("--listen"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"),
+    m_process.setArguments(QStringList{QStringLiteral("--listen"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"),
                             QStringLiteral("0"), QStringLiteral("--database"), m_databaseUrl}
         + m_extraArguments);
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
