@@ -168,7 +168,16 @@ int main(int argc, char *argv[])
         CatalogueService service(*store, committer, options->basePath);
         CatalogueHttpServer::Limits limits;
         limits.threads = options->threads;
+        limits.tlsCertFile = options->tlsCert;
+        limits.tlsKeyFile = options->tlsKey;
         CatalogueHttpServer http(service, limits);
+        if (!http.valid()) {
+            std::fprintf(stderr, "ncrdesk-server: cannot use the TLS certificate %s with the key %s\n",
+                options->tlsCert.c_str(), options->tlsKey.c_str());
+            return 1;
+        }
+        if (http.tls())
+            ServerLog::line("TLS: serving HTTPS with the certificate " + options->tlsCert);
         ReportService::Settings reportSettings;
         reportSettings.basePath = options->basePath;
         reportSettings.plantZone = plantZone;
@@ -213,7 +222,8 @@ int main(int argc, char *argv[])
         }
         const bool ipv6 = options->listen.find(':') != std::string::npos;
         const std::string host = ipv6 ? "[" + options->listen + "]" : options->listen;
-        std::printf("listening on http://%s:%d%s\n", host.c_str(), port, options->basePath.c_str());
+        std::printf("listening on %s://%s:%d%s\n", http.tls() ? "https" : "http", host.c_str(), port,
+            options->basePath.c_str());
         std::fflush(stdout);
 
         std::atomic<bool> failed { false };

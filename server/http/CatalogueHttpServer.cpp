@@ -99,11 +99,24 @@ bool carriesBody(const httplib::Request &req)
     return req.has_header("Content-Length") || req.has_header("Transfer-Encoding");
 }
 
+// Plain HTTP runs on the server's own connection loop (ConnectionServer);
+// HTTPS on httplib's TLS server, which keeps httplib's loop.
+std::unique_ptr<httplib::Server> makeServer(const CatalogueHttpServer::Limits &limits)
+{
+    if (limits.tlsCertFile.empty())
+        return std::make_unique<ConnectionServer>();
+    auto server = std::make_unique<httplib::SSLServer>(limits.tlsCertFile.c_str(), limits.tlsKeyFile.c_str());
+    if (server->is_valid())
+        SSL_CTX_set_min_proto_version(server->ssl_context(), TLS1_2_VERSION);
+    return server;
+}
+
 } // namespace
 
 CatalogueHttpServer::CatalogueHttpServer(CatalogueService &service, Limits limits)
     : m_service(service)
-    , m_server(std::make_unique<ConnectionServer>())
+    , m_server(makeServer(limits))
+    , m_tls(!limits.tlsCertFile.empty())
 {
     const std::size_t threads = limits.threads;
     m_server->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
@@ -235,6 +248,11 @@ CatalogueHttpServer::CatalogueHttpServer(CatalogueService &service, Limits limit
 }
 
 CatalogueHttpServer::~CatalogueHttpServer() = default;
+
+bool CatalogueHttpServer::valid() const
+{
+    return m_server->is_valid();
+}
 
 void CatalogueHttpServer::setReportService(ReportService *service, std::string basePath)
 {

@@ -28,6 +28,9 @@ public:
     {
         std::size_t threads = 64;
         std::size_t maxBodyBytes = 64 * 1024;
+        // HTTPS with these PEM files (both, or neither for plain HTTP).
+        std::string tlsCertFile;
+        std::string tlsKeyFile;
     };
 
     CatalogueHttpServer(CatalogueService &service, Limits limits);
@@ -43,6 +46,10 @@ public:
 
     // Served for GET/HEAD at exactly `path`.
     void addStaticFile(const std::string &path, std::string contentType, std::string bytes);
+
+    // False when the TLS certificate or key could not be loaded (nothing is served then).
+    bool valid() const;
+    bool tls() const { return m_tls; }
 
     // Binds and listens; returns the port, or -1.
     int bind(const std::string &host, int port);
@@ -73,4 +80,5 @@ private:
     std::atomic<bool> m_stopRequested { false };
     std::atomic<bool> m_runFinished { false };
     std::size_t m_maxBodyBytes = 0;
+    bool m_tls = false;
 };

@@ -15,6 +15,10 @@
 #include <QJsonDocument>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslSocket>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 
@@ -373,6 +377,64 @@ private Q_SLOTS:
         QVERIFY2(log.contains("WARNING: --open-catalogue-changes"), log.constData());
         QVERIFY2(log.contains("no users yet") && log.contains("ncrdesk-users --database sqlite:"), log.constData());
         QCOMPARE(ServerSignIn::signIn(s.port(), ServerSignIn::kAdminMail, ServerSignIn::kSamplePassword).status, 401);
+    }
+
+    // HTTPS with a throw-away certificate: sign in, change and read back; a
+    // client that does not trust the certificate, or speaks plain HTTP, gets nothing.
+    void tls_roundTrip()
+    {
+        QTemporaryDir dir;
+        const QString cert = dir.filePath(u"server.crt"_s);
+        const QString key = dir.filePath(u"server.key"_s);
+        QProcess openssl;
+        openssl.start(u"openssl"_s,
+            { u"req"_s, u"-x509"_s, u"-newkey"_s, u"rsa:2048"_s, u"-nodes"_s, u"-days"_s, u"1"_s, u"-subj"_s,
+                u"/CN=127.0.0.1"_s, u"-addext"_s, u"subjectAltName=IP:127.0.0.1"_s, u"-keyout"_s, key, u"-out"_s, cert });
+        QVERIFY2(openssl.waitForFinished(60000) && openssl.exitCode() == 0, openssl.readAllStandardError().constData());
+        CatalogueServerProcess s(QString(), { u"--sample-data"_s, u"--tls-cert"_s, cert, u"--tls-key"_s, key });
+        QVERIFY2(s.start(), qPrintable(s.errorString()));
+        QVERIFY2(s.baseUrl().startsWith(u"https://127.0.0.1:"_s), qPrintable(s.baseUrl()));
+        const QList<QSslCertificate> trusted = QSslCertificate::fromPath(cert);
+        QCOMPARE(trusted.size(), 1);
+
+        const auto https = [&](const QList<QSslCertificate> &cas, const QByteArray &method, const QByteArray &path,
+                               const QByteArray &token, const QByteArray &body) {
+            Answer a;
+            QSslSocket socket;
+            QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+            configuration.setCaCertificates(cas);
+            socket.setSslConfiguration(configuration);
+            socket.connectToHostEncrypted(u"127.0.0.1"_s, static_cast<quint16>(s.port()));
+            if (!socket.waitForEncrypted(10000))
+                return a;
+            QByteArray r = method + ' ' + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n";
+            if (!token.isEmpty())
+                r += "Authorization: Bearer " + token + "\r\n";
+            if (method == "POST")
+                r += "Content-Type: " + kForm + "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n";
+            socket.write(r + "\r\n" + body);
+            QByteArray data;
+            while (socket.waitForReadyRead(5000) || socket.bytesAvailable())
+                data += socket.readAll();
+            const int end = data.indexOf("\r\n\r\n");
+            a.head = data.left(end);
+            a.body = data.mid(end + 4);
+            a.status = a.head.split(' ').value(1).toInt();
+            a.json = QJsonDocument::fromJson(a.body).object();
+            return a;
+        };
+        const Answer signedIn = https(trusted, "POST", "/brenmor/auth/login", {},
+            "mail=admin%40ncrdesk.az&password=" + QUrl::toPercentEncoding(ServerSignIn::kSamplePassword));
+        QCOMPARE(signedIn.status, 200);
+        const QByteArray token = signedIn.token().toLatin1();
+        QCOMPARE(https(trusted, "POST", "/brenmor/section/save", {}, "name=TLS&status=0").status, 401);
+        QCOMPARE(https(trusted, "POST", "/brenmor/section/save", token, "name=%C5%9Eifr%C9%99li&status=0").status, 201);
+        const Answer list = https(trusted, "GET", "/brenmor/section/all", {}, {});
+        QCOMPARE(list.status, 200);
+        QVERIFY(list.body.contains("\"name\":\"Şifrəli\""));
+
+        QCOMPARE(https({}, "GET", "/brenmor/section/all", {}, {}).status, 0); // not trusted
+        QVERIFY(ServerSignIn::request(s.port(), "GET", "/brenmor/section/all").status != 200); // plain HTTP
     }
 
     // Nothing of a sign-in reaches the log: no password, token or digest.
