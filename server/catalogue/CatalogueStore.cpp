@@ -1,8 +1,6 @@
 #include "catalogue/CatalogueStore.h"
 
-#include "store/PostgresConnection.h"
 #include "store/SchemaMigrations.h"
-#include "store/SqliteConnection.h"
 #include "store/StoreError.h"
 
 #include <stdexcept>
@@ -19,54 +17,23 @@ CatalogueRecord toRecord(const SqlConnection::Row &row)
     return CatalogueRecord { toInt(row.at(0)), row.at(1), row.at(2) };
 }
 
-// postgresql://user:secret@host/db?password=x -> postgresql://user:***@host/db?password=***
-std::string withoutPassword(std::string url)
-{
-    const std::size_t scheme = url.find("://");
-    if (scheme != std::string::npos) {
-        const std::size_t at = url.find('@', scheme + 3);
-        const std::size_t slash = url.find('/', scheme + 3);
-        const std::size_t colon = url.find(':', scheme + 3);
-        if (at != std::string::npos && (slash == std::string::npos || at < slash) && colon < at)
-            url = url.substr(0, colon + 1) + "***" + url.substr(at);
-    }
-    const std::size_t pw = url.find("password=");
-    if (pw != std::string::npos) {
-        const std::size_t end = url.find('&', pw);
-        url = url.substr(0, pw + 9) + "***" + (end == std::string::npos ? std::string() : url.substr(end));
-    }
-    return url;
-}
-
 } // namespace
 
-class CatalogueStore::Lease final
+class CatalogueStore::Lease final : public ConnectionPool::Lease
 {
 public:
     explicit Lease(CatalogueStore &store)
-        : m_store(store)
-        , m_connection(store.acquire())
+        : ConnectionPool::Lease(store.m_readers)
     { }
-    ~Lease() { m_store.release(std::move(m_connection)); }
-    Lease(const Lease &) = delete;
-    Lease &operator=(const Lease &) = delete;
-
-    SqlConnection &operator*() { return *m_connection; }
-    SqlConnection *operator->() { return m_connection.get(); }
     // After a failure the connection is reset before the next borrower gets it.
-    void spoil() { m_connection->recover(); }
-
-private:
-    CatalogueStore &m_store;
-    std::unique_ptr<SqlConnection> m_connection;
+    void spoil() { (**this).recover(); }
 };
 
 CatalogueStore::CatalogueStore(ConnectionFactory factory, std::size_t readers, std::string description)
-    : m_factory(std::move(factory))
+    : m_readers(factory, readers)
     , m_description(std::move(description))
-    , m_maxReaders(readers == 0 ? 1 : readers)
 {
-    m_writer = m_factory();
+    m_writer = factory();
     m_schemaVersion = SchemaMigrations::migrate(*m_writer);
 }
 
@@ -74,52 +41,16 @@ CatalogueStore::~CatalogueStore() = default;
 
 std::unique_ptr<CatalogueStore> CatalogueStore::open(const std::string &url, std::size_t readers)
 {
-    if (url.rfind("sqlite:", 0) == 0) {
+    ConnectionFactory factory = ConnectionPool::factoryFor(url);
+    const bool sqlite = url.rfind("sqlite:", 0) == 0;
+    std::string description;
+    if (sqlite) {
         std::string path = url.substr(7);
-        if (path.rfind("//", 0) == 0)
-            path = path.substr(2);
-        if (path.empty())
-            throw std::invalid_argument("the SQLite database URL names no file (use sqlite:PATH)");
-        return std::make_unique<CatalogueStore>(
-            [path] { return std::make_unique<SqliteConnection>(path); }, readers, "SQLite " + path);
+        description = "SQLite " + (path.rfind("//", 0) == 0 ? path.substr(2) : path);
+    } else {
+        description = "PostgreSQL " + ConnectionPool::withoutPassword(url);
     }
-    if (url.rfind("postgresql://", 0) == 0 || url.rfind("postgres://", 0) == 0) {
-        return std::make_unique<CatalogueStore>(
-            [url] { return std::make_unique<PostgresConnection>(url); }, readers, "PostgreSQL " + withoutPassword(url));
-    }
-    throw std::invalid_argument("unsupported database URL (use sqlite:PATH or postgresql://...)");
-}
-
-std::unique_ptr<SqlConnection> CatalogueStore::acquire()
-{
-    std::unique_lock lock(m_poolMutex);
-    while (true) {
-        if (!m_idle.empty()) {
-            auto c = std::move(m_idle.back());
-            m_idle.pop_back();
-            return c;
-        }
-        if (m_created < m_maxReaders) {
-            ++m_created;
-            lock.unlock();
-            try {
-                return m_factory();
-            } catch (...) {
-                lock.lock();
-                --m_created;
-                m_poolReady.notify_one();
-                throw;
-            }
-        }
-        m_poolReady.wait(lock);
-    }
-}
-
-void CatalogueStore::release(std::unique_ptr<SqlConnection> connection)
-{
-    std::lock_guard lock(m_poolMutex);
-    m_idle.push_back(std::move(connection));
-    m_poolReady.notify_one();
+    return std::make_unique<CatalogueStore>(std::move(factory), readers, std::move(description));
 }
 
 std::int64_t CatalogueStore::revision(Catalogue catalogue)

@@ -2,6 +2,7 @@
 
 #include "catalogue/Catalogue.h"
 #include "catalogue/CatalogueRecord.h"
+#include "store/ConnectionPool.h"
 #include "store/SqlConnection.h"
 
 #include <condition_variable>
@@ -47,18 +48,10 @@ public:
 
 private:
     class Lease;
-    std::unique_ptr<SqlConnection> acquire();
-    void release(std::unique_ptr<SqlConnection> connection);
     std::optional<CatalogueRecord> applyOne(const CatalogueChange &change);
 
-    ConnectionFactory m_factory;
+    ConnectionPool m_readers;
     std::string m_description;
     std::unique_ptr<SqlConnection> m_writer;
     int m_schemaVersion = 0;
-
-    std::mutex m_poolMutex;
-    std::condition_variable m_poolReady;
-    std::vector<std::unique_ptr<SqlConnection>> m_idle;
-    std::size_t m_created = 0;
-    std::size_t m_maxReaders;
 };

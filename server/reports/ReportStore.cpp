@@ -2,8 +2,6 @@
 
 #include "reports/ReportJson.h"
 #include "reports/SearchText.h"
-#include "store/PostgresConnection.h"
-#include "store/SqliteConnection.h"
 #include "store/StoreError.h"
 
 #include <stdexcept>
@@ -78,90 +76,27 @@ constexpr const char *kHistoryColumns = "seq, report_id, at, actor_user_id, acto
 
 } // namespace
 
-class ReportStore::Lease final
+class ReportStore::Lease final : public ConnectionPool::Lease
 {
 public:
     explicit Lease(ReportStore &store)
-        : m_store(store)
-        , m_connection(store.acquire())
+        : ConnectionPool::Lease(store.m_pool)
     { }
-    ~Lease() { m_store.release(std::move(m_connection)); }
-    Lease(const Lease &) = delete;
-    Lease &operator=(const Lease &) = delete;
-    SqlConnection &operator*() { return *m_connection; }
-    SqlConnection *operator->() { return m_connection.get(); }
-
-    // Runs `work`; a failure rolls back and resets the connection.
-    template <typename Work> auto run(Work &&work)
-    {
-        try {
-            return work(*m_connection);
-        } catch (...) {
-            m_connection->recover();
-            throw;
-        }
-    }
-
-private:
-    ReportStore &m_store;
-    std::unique_ptr<SqlConnection> m_connection;
 };
 
 ReportStore::ReportStore(ConnectionFactory factory, std::size_t connections)
-    : m_factory(std::move(factory))
-    , m_max(connections == 0 ? 1 : connections)
+    : m_pool(std::move(factory), connections)
 {
-    auto first = m_factory();
+    auto first = m_pool.acquire();
     m_dialect = first->dialect();
-    ++m_created;
-    m_idle.push_back(std::move(first));
+    m_pool.release(std::move(first));
 }
 
 ReportStore::~ReportStore() = default;
 
 std::unique_ptr<ReportStore> ReportStore::open(const std::string &url, std::size_t connections)
 {
-    if (url.rfind("sqlite:", 0) == 0) {
-        std::string path = url.substr(7);
-        if (path.rfind("//", 0) == 0)
-            path = path.substr(2);
-        return std::make_unique<ReportStore>([path] { return std::make_unique<SqliteConnection>(path); }, connections);
-    }
-    if (url.rfind("postgresql://", 0) == 0 || url.rfind("postgres://", 0) == 0)
-        return std::make_unique<ReportStore>([url] { return std::make_unique<PostgresConnection>(url); }, connections);
-    throw std::invalid_argument("unsupported database URL (use sqlite:PATH or postgresql://...)");
-}
-
-std::unique_ptr<SqlConnection> ReportStore::acquire()
-{
-    std::unique_lock lock(m_mutex);
-    while (true) {
-        if (!m_idle.empty()) {
-            auto c = std::move(m_idle.back());
-            m_idle.pop_back();
-            return c;
-        }
-        if (m_created < m_max) {
-            ++m_created;
-            lock.unlock();
-            try {
-                return m_factory();
-            } catch (...) {
-                lock.lock();
-                --m_created;
-                m_ready.notify_one();
-                throw;
-            }
-        }
-        m_ready.wait(lock);
-    }
-}
-
-void ReportStore::release(std::unique_ptr<SqlConnection> connection)
-{
-    std::lock_guard lock(m_mutex);
-    m_idle.push_back(std::move(connection));
-    m_ready.notify_one();
+    return std::make_unique<ReportStore>(ConnectionPool::factoryFor(url), connections);
 }
 
 std::optional<Report> ReportStore::readReport(SqlConnection &c, std::int64_t id)

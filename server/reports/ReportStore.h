@@ -2,6 +2,7 @@
 
 #include "reports/HistoryChain.h"
 #include "reports/Report.h"
+#include "store/ConnectionPool.h"
 #include "store/SqlConnection.h"
 
 #include <condition_variable>
@@ -94,18 +95,11 @@ public:
 
 private:
     class Lease;
-    std::unique_ptr<SqlConnection> acquire();
-    void release(std::unique_ptr<SqlConnection> connection);
     std::vector<ReportPhoto> photosOf(SqlConnection &c, std::int64_t id);
     std::vector<HistoryRow> historyOf(SqlConnection &c, std::int64_t id);
     std::optional<Report> readReport(SqlConnection &c, std::int64_t id);
     void appendHistory(SqlConnection &c, HistoryRow row);
 
-    ConnectionFactory m_factory;
+    ConnectionPool m_pool;
     SqlConnection::Dialect m_dialect;
-    std::mutex m_mutex;
-    std::condition_variable m_ready;
-    std::vector<std::unique_ptr<SqlConnection>> m_idle;
-    std::size_t m_created = 0;
-    std::size_t m_max;
 };

@@ -27,7 +27,7 @@ public:
     // The URL without its password (for logs).
     static std::string withoutPassword(std::string url);
 
-    class Lease final
+    class Lease
     {
     public:
         explicit Lease(ConnectionPool &pool)
