@@ -72,6 +72,9 @@ AuthService::Login AuthService::login(const std::string &mail, const std::string
     m_throttle.succeeded(mailKey(mail));
     m_throttle.succeeded(peerKey(peer));
     const std::int64_t signedIn = now();
+    // Sessions nobody presents again would stay for ever: each sign-in (rare
+    // next to the argon2id verify it costs) clears the ones past their idle time.
+    m_store.removeIdleSessions(signedIn - m_settings.idleMs);
     out.token = SessionToken::generate();
     m_store.addSession(SessionToken::digest(out.token), user->id, signedIn);
     out.outcome = Login::Outcome::SignedIn;

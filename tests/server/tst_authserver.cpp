@@ -15,6 +15,8 @@
 #include <QJsonDocument>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSet>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslSocket>
@@ -435,6 +437,49 @@ private Q_SLOTS:
 
         QCOMPARE(https({}, "GET", "/brenmor/section/all", {}, {}).status, 0); // not trusted
         QVERIFY(ServerSignIn::request(s.port(), "GET", "/brenmor/section/all").status != 200); // plain HTTP
+    }
+
+    // Every sign-in and catalogue path of docs/openapi.yaml answers its
+    // documented methods (neither 404 nor 405) and refuses the others with 405.
+    void openapiDocument_matchesServedRoutes()
+    {
+        QFile file(QStringLiteral(NCR_SOURCE_DIR "/docs/openapi.yaml"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QMap<QString, QSet<QByteArray>> documented;
+        QString current;
+        static const QRegularExpression pathLine(u"^  (/[^:]*):\\s*$"_s);
+        static const QRegularExpression methodLine(u"^    (get|post|patch|put|delete):"_s);
+        for (const QByteArray &raw : file.readAll().split('\n')) {
+            const QString line = QString::fromUtf8(raw);
+            if (const auto m = pathLine.match(line); m.hasMatch())
+                current = m.captured(1);
+            else if (!line.startsWith(u"    "_s) && !line.startsWith(u"  /"_s) && !line.trimmed().isEmpty())
+                current.clear();
+            else if (const auto m = methodLine.match(line); m.hasMatch() && !current.startsWith(u"/reports"_s))
+                documented[current].insert(m.captured(1).toUpper().toLatin1());
+        }
+        QCOMPARE(documented.keys(),
+            QStringList({ u"/auth/login"_s, u"/auth/logout"_s, u"/{catalogue}/all"_s, u"/{catalogue}/save"_s,
+                u"/{catalogue}/update"_s, u"/{catalogue}/vis"_s }));
+        const int port = m_sqlite->port();
+        const QByteArray admin = ServerSignIn::adminToken(port);
+        for (auto it = documented.cbegin(); it != documented.cend(); ++it) {
+            for (const char *catalogue : { "section", "applies", "causes", "raised" }) {
+                QString path = it.key();
+                path.replace(u"{catalogue}"_s, QLatin1String(catalogue));
+                for (const QByteArray method : { "GET", "POST", "PATCH", "PUT", "DELETE" }) {
+                    // A logout would end the token the other requests carry.
+                    const QByteArray token = path == u"/auth/logout"_s ? QByteArray() : admin;
+                    const Answer a
+                        = ServerSignIn::request(port, method, "/brenmor" + path.toUtf8(), token, kForm, "id=1&name=X");
+                    if (it.value().contains(method))
+                        QVERIFY2(a.status != 405 && a.json.value(u"error"_s) != u"There is nothing at this path."_s,
+                            qPrintable(QString::fromLatin1(method) + path));
+                    else
+                        QVERIFY2(a.status == 405, qPrintable(QString::fromLatin1(method) + path));
+                }
+            }
+        }
     }
 
     // Nothing of a sign-in reaches the log: no password, token or digest.
