@@ -172,8 +172,7 @@ int main(int argc, char *argv[])
         limits.tlsKeyFile = options->tlsKey;
         CatalogueHttpServer http(service, limits);
         if (!http.valid()) {
-            std::fprintf(stderr, "ncrdesk-server: cannot use the TLS certificate %s with the key %s\n",
-                options->tlsCert.c_str(), options->tlsKey.c_str());
+            std::fprintf(stderr, "ncrdesk-server: TLS: %s\n", http.tlsError().c_str());
             return 1;
         }
         if (http.tls())

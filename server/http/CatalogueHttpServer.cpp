@@ -99,25 +99,16 @@ bool carriesBody(const httplib::Request &req)
     return req.has_header("Content-Length") || req.has_header("Transfer-Encoding");
 }
 
-// Plain HTTP runs on the server's own connection loop (ConnectionServer);
-// HTTPS on httplib's TLS server, which keeps httplib's loop.
-std::unique_ptr<httplib::Server> makeServer(const CatalogueHttpServer::Limits &limits)
-{
-    if (limits.tlsCertFile.empty())
-        return std::make_unique<ConnectionServer>();
-    auto server = std::make_unique<httplib::SSLServer>(limits.tlsCertFile.c_str(), limits.tlsKeyFile.c_str());
-    if (server->is_valid())
-        SSL_CTX_set_min_proto_version(server->ssl_context(), TLS1_2_VERSION);
-    return server;
-}
-
 } // namespace
 
 CatalogueHttpServer::CatalogueHttpServer(CatalogueService &service, Limits limits)
     : m_service(service)
-    , m_server(makeServer(limits))
     , m_tls(!limits.tlsCertFile.empty())
 {
+    auto server = std::make_unique<ConnectionServer>();
+    if (m_tls)
+        server->setTls(limits.tlsCertFile, limits.tlsKeyFile, &m_tlsError);
+    m_server = std::move(server);
     const std::size_t threads = limits.threads;
     m_server->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
     // httplib refuses somewhat below its configured length; the exact limit

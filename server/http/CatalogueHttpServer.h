@@ -49,6 +49,8 @@ public:
 
     // False when the TLS certificate or key could not be loaded (nothing is served then).
     bool valid() const;
+    // Why the TLS files could not be used.
+    const std::string &tlsError() const { return m_tlsError; }
     bool tls() const { return m_tls; }
 
     // Binds and listens; returns the port, or -1.
@@ -81,4 +83,5 @@ private:
     std::atomic<bool> m_runFinished { false };
     std::size_t m_maxBodyBytes = 0;
     bool m_tls = false;
+    std::string m_tlsError;
 };

@@ -9,10 +9,14 @@
 #include <string_view>
 #include <vector>
 
+#include <openssl/err.h>
+#include <openssl/ssl.h>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 namespace {
@@ -96,16 +100,19 @@ bool tidyHead(std::string &head)
 
 // A socket stream whose read buffer lives as long as the connection, so
 // bytes of the next request read together with this one wait for their turn.
+// With `ssl` the bytes travel through that TLS session (whose own buffer
+// counts as read ahead too).
 class BufferedSocketStream final : public httplib::Stream
 {
 public:
-    BufferedSocketStream(int sock, int readTimeoutMs, int writeTimeoutMs)
+    BufferedSocketStream(int sock, SSL *ssl, int readTimeoutMs, int writeTimeoutMs)
         : m_sock(sock)
+        , m_ssl(ssl)
         , m_readTimeoutMs(readTimeoutMs)
         , m_writeTimeoutMs(writeTimeoutMs)
     { }
 
-    bool hasBuffered() const { return m_begin < m_end; }
+    bool hasBuffered() const { return m_begin < m_end || (m_ssl && SSL_pending(m_ssl) > 0); }
     // Before each request: the next write is the head of its answer.
     void startRequest()
     {
@@ -125,8 +132,8 @@ public:
     {
         if (size == 0)
             return 0;
-        if (!hasBuffered()) {
-            if (waitFor(m_sock, POLLIN, m_readTimeoutMs) <= 0)
+        if (m_begin >= m_end) {
+            if (!hasBuffered() && waitFor(m_sock, POLLIN, m_readTimeoutMs) <= 0)
                 return -1;
             if (size >= m_buffer.size())
                 return receive(ptr, size);
@@ -201,6 +208,12 @@ private:
 
     ssize_t receive(char *ptr, std::size_t size)
     {
+        if (m_ssl) {
+            const int n = SSL_read(m_ssl, ptr, static_cast<int>(std::min<std::size_t>(size, 1 << 30)));
+            if (n > 0)
+                return n;
+            return SSL_get_error(m_ssl, n) == SSL_ERROR_ZERO_RETURN ? 0 : -1;
+        }
         for (;;) {
             const ssize_t n = ::recv(m_sock, ptr, size, 0);
             if (n < 0 && errno == EINTR)
@@ -215,6 +228,13 @@ private:
         while (done < size) {
             if (!is_writable())
                 return -1;
+            if (m_ssl) {
+                const int n = SSL_write(m_ssl, ptr + done, static_cast<int>(std::min<std::size_t>(size - done, 1 << 30)));
+                if (n <= 0)
+                    return -1;
+                done += static_cast<std::size_t>(n);
+                continue;
+            }
             const ssize_t n = ::send(m_sock, ptr + done, size - done, MSG_NOSIGNAL);
             if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
                 continue;
@@ -226,6 +246,7 @@ private:
     }
 
     int m_sock;
+    SSL *m_ssl;
     int m_readTimeoutMs;
     int m_writeTimeoutMs;
     std::array<char, 16384> m_buffer {};
@@ -238,10 +259,69 @@ private:
 
 } // namespace
 
+ConnectionServer::~ConnectionServer()
+{
+    if (m_tls)
+        SSL_CTX_free(m_tls);
+}
+
+bool ConnectionServer::setTls(const std::string &certFile, const std::string &keyFile, std::string *error)
+{
+    SSL_CTX *ctx = SSL_CTX_new(TLS_server_method());
+    const auto failed = [&](const std::string &what) {
+        char reason[256] = {};
+        ERR_error_string_n(ERR_get_error(), reason, sizeof reason);
+        ERR_clear_error();
+        if (error)
+            *error = what + " (" + reason + ")";
+        if (ctx)
+            SSL_CTX_free(ctx);
+        m_tlsFailed = true;
+        return false;
+    };
+    if (!ctx)
+        return failed("cannot set up TLS");
+    SSL_CTX_set_min_proto_version(ctx, TLS1_2_VERSION);
+    SSL_CTX_set_options(ctx, SSL_OP_NO_COMPRESSION | SSL_OP_NO_RENEGOTIATION);
+    if (SSL_CTX_use_certificate_chain_file(ctx, certFile.c_str()) != 1)
+        return failed("cannot read the certificate " + certFile);
+    if (SSL_CTX_use_PrivateKey_file(ctx, keyFile.c_str(), SSL_FILETYPE_PEM) != 1)
+        return failed("cannot read the key " + keyFile);
+    if (SSL_CTX_check_private_key(ctx) != 1)
+        return failed("the key " + keyFile + " does not belong to the certificate " + certFile);
+    if (m_tls)
+        SSL_CTX_free(m_tls);
+    m_tls = ctx;
+    return true;
+}
+
+bool ConnectionServer::is_valid() const
+{
+    return !m_tlsFailed && httplib::Server::is_valid();
+}
+
 bool ConnectionServer::process_and_close_socket(socket_t sock)
 {
-    BufferedSocketStream stream(
-        sock, toMs(read_timeout_sec_, read_timeout_usec_), toMs(write_timeout_sec_, write_timeout_usec_));
+    const int readMs = toMs(read_timeout_sec_, read_timeout_usec_);
+    const int writeMs = toMs(write_timeout_sec_, write_timeout_usec_);
+    SSL *ssl = nullptr;
+    if (m_tls) {
+        // The handshake blocks on the socket: its own time limits keep a
+        // client that never finishes it from holding the worker.
+        const timeval rcv { readMs / 1000, (readMs % 1000) * 1000 };
+        const timeval snd { writeMs / 1000, (writeMs % 1000) * 1000 };
+        ::setsockopt(sock, SOL_SOCKET, SO_RCVTIMEO, &rcv, sizeof rcv);
+        ::setsockopt(sock, SOL_SOCKET, SO_SNDTIMEO, &snd, sizeof snd);
+        ssl = SSL_new(m_tls);
+        if (!ssl || SSL_set_fd(ssl, sock) != 1 || SSL_accept(ssl) != 1) {
+            ERR_clear_error();
+            if (ssl)
+                SSL_free(ssl);
+            ::close(sock);
+            return false;
+        }
+    }
+    BufferedSocketStream stream(sock, ssl, readMs, writeMs);
     // Waits for the next request; false when the client is gone quiet for the
     // keep-alive time or the server stops.
     const auto nextRequest = [&] {
@@ -276,9 +356,14 @@ bool ConnectionServer::process_and_close_socket(socket_t sock)
         --count;
     }
 
-    // Lingering close: send our FIN after the answer, then read and drop what
-    // the client still sends until it closes too (or the bounds pass), so its
-    // side never sees a reset that would discard the answer unread.
+    // Lingering close: send our FIN after the answer (over TLS its
+    // close_notify first), then read and drop what the client still sends
+    // until it closes too (or the bounds pass), so its side never sees a reset
+    // that would discard the answer unread.
+    if (ssl) {
+        SSL_shutdown(ssl);
+        ERR_clear_error();
+    }
     ::shutdown(sock, SHUT_WR);
     const auto start = Clock::now();
     std::size_t discarded = 0;
@@ -297,6 +382,8 @@ bool ConnectionServer::process_and_close_socket(socket_t sock)
             break;
         discarded += static_cast<std::size_t>(n);
     }
+    if (ssl)
+        SSL_free(ssl);
     ::close(sock);
     return ret;
 }

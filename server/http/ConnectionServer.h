@@ -5,8 +5,10 @@
 #include <chrono>
 #include <cstddef>
 
-// httplib's server with a connection loop of its own (plain HTTP only; a TLS
-// server keeps httplib's). httplib 0.11 drops request bytes that arrive ahead
+struct ssl_ctx_st;
+
+// httplib's server with a connection loop of its own, for plain HTTP and for
+// TLS (setTls) alike. httplib 0.11 drops request bytes that arrive ahead
 // of their turn (pipelined requests hang the connection for the keep-alive
 // time), will not answer a client that has half-closed its sending side, and
 // closes with unread body bytes pending, which resets the connection before
@@ -32,9 +34,21 @@ public:
     explicit ConnectionServer(Lingering lingering)
         : m_lingering(lingering)
     { }
+    ~ConnectionServer() override;
+    ConnectionServer(const ConnectionServer &) = delete;
+    ConnectionServer &operator=(const ConnectionServer &) = delete;
+
+    // Serves HTTPS (TLS 1.2 and newer) with a PEM certificate chain and its
+    // key. False, with the reason, when they cannot be used; is_valid() is
+    // false from then on.
+    bool setTls(const std::string &certFile, const std::string &keyFile, std::string *error);
+
+    bool is_valid() const override;
 
 private:
     bool process_and_close_socket(socket_t sock) override;
 
     Lingering m_lingering;
+    ssl_ctx_st *m_tls = nullptr;
+    bool m_tlsFailed = false;
 };

@@ -435,6 +435,31 @@ private Q_SLOTS:
         QCOMPARE(list.status, 200);
         QVERIFY(list.body.contains("\"name\":\"Şifrəli\""));
 
+        // The connection loop of plain HTTP holds over TLS: pipelined requests are
+        // answered in order, and a refused upload sent whole gets its answer.
+        const auto raw = [&](const QByteArray &bytes) {
+            QSslSocket socket;
+            QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+            configuration.setCaCertificates(trusted);
+            socket.setSslConfiguration(configuration);
+            socket.connectToHostEncrypted(u"127.0.0.1"_s, static_cast<quint16>(s.port()));
+            if (!socket.waitForEncrypted(10000))
+                return QByteArray();
+            socket.write(bytes);
+            QByteArray data;
+            while (socket.waitForReadyRead(5000) || socket.bytesAvailable())
+                data += socket.readAll();
+            return data;
+        };
+        const QByteArray pipelined = raw("GET /brenmor/section/all HTTP/1.1\r\nHost: x\r\n\r\n"
+                                         "GET /brenmor/causes/all HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+        QCOMPARE(pipelined.count("HTTP/1.1 200 OK"), 2);
+        const QByteArray upload(1 << 20, 'a');
+        const QByteArray refused = raw("POST /brenmor/section/save HTTP/1.1\r\nHost: x\r\nAuthorization: Bearer " + token
+            + "\r\nContent-Type: " + kForm + "\r\nContent-Length: " + QByteArray::number(upload.size()) + "\r\n\r\n"
+            + upload);
+        QVERIFY2(refused.startsWith("HTTP/1.1 413") && refused.contains("64 KiB"), refused.left(200).constData());
+
         QCOMPARE(https({}, "GET", "/brenmor/section/all", {}, {}).status, 0); // not trusted
         QVERIFY(ServerSignIn::request(s.port(), "GET", "/brenmor/section/all").status != 200); // plain HTTP
     }
