@@ -8,7 +8,9 @@
 // The file is written atomically; entries a command does not touch keep their bytes.
 // Changes hold the lock file PATH.lock from reading to writing, so two runs at
 // once cannot lose one another's change.
+#ifdef NCR_USERS_DATABASE
 #include "DatabaseCommands.h"
+#endif
 #include "PasswordInput.h"
 
 #include "core/settings/AppSettings.h"
@@ -181,6 +183,9 @@ int main(int argc, char *argv[])
         return fail(QStringLiteral("give exactly one command (add, passwd, remove, list); see --help"), Usage);
     const QString command = positional.first();
     if (parser.isSet(databaseOption)) {
+#ifndef NCR_USERS_DATABASE
+        return fail(QStringLiteral("--database is not available in this build (the server's library is missing)"), Usage);
+#else
         static const QStringList commands { QStringLiteral("add"), QStringLiteral("passwd"), QStringLiteral("remove"),
             QStringLiteral("list"), QStringLiteral("disable"), QStringLiteral("enable"), QStringLiteral("import") };
         if (!commands.contains(command))
@@ -213,6 +218,7 @@ int main(int argc, char *argv[])
                     QStringLiteral("\"%1\" would not pass the sign-in form's e-mail check").arg(request.mail), Usage);
         }
         return DatabaseCommands::run(request, askPassword);
+#endif
     }
     const QString path = parser.isSet(fileOption) ? parser.value(fileOption)
                                                   : AppSettings::instance().userDirectoryPath();
