@@ -8,6 +8,8 @@
 
 #include "auth/AuthStore.h"
 #include "auth/PasswordDigest.h"
+#include "store/SchemaMigrations.h"
+#include "store/SqliteConnection.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -505,6 +507,34 @@ private Q_SLOTS:
                 }
             }
         }
+    }
+
+    // A database made before the users existed (schema versions 1 and 3 only)
+    // gets the users' tables at the next start, and its data stays.
+    void olderDatabase_getsTheUserTables()
+    {
+        QTemporaryDir dir;
+        const std::string path = dir.filePath(u"older.db"_s).toStdString();
+        {
+            SqliteConnection c(path);
+            c.exec("CREATE TABLE schema_version (version INTEGER PRIMARY KEY)");
+            for (const SchemaMigrations::Migration &m : SchemaMigrations::all()) {
+                if (m.version == 2)
+                    continue;
+                c.exec(m.sql);
+                if (!m.sqliteSql.empty())
+                    c.exec(m.sqliteSql);
+                c.query("INSERT INTO schema_version (version) VALUES ($1)", { std::int64_t { m.version } });
+            }
+            c.query("INSERT INTO catalogue_record (catalogue, id, name, status) VALUES ('causes', 1, 'Köhnə', '0')", {});
+            c.exec("UPDATE catalogue_state SET last_id = 1, revision = 1 WHERE catalogue = 'causes'");
+        }
+        CatalogueServerProcess s(QString::fromStdString("sqlite:" + path), { u"--sample-data"_s });
+        QVERIFY2(s.start(), qPrintable(s.errorString()));
+        const QByteArray token = ServerSignIn::adminToken(s.port());
+        QVERIFY(!token.isEmpty());
+        QCOMPARE(change(s.port(), "/causes/update", "id=1&name=Yenil%C9%99nmi%C5%9F", token).status, 200);
+        QVERIFY(ServerSignIn::request(s.port(), "GET", "/brenmor/causes/all").body.contains("Yenilənmiş"));
     }
 
     // Nothing of a sign-in reaches the log: no password, token or digest.
