@@ -23,6 +23,15 @@ QString ScriptedServer::baseUrl() const
     return QStringLiteral("http://127.0.0.1:%1/brenmor").arg(serverPort());
 }
 
+QList<ScriptedServer::Request> ScriptedServer::requestsTo(const QByteArray &path) const
+{
+    QList<Request> out;
+    for (const Request &r : requests)
+        if (r.path == path)
+            out << r;
+    return out;
+}
+
 static QByteArray reasonFor(int status)
 {
     switch (status) {
@@ -65,7 +74,10 @@ void ScriptedServer::onConnection()
             r.raw = buffer->left(headerEnd + 4 + length);
             buffer->remove(0, headerEnd + 4 + length);
             requests << r;
-            const Answer a = m_queue.isEmpty() ? m_default : m_queue.takeFirst();
+            const auto byPath = m_byPath.constFind(r.path);
+            const Answer a = byPath != m_byPath.constEnd() ? *byPath
+                             : m_queue.isEmpty()            ? m_default
+                                                            : m_queue.takeFirst();
             Q_EMIT requestReceived();
             if (a.hang)
                 return;

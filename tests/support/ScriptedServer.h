@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QTcpServer>
 
@@ -37,6 +38,11 @@ public:
     void setDefaultAnswer(const Answer &answer) { m_default = answer; }
     // Answers used once each, in order.
     void queue(const Answer &answer) { m_queue << answer; }
+    // The answer for every request to this path (e.g. "/brenmor/auth/login"),
+    // before the queued ones.
+    void setAnswerFor(const QByteArray &path, const Answer &answer) { m_byPath.insert(path, answer); }
+    // The requests made to this path.
+    QList<Request> requestsTo(const QByteArray &path) const;
 
     QList<Request> requests;
 
@@ -47,4 +53,5 @@ private:
     void onConnection();
     Answer m_default;
     QList<Answer> m_queue;
+    QHash<QByteArray, Answer> m_byPath;
 };

@@ -115,6 +115,7 @@ void CatalogueControllerBase::send(const QString &operation, const QString &path
                            // A failed change is caught: one console line, then on as after a success.
                            Console::line(result.error.description + QStringLiteral(" -> ") + result.error.trace
                                          + QStringLiteral(" <- ") + m_name + QLatin1Char('.') + operation);
+                           Q_EMIT changeFailed(operation, result.error.status);
                        }
                        read();
                    });

@@ -77,6 +77,11 @@ public:
     // the array is not made of records.
     bool applyAnswer(const QJsonArray &array, QString *error = nullptr);
 
+Q_SIGNALS:
+    // A change (add, rename, hide) failed; `status` is the server's answer
+    // (401: the session has expired), 0 when none came.
+    void changeFailed(const QString &operation, int status);
+
 protected:
     // Decodes the whole array into new lists; replaces the held lists only
     // when every element is a readable record. Keeps records of status "0".

@@ -20,40 +20,62 @@ HttpClient::HttpClient(const QString &baseUrl, QObject *parent)
 
 HttpClient::~HttpClient() = default;
 
+void HttpClient::setSslConfiguration(const QSslConfiguration &configuration)
+{
+    m_ssl = configuration;
+    // Connections opened under the old trust are not reused.
+    m_nam->clearConnectionCache();
+}
+
 QUrl HttpClient::urlFor(const QString &path) const
 {
     return QUrl(m_baseUrl + path);
 }
 
-void HttpClient::get(const QString &path, const QObject *context, Callback callback)
+QNetworkRequest HttpClient::makeRequest(const QString &path, QString *token) const
 {
     QNetworkRequest request(urlFor(path));
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    request.setSslConfiguration(m_ssl);
+    *token = m_token ? m_token() : QString();
+    if (!token->isEmpty())
+        request.setRawHeader("Authorization", "Bearer " + token->toUtf8());
+    return request;
+}
+
+void HttpClient::get(const QString &path, const QObject *context, Callback callback)
+{
+    QString token;
+    const QNetworkRequest request = makeRequest(path, &token);
     qCDebug(lcNet) << "GET" << request.url().toString();
-    watch(m_nam->get(request), QStringLiteral("HttpClient.get ") + path, context, std::move(callback));
+    watch(m_nam->get(request), QStringLiteral("HttpClient.get ") + path, token, context, std::move(callback));
 }
 
 void HttpClient::post(const QString &path, const FormFields &fields, const QString &contentType,
                       const QObject *context, Callback callback)
 {
-    QNetworkRequest request(urlFor(path));
-    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    QString token;
+    QNetworkRequest request = makeRequest(path, &token);
     request.setRawHeader("Content-Type", contentType.toUtf8());
     qCDebug(lcNet) << "POST" << request.url().toString();
-    watch(m_nam->post(request, FormEncoding::encode(fields)), QStringLiteral("HttpClient.post ") + path, context,
-          std::move(callback));
+    watch(m_nam->post(request, FormEncoding::encode(fields)), QStringLiteral("HttpClient.post ") + path, token,
+          context, std::move(callback));
 }
 
-void HttpClient::watch(QNetworkReply *reply, const QString &trace, const QObject *context, Callback callback)
+void HttpClient::watch(QNetworkReply *reply, const QString &trace, const QString &token, const QObject *context,
+                       Callback callback)
 {
     ++m_pending;
     QPointer<const QObject> guard(context);
-    connect(reply, &QNetworkReply::finished, this, [this, reply, trace, guard, cb = std::move(callback)] {
+    connect(reply, &QNetworkReply::finished, this, [this, reply, trace, token, guard, cb = std::move(callback)] {
         --m_pending;
         reply->deleteLater();
         const HttpResult result = interpret(reply, trace);
         if (!result.ok)
             qCInfo(lcNet) << "request failed:" << trace << result.error.description;
+        // The session ends first, so the caller finds it ended when it hears of its failure.
+        if (result.error.status == 401 && !token.isEmpty())
+            Q_EMIT tokenRefused(token);
         if (guard && cb)
             cb(result);
     });
@@ -66,11 +88,12 @@ HttpResult HttpClient::interpret(QNetworkReply *reply, const QString &trace)
     const int status = statusAttr.isValid() ? statusAttr.toInt() : 0;
 
     if (status == 0) {
-        result.error = { reply->errorString(), trace, {} };
+        result.error = { reply->errorString(), trace, {}, 0 };
         return result;
     }
     if (status < 200 || status > 299) {
-        result.error = { QStringLiteral("HTTP status %1 from %2").arg(status).arg(reply->url().toString()), trace, {} };
+        result.error = { QStringLiteral("HTTP status %1 from %2").arg(status).arg(reply->url().toString()), trace, {},
+                         status };
         // A refusal of the catalogue server says why in {"error": "..."}.
         const QJsonDocument doc = QJsonDocument::fromJson(reply->read(64 * 1024));
         const QString message = doc.object().value(QStringLiteral("error")).toString().trimmed();
@@ -95,7 +118,7 @@ HttpResult HttpClient::interpret(QNetworkReply *reply, const QString &trace)
         if (err.error != QJsonParseError::NoError) {
             result.error = {
                 QStringLiteral("Invalid JSON in answer from %1: %2").arg(reply->url().toString(), err.errorString()),
-                trace, {}
+                trace, {}, status
             };
             return result;
         }

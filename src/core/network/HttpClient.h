@@ -5,6 +5,7 @@
 #include <QJsonValue>
 #include <QObject>
 #include <QPointer>
+#include <QSslConfiguration>
 #include <QString>
 #include <QUrl>
 
@@ -12,6 +13,7 @@
 
 class QNetworkAccessManager;
 class QNetworkReply;
+class QNetworkRequest;
 
 // A received answer (status 200..299).
 struct HttpResponse
@@ -30,6 +32,8 @@ struct HttpError
     QString trace; // where the request was made: "HttpClient.post /section/save"
     // Why the server refused, when its answer says so ({"error": "..."}).
     QString serverMessage;
+    // The answer's status; 0 when no answer came (refused, broken, unresolved).
+    int status = 0;
 };
 
 struct HttpResult
@@ -47,6 +51,8 @@ class HttpClient final : public QObject
     Q_OBJECT
 public:
     using Callback = std::function<void(const HttpResult &)>;
+    // Yields the bearer token of the signed-in session, empty when there is none.
+    using TokenProvider = std::function<QString()>;
 
     explicit HttpClient(const QString &baseUrl, QObject *parent = nullptr);
     ~HttpClient() override;
@@ -61,11 +67,27 @@ public:
     // Requests sent and not yet answered.
     int pending() const { return m_pending; }
 
+    // Every request made after this carries "Authorization: Bearer TOKEN"
+    // while the provider yields a token.
+    void setTokenProvider(TokenProvider provider) { m_token = std::move(provider); }
+    // The trust used for https addresses (see TlsTrust).
+    void setSslConfiguration(const QSslConfiguration &configuration);
+    QSslConfiguration sslConfiguration() const { return m_ssl; }
+
+Q_SIGNALS:
+    // The server answered 401 to a request that carried `token`: the session
+    // it belongs to has ended on the server.
+    void tokenRefused(const QString &token);
+
 private:
-    void watch(QNetworkReply *reply, const QString &trace, const QObject *context, Callback callback);
+    QNetworkRequest makeRequest(const QString &path, QString *token) const;
+    void watch(QNetworkReply *reply, const QString &trace, const QString &token, const QObject *context,
+               Callback callback);
     static HttpResult interpret(QNetworkReply *reply, const QString &trace);
 
     QString m_baseUrl;
     QNetworkAccessManager *m_nam;
     int m_pending = 0;
+    TokenProvider m_token;
+    QSslConfiguration m_ssl = QSslConfiguration::defaultConfiguration();
 };

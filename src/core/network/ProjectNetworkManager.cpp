@@ -1,5 +1,6 @@
 #include "core/network/ProjectNetworkManager.h"
 
+#include "core/network/TlsTrust.h"
 #include "core/settings/AppSettings.h"
 
 std::unique_ptr<ProjectNetworkManager> &ProjectNetworkManager::_instance()
@@ -29,10 +30,15 @@ void ProjectNetworkManager::resetForTests()
 ProjectNetworkManager::ProjectNetworkManager(const QString &base)
     : baseUrl(base)
     , client(new HttpClient(base))
+    , session(new Session)
 {
+    client->setSslConfiguration(TlsTrust::configuration(AppSettings::instance().caFile()));
+    client->setTokenProvider([s = session] { return s->token(); });
+    QObject::connect(client, &HttpClient::tokenRefused, session, &Session::expire);
 }
 
 ProjectNetworkManager::~ProjectNetworkManager()
 {
     delete client;
+    delete session;
 }

@@ -1,11 +1,15 @@
 #pragma once
 
 #include "core/network/HttpClient.h"
+#include "core/signin/Session.h"
 
 #include <memory>
 
-// The single connection to the catalogue server: its base address and the
-// one HTTP client every catalogue controller takes when it is built.
+// The single connection to the catalogue server: its base address, the one
+// HTTP client every catalogue controller takes when it is built, and the
+// session of the user signed in there. Every request carries the session's
+// token while there is one; a 401 to a request that carried it expires the
+// session. https trusts the system's authorities and the CA file setting.
 class ProjectNetworkManager final
 {
 public:
@@ -16,6 +20,7 @@ public:
 
     const QString baseUrl;
     HttpClient *const client;
+    Session *const session;
 
     ~ProjectNetworkManager();
     Q_DISABLE_COPY_MOVE(ProjectNetworkManager)

@@ -1,6 +1,10 @@
 #include "core/outbox/LocalReports.h"
 
+#include "core/network/ProjectNetworkManager.h"
+#include "core/network/TlsTrust.h"
 #include "core/settings/AppSettings.h"
+
+#include <QPointer>
 
 std::unique_ptr<LocalReports> &LocalReports::slot()
 {
@@ -36,6 +40,13 @@ LocalReports::LocalReports()
         m_notice = m_store.notice();
     }
     m_outbox = std::make_unique<ReportOutbox>(m_store, settings.baseUrl());
+    m_outbox->setSslConfiguration(TlsTrust::configuration(settings.caFile()));
+    // Reports go with the session's token; a 401 ends that session and holds
+    // the outbox until the next sign-in.
+    Session *session = ProjectNetworkManager::instance().session;
+    m_outbox->setTokenProvider([session = QPointer<Session>(session)] { return session ? session->token() : QString(); });
+    QObject::connect(m_outbox.get(), &ReportOutbox::tokenRefused, session, &Session::expire);
+    QObject::connect(session, &Session::signedIn, m_outbox.get(), &ReportOutbox::resume);
 }
 
 LocalReports::~LocalReports()

@@ -220,6 +220,7 @@ void ReportOutbox::send(const OutboxItem &item)
     // A server that stops answering mid-way frees the outbox for the next try.
     request.setTransferTimeout(m_transferTimeout);
     request.setRawHeader("Idempotency-Key", item.report.idempotencyKey.toLatin1());
+    request.setSslConfiguration(m_ssl);
     const QString token = m_token ? m_token() : QString();
     if (!token.isEmpty())
         request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
@@ -232,10 +233,10 @@ void ReportOutbox::send(const OutboxItem &item)
     connect(reply, &QNetworkReply::uploadProgress, this,
         [this, key](qint64 sent, qint64 total) { Q_EMIT progress(key, sent, total); });
     connect(reply, &QNetworkReply::finished, this,
-        [this, reply, id = item.id, key, attempts = item.attempts] { finished(reply, id, key, attempts); });
+        [this, reply, id = item.id, key, attempts = item.attempts, token] { finished(reply, id, key, attempts, token); });
 }
 
-void ReportOutbox::finished(QNetworkReply *reply, qint64 id, const QString &key, int attempts)
+void ReportOutbox::finished(QNetworkReply *reply, qint64 id, const QString &key, int attempts, const QString &token)
 {
     reply->deleteLater();
     m_reply = nullptr;
@@ -256,6 +257,8 @@ void ReportOutbox::finished(QNetworkReply *reply, qint64 id, const QString &key,
         m_store.recordAttempt(id, 0, QStringLiteral("Sessiyanın vaxtı bitdi"), false);
         Q_EMIT attemptFailed(key, QStringLiteral("Sessiyanın vaxtı bitdi, yenidən daxil olun"), true);
         Q_EMIT sessionExpired();
+        if (!token.isEmpty())
+            Q_EMIT tokenRefused(token);
         return;
     } else if (status == 0 || status >= 500 || status == 408 || status == 429) {
         // Not reached, or the server could not take it now: try again later.

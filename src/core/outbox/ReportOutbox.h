@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QSslConfiguration>
 #include <QString>
 
 #include <functional>
@@ -48,6 +49,8 @@ public:
     // Where the bearer token of the signed-in session comes from (an empty
     // token sends no Authorization header).
     void setTokenProvider(TokenProvider provider) { m_token = std::move(provider); }
+    // The trust used for https addresses (see TlsTrust).
+    void setSslConfiguration(const QSslConfiguration &configuration) { m_ssl = configuration; }
 
     // Queues the report and starts sending. Emits queued() or queueFailed().
     void file(const ReportDraft &report);
@@ -73,11 +76,13 @@ Q_SIGNALS:
     void attemptFailed(const QString &key, const QString &message, bool willRetry);
     // The server answered 401: the outbox waits for resume().
     void sessionExpired();
+    // The 401 answered a report sent with `token`: that session has ended.
+    void tokenRefused(const QString &token);
 
 private:
     void pump();
     void send(const OutboxItem &item);
-    void finished(QNetworkReply *reply, qint64 id, const QString &key, int attempts);
+    void finished(QNetworkReply *reply, qint64 id, const QString &key, int attempts, const QString &token);
     void emitCount();
 
     ReportStore &m_store;
@@ -85,6 +90,7 @@ private:
     QNetworkAccessManager *m_nam;
     QTimer *m_timer;
     TokenProvider m_token;
+    QSslConfiguration m_ssl = QSslConfiguration::defaultConfiguration();
     QPointer<QNetworkReply> m_reply;
     QString m_sendingKey;
     int m_copying = 0;

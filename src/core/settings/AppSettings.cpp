@@ -78,6 +78,10 @@ QString AppSettings::keyName(Key key)
         return QStringLiteral("sample/profilePassword");
     case Key::LocalStoreFolder:
         return QStringLiteral("storage/localStoreFolder");
+    case Key::SignInSource:
+        return QStringLiteral("signin/source");
+    case Key::CaFile:
+        return QStringLiteral("server/caFile");
     }
     return {};
 }
@@ -102,6 +106,10 @@ QVariant AppSettings::defaultValue(Key key) const
         return QStringLiteral("sifrekod");
     case Key::LocalStoreFolder:
         return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    case Key::SignInSource:
+        return signInSourceName(SignInSourceKind::Server);
+    case Key::CaFile:
+        return QString(); // the system's store only
     }
     return {};
 }
@@ -136,4 +144,26 @@ void AppSettings::useFile(const QString &iniPath)
 {
     m_settings = std::make_unique<QSettings>(iniPath, QSettings::IniFormat);
     m_overrides.clear();
+}
+
+QString AppSettings::signInSourceName(SignInSourceKind kind)
+{
+    return kind == SignInSourceKind::File ? QStringLiteral("file") : QStringLiteral("server");
+}
+
+std::optional<AppSettings::SignInSourceKind> AppSettings::signInSourceFromName(const QString &name)
+{
+    const QString n = name.trimmed().toLower();
+    if (n == QLatin1String("server"))
+        return SignInSourceKind::Server;
+    if (n == QLatin1String("file"))
+        return SignInSourceKind::File;
+    return std::nullopt;
+}
+
+AppSettings::SignInSourceKind AppSettings::signInSource() const
+{
+    // An unknown value signs in through the server: a mistyped setting never
+    // opens the desk to a local file nobody chose.
+    return signInSourceFromName(text(Key::SignInSource)).value_or(SignInSourceKind::Server);
 }

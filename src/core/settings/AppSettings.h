@@ -6,6 +6,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <optional>
 
 class QSettings;
 
@@ -25,6 +26,8 @@ public:
         SamplePermissionPassword, // sample password of the built-in permission rows (never shown)
         SampleProfilePassword, // sample password of the profile page (shown only as bullets)
         LocalStoreFolder, // local database of drafts and unsent reports, with their photos
+        SignInSource, // where sign-in looks users up: "server" (default) or "file" (the user directory file)
+        CaFile, // extra certificate authorities (PEM) trusted for https, besides the system's
     };
     Q_ENUM(Key)
 
@@ -52,6 +55,14 @@ public:
     QString windowsOutputPath() const { return text(Key::WindowsOutputPath); }
     QString localStoreFolder() const { return text(Key::LocalStoreFolder); }
     QStringList samplePictureUrls() const { return value(Key::SamplePictureUrls).toStringList(); }
+    QString caFile() const { return text(Key::CaFile); }
+
+    // Where sign-in looks users up.
+    enum class SignInSourceKind { Server, File };
+    SignInSourceKind signInSource() const;
+    // The setting's text for a source, and back (absent for an unknown text).
+    static QString signInSourceName(SignInSourceKind kind);
+    static std::optional<SignInSourceKind> signInSourceFromName(const QString &name);
 
     ~AppSettings() override;
 

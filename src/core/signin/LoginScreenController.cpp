@@ -1,6 +1,11 @@
 #include "core/signin/LoginScreenController.h"
 
+#include "core/signin/Session.h"
+#include "core/signin/SignInLookup.h"
 #include "core/signin/TestJson.h"
+
+#include <QObject>
+#include <QPointer>
 
 LoginScreenController::Route LoginScreenController::loginScreenController(const QString &emailController,
                                                                           const QString &passwordController,
@@ -12,6 +17,28 @@ LoginScreenController::Route LoginScreenController::loginScreenController(const 
     return routeFor(TestJson::loginPage(emailController, passwordController));
 }
 
+bool LoginScreenController::loginScreenController(const QString &emailController, const QString &passwordController,
+                                                  FormKey &formKey, SignInLookup &lookup, Session &session,
+                                                  const QObject *context, Done done) const
+{
+    if (!formKey.validate())
+        return false;
+    formKey.save();
+    QPointer<Session> guard(&session);
+    lookup.lookUp(emailController, passwordController, context,
+                  [guard, done = std::move(done)](const SignInAnswer &answer) {
+                      if (!guard)
+                          return;
+                      const Outcome outcome = decide(answer, guard->expiredMail(), guard->expiredStatus());
+                      if (outcome.route == Route::AdminPage || outcome.route == Route::UserPage
+                          || outcome.route == Route::Back)
+                          guard->begin(answer.token, answer.mail, answer.status, answer.expires);
+                      if (done)
+                          done(outcome);
+                  });
+    return true;
+}
+
 LoginScreenController::Route LoginScreenController::routeFor(std::optional<int> status)
 {
     if (status == 1)
@@ -19,4 +46,26 @@ LoginScreenController::Route LoginScreenController::routeFor(std::optional<int> 
     if (status == 0)
         return Route::UserPage;
     return Route::LoginPage;
+}
+
+LoginScreenController::Outcome LoginScreenController::decide(const SignInAnswer &answer,
+                                                             const std::optional<QString> &expiredMail,
+                                                             std::optional<int> expiredStatus)
+{
+    switch (answer.kind) {
+    case SignInAnswer::Kind::Unreachable:
+        return {Route::Stay, unreachableMessage()};
+    case SignInAnswer::Kind::Refused:
+        return {Route::Stay, answer.message.isEmpty() ? SignInAnswer::refusedFallbackMessage() : answer.message};
+    case SignInAnswer::Kind::NoMatch:
+        return {Route::LoginPage, {}};
+    case SignInAnswer::Kind::Found:
+        break;
+    }
+    const Route route = routeFor(answer.status);
+    // Only the very user whose session expired, with the same rights, gets
+    // back the screens left open; anybody else starts afresh.
+    if (route != Route::LoginPage && expiredMail && *expiredMail == answer.mail && expiredStatus == answer.status)
+        return {Route::Back, {}};
+    return {route, {}};
 }
