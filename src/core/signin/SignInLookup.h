@@ -8,8 +8,8 @@
 
 class QObject;
 
-// Where a sign-in looks the user up: the server (ServerSignIn) or the local
-// directory file (DirectorySignIn).
+// Where a sign-in looks the user up: the server (ServerSignInLookup) or the local
+// directory file (DirectorySignInLookup).
 class SignInLookup
 {
 public:

@@ -1,7 +1,7 @@
 #include "core/network/FormEncoding.h"
 #include "core/network/HttpClient.h"
 #include "core/signin/LoginScreenController.h"
-#include "core/signin/ServerSignIn.h"
+#include "core/signin/ServerSignInLookup.h"
 #include "core/signin/Session.h"
 #include "core/signin/SignInAnswer.h"
 #include "support/ScriptedServer.h"
@@ -227,7 +227,7 @@ private Q_SLOTS:
         connect(&client, &HttpClient::tokenRefused, &session, &Session::expire);
 
         server.queue(ScriptedServer::json(QJsonDocument(kAdminAnswer).toJson(QJsonDocument::Compact)));
-        ServerSignIn lookup(client);
+        ServerSignInLookup lookup(client);
         FakeFormKey valid(true);
         std::optional<LoginScreenController::Outcome> outcome;
         QVERIFY(LoginScreenController().loginScreenController(u"admin@ncrdesk.az"_s, u"Sample#2026 &x=1"_s, valid,
@@ -283,7 +283,7 @@ private Q_SLOTS:
         // Logout tells the server with the token and forgets it at once.
         server.queue(ScriptedServer::json({}, 204));
         QSignalSpy ended(&session, &Session::ended);
-        ServerSignIn::logout(client, session);
+        ServerSignInLookup::logout(client, session);
         QCOMPARE(ended.count(), 1);
         QVERIFY(!session.isActive() && session.token().isEmpty());
         QTRY_COMPARE(server.requests.size(), 5);
@@ -300,7 +300,7 @@ private Q_SLOTS:
         Session session;
         client.setTokenProvider([&session] { return session.token(); });
         session.begin(u"tok-A"_s, u"admin@ncrdesk.az"_s, 1);
-        ServerSignIn::logout(client, session);
+        ServerSignInLookup::logout(client, session);
         QVERIFY(!session.isActive() && session.token().isEmpty());
         QTRY_COMPARE(client.pending(), 0);
     }
@@ -310,7 +310,7 @@ private Q_SLOTS:
         ScriptedServer server;
         HttpClient client(server.baseUrl());
         Session session;
-        ServerSignIn lookup(client);
+        ServerSignInLookup lookup(client);
         FakeFormKey invalid(false);
         bool called = false;
         QVERIFY(!LoginScreenController().loginScreenController(u"a"_s, u"b"_s, invalid, lookup, session, this,
@@ -343,7 +343,7 @@ private Q_SLOTS:
         server.setDefaultAnswer(ScriptedServer::json(body, status));
         HttpClient client(server.baseUrl());
         Session session;
-        ServerSignIn lookup(client);
+        ServerSignInLookup lookup(client);
         FakeFormKey valid(true);
         std::optional<LoginScreenController::Outcome> outcome;
         LoginScreenController().loginScreenController(u"a@b.cd"_s, u"Aa1!aaaa"_s, valid, lookup, session, this,

@@ -1,16 +1,16 @@
-#include "core/signin/DirectorySignIn.h"
+#include "core/signin/DirectorySignInLookup.h"
 
 #include "core/signin/TestJson.h"
 
 #include <QObject>
 #include <QPointer>
 
-DirectorySignIn::DirectorySignIn(QString directoryPath)
+DirectorySignInLookup::DirectorySignInLookup(QString directoryPath)
     : m_path(std::move(directoryPath))
 {
 }
 
-void DirectorySignIn::lookUp(const QString &email, const QString &password, const QObject *context,
+void DirectorySignInLookup::lookUp(const QString &email, const QString &password, const QObject *context,
                              Callback callback)
 {
     QPointer<const QObject> guard(context);

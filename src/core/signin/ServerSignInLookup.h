@@ -7,10 +7,10 @@ class Session;
 
 // Signs in through the server: POST {base}/auth/login with the form fields
 // "mail" and "password"; the answer carries the session's token.
-class ServerSignIn final : public SignInLookup
+class ServerSignInLookup final : public SignInLookup
 {
 public:
-    explicit ServerSignIn(HttpClient &client);
+    explicit ServerSignInLookup(HttpClient &client);
 
     void lookUp(const QString &email, const QString &password, const QObject *context, Callback callback) override;
 

@@ -4,10 +4,10 @@
 
 // Signs in against the local user directory file (a standalone desk): the
 // lookup of TestJson::loginPage, answered before lookUp returns.
-class DirectorySignIn final : public SignInLookup
+class DirectorySignInLookup final : public SignInLookup
 {
 public:
-    explicit DirectorySignIn(QString directoryPath);
+    explicit DirectorySignInLookup(QString directoryPath);
 
     void lookUp(const QString &email, const QString &password, const QObject *context, Callback callback) override;
 

@@ -1,16 +1,16 @@
-#include "core/signin/ServerSignIn.h"
+#include "core/signin/ServerSignInLookup.h"
 
 #include "core/network/FormEncoding.h"
 #include "core/network/HttpClient.h"
 #include "core/signin/Session.h"
 #include "core/signin/SigninLog.h"
 
-ServerSignIn::ServerSignIn(HttpClient &client)
+ServerSignInLookup::ServerSignInLookup(HttpClient &client)
     : m_client(client)
 {
 }
 
-void ServerSignIn::lookUp(const QString &email, const QString &password, const QObject *context, Callback callback)
+void ServerSignInLookup::lookUp(const QString &email, const QString &password, const QObject *context, Callback callback)
 {
     m_client.post(QStringLiteral("/auth/login"),
                   {{QStringLiteral("mail"), email}, {QStringLiteral("password"), password}},
@@ -25,7 +25,7 @@ void ServerSignIn::lookUp(const QString &email, const QString &password, const Q
                   });
 }
 
-void ServerSignIn::logout(HttpClient &client, Session &session)
+void ServerSignInLookup::logout(HttpClient &client, Session &session)
 {
     // The request takes the token now; the answer does not matter: the
     // session is gone here either way and lapses on the server if unheard.
