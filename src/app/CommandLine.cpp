@@ -23,6 +23,8 @@ struct Options
         parser.addOption(exportForm);
         parser.addOption(logo);
         parser.addOption(dataDir);
+        parser.addOption(signIn);
+        parser.addOption(caFile);
     }
 
     QCommandLineParser parser;
@@ -43,6 +45,14 @@ struct Options
     const QCommandLineOption dataDir{QStringList{QStringLiteral("data-dir")},
                                      QStringLiteral("Folder of the local drafts and unsent reports."),
                                      QStringLiteral("DIR")};
+    const QCommandLineOption signIn{
+        QStringList{QStringLiteral("sign-in")},
+        QStringLiteral("Where sign-in looks users up: \"server\" (default) or \"file\" (the user directory file)."),
+        QStringLiteral("SOURCE")};
+    const QCommandLineOption caFile{QStringList{QStringLiteral("ca-file")},
+                                    QStringLiteral("Certificate authorities (PEM) trusted for https besides the "
+                                                   "system's, e.g. the plant's own."),
+                                    QStringLiteral("FILE")};
 };
 } // namespace
 
@@ -131,6 +141,17 @@ CommandLine CommandLine::interpret(const QStringList &arguments, bool applyOverr
         while (normalisedBaseUrl.endsWith(QLatin1Char('/')))
             normalisedBaseUrl.chop(1);
     }
+    std::optional<AppSettings::SignInSourceKind> signInSource;
+    if (parser.isSet(options.signIn)) {
+        signInSource = AppSettings::signInSourceFromName(parser.value(options.signIn));
+        if (!signInSource) {
+            cl.action = Action::Exit;
+            cl.exitCode = 2;
+            cl.message = QStringLiteral("ncrdesk: --sign-in needs \"server\" or \"file\", got \"%1\"")
+                             .arg(parser.value(options.signIn));
+            return cl;
+        }
+    }
     if (parser.isSet(options.exportForm)) {
         cl.action = Action::ExportForm;
         cl.exportFile = parser.value(options.exportForm);
@@ -147,5 +168,9 @@ CommandLine CommandLine::interpret(const QStringList &arguments, bool applyOverr
         settings.setOverride(AppSettings::Key::LogoPath, parser.value(options.logo));
     if (parser.isSet(options.dataDir))
         settings.setOverride(AppSettings::Key::LocalStoreFolder, parser.value(options.dataDir));
+    if (signInSource)
+        settings.setOverride(AppSettings::Key::SignInSource, AppSettings::signInSourceName(*signInSource));
+    if (parser.isSet(options.caFile))
+        settings.setOverride(AppSettings::Key::CaFile, parser.value(options.caFile));
     return cl;
 }

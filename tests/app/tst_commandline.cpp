@@ -41,6 +41,44 @@ private Q_SLOTS:
         QCOMPARE(AppSettings::instance().baseUrl(), QStringLiteral("http://127.0.0.1:8080/brenmor"));
     }
 
+    // Where sign-in looks: the option over the settings file over the default (the server).
+    void signInSource_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("inFile");
+        QTest::addColumn<int>("source");
+        using K = AppSettings::SignInSourceKind;
+        QTest::newRow("default") << QStringList{} << QString() << int(K::Server);
+        QTest::newRow("--sign-in file") << QStringList{QStringLiteral("--sign-in"), QStringLiteral("file")} << QString()
+                                        << int(K::File);
+        QTest::newRow("--sign-in SERVER") << QStringList{QStringLiteral("--sign-in=SERVER")} << QStringLiteral("file")
+                                          << int(K::Server);
+        QTest::newRow("settings file") << QStringList{} << QStringLiteral("file") << int(K::File);
+        QTest::newRow("unknown in the settings file") << QStringList{} << QStringLiteral("ldap") << int(K::Server);
+    }
+    void signInSource()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, inFile);
+        QFETCH(int, source);
+        TestEnv env;
+        auto &settings = AppSettings::instance();
+        if (!inFile.isEmpty())
+            settings.setValue(AppSettings::Key::SignInSource, inFile);
+        QCOMPARE(parse(args).action, CommandLine::Action::RunWindow);
+        QCOMPARE(int(settings.signInSource()), source);
+        settings.clearOverrides();
+    }
+
+    void caFileForTheRun()
+    {
+        TestEnv env;
+        QVERIFY(AppSettings::instance().caFile().isEmpty());
+        QCOMPARE(parse({QStringLiteral("--ca-file"), QStringLiteral("/etc/plant/ca.pem")}).action,
+                 CommandLine::Action::RunWindow);
+        QCOMPARE(AppSettings::instance().caFile(), QStringLiteral("/etc/plant/ca.pem"));
+    }
+
     void badInputExitsWithError_data()
     {
         QTest::addColumn<QStringList>("args");
@@ -48,6 +86,7 @@ private Q_SLOTS:
         QTest::newRow("base-url without scheme") << QStringList{QStringLiteral("--base-url"), QStringLiteral("127.0.0.1:8080")};
         QTest::newRow("base-url of another scheme") << QStringList{QStringLiteral("--base-url"), QStringLiteral("ftp://x/brenmor")};
         QTest::newRow("missing value") << QStringList{QStringLiteral("--base-url")};
+        QTest::newRow("unknown sign-in source") << QStringList{QStringLiteral("--sign-in"), QStringLiteral("ldap")};
     }
     void badInputExitsWithError()
     {
