@@ -1,13 +1,16 @@
 #include "app/MyApp.h"
 
+#include "core/network/ProjectNetworkManager.h"
 #include "ui/common/Navigator.h"
 #include "ui/login/LoginPage.h"
+#include "ui/login/SessionExpiry.h"
 
 #include <QLocale>
 
 MyApp::MyApp(QWidget *parent)
     : QMainWindow(parent)
     , m_navigator(new Navigator(this))
+    , m_expiry(new SessionExpiry(m_navigator, ProjectNetworkManager::instance().session, this))
 {
     setObjectName(QStringLiteral("myApp"));
     setWindowTitle(QStringLiteral("NCR Desk"));

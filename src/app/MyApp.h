@@ -3,6 +3,7 @@
 #include <QMainWindow>
 
 class Navigator;
+class SessionExpiry;
 
 // The application root: window, look and the navigation stack with the home screen.
 class MyApp final : public QMainWindow
@@ -20,4 +21,5 @@ public:
 
 private:
     Navigator *m_navigator;
+    SessionExpiry *m_expiry;
 };

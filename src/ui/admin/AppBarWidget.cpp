@@ -1,6 +1,8 @@
 #include "ui/admin/AppBarWidget.h"
 
+#include "core/network/ProjectNetworkManager.h"
 #include "core/outbox/LocalReports.h"
+#include "core/signin/ServerSignInLookup.h"
 #include "ui/admin/AdminRoutes.h"
 #include "ui/common/Icons.h"
 #include "ui/common/Navigator.h"
@@ -8,7 +10,6 @@
 #include "ui/common/WindowResizeHook.h"
 
 #include <QHBoxLayout>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPointer>
 #include <QToolButton>
@@ -43,19 +44,6 @@ AppBarWidget::AppBarWidget(int pageKind, QWidget *parent)
         ReportOutbox &outbox = LocalReports::instance().outbox();
         connect(m_outbox, &QToolButton::clicked, this, [] { LocalReports::instance().outbox().sendNow(); });
         connect(&outbox, &ReportOutbox::countChanged, this, &AppBarWidget::showOutboxCount);
-        connect(&outbox, &ReportOutbox::sessionExpired, this, [] {
-            Navigator *nav = Navigator::current();
-            if (!nav)
-                return;
-            // What the user typed stays in the saved draft and the outbox.
-            QWidget *login = makeLoginScreen();
-            nav->clearAndShow(login);
-            auto *box = new QMessageBox(QMessageBox::Information, QStringLiteral("Sessiya"),
-                QStringLiteral("Sessiyanın vaxtı bitdi, yenidən daxil olun"), QMessageBox::Ok, login);
-            box->setObjectName(QStringLiteral("sessionExpiredBox"));
-            box->setAttribute(Qt::WA_DeleteOnClose);
-            box->open();
-        });
         showOutboxCount(outbox.count());
     }
     row->addWidget(m_newReport);
@@ -71,6 +59,9 @@ AppBarWidget::AppBarWidget(int pageKind, QWidget *parent)
             nav->push(makeNewReportScreen());
     });
     connect(m_logout, &QToolButton::clicked, this, [] {
+        // The session ends on the server and here, also when the server cannot be reached.
+        ProjectNetworkManager &network = ProjectNetworkManager::instance();
+        ServerSignInLookup::logout(*network.client, *network.session);
         if (Navigator *nav = Navigator::current())
             nav->clearAndShow(makeLoginScreen());
     });

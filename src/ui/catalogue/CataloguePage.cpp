@@ -2,9 +2,11 @@
 
 #include "core/catalogue/CatalogueRecord.h"
 #include "core/log/Console.h"
+#include "core/network/ProjectNetworkManager.h"
 #include "ui/catalogue/CatalogueDialog.h"
 #include "ui/catalogue/CatalogueScreenState.h"
 #include "ui/catalogue/CatalogueView.h"
+#include "ui/catalogue/ReopenAfterSignIn.h"
 #include "ui/catalogue/RereadOnResize.h"
 #include "ui/common/AppConstantsColor.h"
 #include "ui/common/CustomerColumn.h"
@@ -35,6 +37,8 @@ CataloguePage::CataloguePage(CatalogueScreenActions actions, CataloguePageLook l
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_column);
+
+    m_reopen = new ReopenAfterSignIn(m_actions.controller, ProjectNetworkManager::instance().session, this);
 
     new RereadOnResize(
         this, [this] { return m_view->region()->page() == CatalogueRegion::Page::Table; },
@@ -72,7 +76,12 @@ void CataloguePage::_showMyDialog(const QString &title, const QString &confirmTe
 QWidget *CataloguePage::buildDialogButtons(CatalogueDialog *dialog, const QString &confirmText, int mode,
                                            const std::optional<QString> &id)
 {
-    return DialogButtons::confirmCancelRow(dialog, confirmText, nameController(), [this, mode, id](const QString &text) {
+    return DialogButtons::confirmCancelRow(dialog, confirmText, nameController(),
+                                           [this, title = dialog->windowTitle(), confirmText, mode, id](const QString &text) {
+        m_reopen->arm([=, this] {
+            m_state->replaceNameController(text);
+            _showMyDialog(title, confirmText, mode, id);
+        });
         if (mode == 1)
             m_actions.add(text);
         else

@@ -12,6 +12,7 @@ class CatalogueDialog;
 class CatalogueScreenState;
 class CatalogueView;
 class CustomerColumn;
+class ReopenAfterSignIn;
 class TextEditingController;
 
 // What tells the applies-to, causes and raised-to screens apart.
@@ -61,4 +62,5 @@ private:
     CatalogueView *m_view;
     CustomerColumn *m_column;
     QPointer<CatalogueDialog> m_dialog;
+    ReopenAfterSignIn *m_reopen = nullptr;
 };

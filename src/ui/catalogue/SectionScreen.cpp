@@ -1,10 +1,12 @@
 #include "ui/catalogue/SectionScreen.h"
 
 #include "core/catalogue/SectionController.h"
+#include "core/network/ProjectNetworkManager.h"
 #include "core/registry/ControllerRegistry.h"
 #include "ui/catalogue/CatalogueDialog.h"
 #include "ui/catalogue/CatalogueScreenState.h"
 #include "ui/catalogue/CatalogueView.h"
+#include "ui/catalogue/ReopenAfterSignIn.h"
 #include "ui/catalogue/RereadOnResize.h"
 #include "ui/common/AppConstantsColor.h"
 #include "ui/common/Icons.h"
@@ -120,6 +122,7 @@ SectionScreen::SectionScreen(CatalogueScreenState *state, QWidget *parent)
     cardHolder->addWidget(card);
     layout->addLayout(cardHolder, 1);
 
+    m_reopen = new ReopenAfterSignIn(&m_controller, ProjectNetworkManager::instance().session, this);
     new RereadOnResize(
         this,
         [this] {
@@ -187,7 +190,12 @@ QWidget *SectionScreen::buildDialogButtons(CatalogueDialog *dialog, const QStrin
                                            int tabIndex, const std::optional<QString> &id)
 {
     return DialogButtons::confirmCancelRow(dialog, confirmText, nameController(),
-                                           [this, mode, tabIndex, id](const QString &text) {
+                                           [this, title = dialog->windowTitle(), confirmText, mode, tabIndex,
+                                            id](const QString &text) {
+                                               m_reopen->arm([=, this] {
+                                                   m_state->replaceNameController(text);
+                                                   _showUpAndUnderDialog(title, confirmText, mode, tabIndex, id);
+                                               });
                                                if (mode == 1 && tabIndex == 0)
                                                    m_controller.sectionAdd(text);
                                                else if (mode == 2)

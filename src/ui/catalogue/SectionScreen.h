@@ -9,6 +9,7 @@ class CatalogueDialog;
 class CatalogueScreenState;
 class CatalogueView;
 class PageTopBar;
+class ReopenAfterSignIn;
 class QStackedWidget;
 class QTabBar;
 class QToolButton;
@@ -58,5 +59,6 @@ private:
     QTabBar *m_tabBar;
     QStackedWidget *m_pages;
     CatalogueView *m_sectionView;
+    ReopenAfterSignIn *m_reopen = nullptr;
     QPointer<CatalogueDialog> m_dialog;
 };

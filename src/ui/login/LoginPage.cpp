@@ -34,3 +34,9 @@ LoginPage::LoginPage(QWidget *parent)
             to->takeOver(*from);
     });
 }
+
+void LoginPage::showMessage(const QString &message)
+{
+    for (LoginPageForm *form : findChildren<LoginPageForm *>())
+        form->showFormMessage(message);
+}

@@ -16,6 +16,8 @@ public:
     explicit LoginPage(QWidget *parent = nullptr);
 
     ResponsiveLayout::Chooser *chooser() const { return m_chooser; }
+    // A message on the form, under its button (why signing in again is needed).
+    void showMessage(const QString &message);
 
 private:
     ResponsiveLayout::Chooser *m_chooser;

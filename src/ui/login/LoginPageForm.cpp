@@ -1,5 +1,7 @@
 #include "ui/login/LoginPageForm.h"
 
+#include "core/network/ProjectNetworkManager.h"
+#include "core/signin/SignInLookup.h"
 #include "core/signin/StringValidatorExtension.h"
 #include "ui/common/AppConstantsColor.h"
 #include "ui/common/Icons.h"
@@ -10,7 +12,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace {
 constexpr int kFieldHeight = 52;
@@ -80,6 +85,7 @@ LoginPageForm::LoginPageForm(qreal buttonHeight, qreal buttonWidth, qreal leftPa
     , m_emailError(makeError(QStringLiteral("emailErrorLabel")))
     , m_passwordError(makeError(QStringLiteral("passwordErrorLabel")))
     , m_button(new QPushButton(QStringLiteral("Daxil Ol")))
+    , m_formMessage(new QLabel)
 {
     setObjectName(QStringLiteral("loginPageForm"));
     m_password->setEchoMode(QLineEdit::Password);
@@ -96,7 +102,16 @@ LoginPageForm::LoginPageForm(qreal buttonHeight, qreal buttonWidth, qreal leftPa
     m_button->setStyleSheet(QStringLiteral("QPushButton { background: white; color: #143C66;"
                                            " border: 1px solid #143C66; border-radius: 18px; }"
                                            "QPushButton:pressed { background: #E3E8EE; }"
+                                           "QPushButton:disabled { background: #C9D2DC; color: #5A6B7D; }"
                                            "QPushButton:focus { border: 2px solid #143C66; }"));
+    m_formMessage->setObjectName(QStringLiteral("signInMessageLabel"));
+    m_formMessage->setWordWrap(true);
+    m_formMessage->setAlignment(Qt::AlignHCenter);
+    m_formMessage->setStyleSheet(
+        QStringLiteral("QLabel { color: white; background: rgba(183, 28, 28, 200); border-radius: 10px;"
+                       " font-size: 14px; font-weight: bold; padding: 6px 14px; margin-top: 10px; }"
+                       "QLabel[busy=\"true\"] { background: rgba(255, 255, 255, 40); }"));
+    m_formMessage->hide();
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -105,6 +120,7 @@ LoginPageForm::LoginPageForm(qreal buttonHeight, qreal buttonWidth, qreal leftPa
     layout->addWidget(m_passwordRow);
     layout->addSpacing(kGapAboveButton);
     layout->addWidget(m_button, 0, Qt::AlignHCenter);
+    layout->addWidget(m_formMessage, 0, Qt::AlignHCenter);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
     applySizes();
 
@@ -150,6 +166,42 @@ void LoginPageForm::takeOver(const LoginPageForm &other)
     };
     take(m_email, m_emailError, other.m_email, other.m_emailError);
     take(m_password, m_passwordError, other.m_password, other.m_passwordError);
+    showFormMessage(other.formMessage());
+}
+
+void LoginPageForm::showFormMessage(const QString &message)
+{
+    m_formMessage->setProperty("busy", false);
+    m_formMessage->style()->unpolish(m_formMessage);
+    m_formMessage->style()->polish(m_formMessage);
+    m_formMessage->setText(message);
+    m_formMessage->setAccessibleName(message);
+    m_formMessage->setVisible(!message.isEmpty());
+    if (!message.isEmpty()) {
+        QAccessibleEvent alert(m_formMessage, QAccessible::Alert);
+        QAccessible::updateAccessibility(&alert);
+    }
+}
+
+QString LoginPageForm::formMessage() const
+{
+    return m_formMessage->property("busy").toBool() ? QString() : m_formMessage->text();
+}
+
+void LoginPageForm::setBusy(bool busy)
+{
+    m_busy = busy;
+    m_button->setEnabled(!busy);
+    m_email->setReadOnly(busy);
+    m_password->setReadOnly(busy);
+    if (busy) {
+        showFormMessage(busyText());
+        m_formMessage->setProperty("busy", true);
+        m_formMessage->style()->unpolish(m_formMessage);
+        m_formMessage->style()->polish(m_formMessage);
+    } else if (m_formMessage->property("busy").toBool()) {
+        showFormMessage({});
+    }
 }
 
 bool LoginPageForm::validate()
@@ -169,8 +221,31 @@ bool LoginPageForm::validate()
 
 void LoginPageForm::submit()
 {
-    const LoginScreenController::Route route =
-        LoginScreenController().loginScreenController(m_email->text(), m_password->text(), formKey());
-    Q_EMIT signInRouted(route);
-    SignInNavigation::go(route);
+    if (m_busy)
+        return;
+    ProjectNetworkManager &network = ProjectNetworkManager::instance();
+    const std::unique_ptr<SignInLookup> lookup = SignInNavigation::makeLookup(*network.client);
+    const auto answered = std::make_shared<bool>(false);
+    const bool started = LoginScreenController().loginScreenController(
+        m_email->text(), m_password->text(), formKey(), *lookup, *network.session, this,
+        [this, answered](const LoginScreenController::Outcome &outcome) {
+            *answered = true;
+            finish(outcome);
+        });
+    if (!started) {
+        Q_EMIT signInRouted(LoginScreenController::Route::Stay);
+        return;
+    }
+    // The local file answers at once; the server's answer comes later.
+    if (!*answered)
+        setBusy(true);
+}
+
+void LoginPageForm::finish(const LoginScreenController::Outcome &outcome)
+{
+    setBusy(false);
+    // What was typed stays when nothing moves: the user only presses again.
+    showFormMessage(outcome.message);
+    Q_EMIT signInRouted(outcome.route);
+    SignInNavigation::go(outcome.route);
 }

@@ -44,15 +44,28 @@ public:
 
     static QString emailHint();
     static QString passwordHint();
+    // Shown while the server looks the user up.
+    static QString busyText() { return QStringLiteral("Giriş yoxlanılır…"); }
+
+    // A message for the whole form under its button (empty hides it): why
+    // the sign-in could not be made, or why signing in again is needed.
+    void showFormMessage(const QString &message);
+    QString formMessage() const;
+    // While a lookup runs the form cannot be pressed again: the button is
+    // off, the fields read-only, and busyText() shows under the button.
+    bool isBusy() const { return m_busy; }
+    void setBusy(bool busy);
 
 Q_SIGNALS:
-    // After every press: where the sign-in leads (Stay when the form is not valid).
+    // After every press, once the answer is known: where the sign-in leads
+    // (Stay when the form is not valid or the lookup could not be made).
     void signInRouted(LoginScreenController::Route route);
 
 private:
     bool validate() override;
     void save() override {}
     void submit();
+    void finish(const LoginScreenController::Outcome &outcome);
     void applySizes();
 
     Sizes m_sizes;
@@ -63,4 +76,6 @@ private:
     QLabel *m_emailError;
     QLabel *m_passwordError;
     QPushButton *m_button;
+    QLabel *m_formMessage;
+    bool m_busy = false;
 };

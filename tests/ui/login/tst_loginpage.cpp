@@ -127,6 +127,8 @@ private Q_SLOTS:
         QVERIFY(QFile::copy(DataFolder::file(u"users/sample-users.json"_s), directory));
         QFile::setPermissions(directory, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         AppSettings::instance().setOverride(AppSettings::Key::UserDirectoryPath, directory);
+        // The standalone desk: sign-in reads the local directory file.
+        AppSettings::instance().setOverride(AppSettings::Key::SignInSource, u"file"_s);
     }
 
     void layoutByWindowSize_data()
