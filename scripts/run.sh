@@ -9,8 +9,7 @@ PORT=${NCR_PORT:-8080}
 
 # --sample-data: the sample reports and, on a fresh database, the two sample
 # users of the README (admin@ncrdesk.az / user@ncrdesk.az, password Sample#2026).
-# --open-catalogue-changes: the client's catalogue changes do not sign in yet.
-"$BUILD_DIR/server/ncrdesk-server" --listen 127.0.0.1 --port "$PORT" --sample-data --open-catalogue-changes &
+"$BUILD_DIR/server/ncrdesk-server" --listen 127.0.0.1 --port "$PORT" --sample-data &
 server=$!
 trap 'kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true' EXIT
 # Wait until the server accepts connections (it creates its database on first start).

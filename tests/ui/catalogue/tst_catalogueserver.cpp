@@ -13,6 +13,7 @@
 #include "core/settings/AppSettings.h"
 #include "support/CatalogueServerProcess.h"
 #include "support/ClientWait.h"
+#include "support/ServerSignIn.h"
 #include "support/TestEnv.h"
 #include "ui/catalogue/AppliesScreen.h"
 #include "ui/catalogue/CatalogueView.h"
@@ -85,11 +86,14 @@ class TestCatalogueServer : public QObject
 private Q_SLOTS:
     void init()
     {
-        server = std::make_unique<CatalogueServerProcess>(
-            QString(), QStringList { QStringLiteral("--open-catalogue-changes") });
+        // Changes need an administrator's session: the sample administrator signs in.
+        server = std::make_unique<CatalogueServerProcess>(QString(), QStringList{QStringLiteral("--sample-data")});
         QVERIFY2(server->start(), qPrintable(server->errorString()));
         TestEnv::freshRegistry();
         AppSettings::instance().setOverride(AppSettings::Key::BaseUrl, server->baseUrl());
+        const QByteArray token = ServerSignIn::adminToken(server->port());
+        QVERIFY(!token.isEmpty());
+        ProjectNetworkManager::instance().session->begin(QString::fromLatin1(token), ServerSignIn::kAdminMail, 1);
         window = std::make_unique<Window>();
         window->nav->clearAndShow(new QWidget);
         QVERIFY(window->show());
