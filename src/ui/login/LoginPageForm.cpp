@@ -107,10 +107,6 @@ LoginPageForm::LoginPageForm(qreal buttonHeight, qreal buttonWidth, qreal leftPa
     m_formMessage->setObjectName(QStringLiteral("signInMessageLabel"));
     m_formMessage->setWordWrap(true);
     m_formMessage->setAlignment(Qt::AlignHCenter);
-    m_formMessage->setStyleSheet(
-        QStringLiteral("QLabel { color: white; background: rgba(183, 28, 28, 200); border-radius: 10px;"
-                       " font-size: 14px; font-weight: bold; padding: 6px 14px; margin-top: 10px; }"
-                       "QLabel[busy=\"true\"] { background: rgba(255, 255, 255, 40); }"));
     m_formMessage->hide();
 
     auto *layout = new QVBoxLayout(this);
@@ -120,7 +116,8 @@ LoginPageForm::LoginPageForm(qreal buttonHeight, qreal buttonWidth, qreal leftPa
     layout->addWidget(m_passwordRow);
     layout->addSpacing(kGapAboveButton);
     layout->addWidget(m_button, 0, Qt::AlignHCenter);
-    layout->addWidget(m_formMessage, 0, Qt::AlignHCenter);
+    // As wide as the fields, so a long message wraps instead of being cut.
+    layout->addWidget(m_formMessage);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
     applySizes();
 
@@ -153,6 +150,12 @@ void LoginPageForm::applySizes()
     m_emailRow->layout()->setContentsMargins(left, top, right, 0);
     m_passwordRow->layout()->setContentsMargins(left, top, right, 0);
     m_button->setFixedSize(qMax(0, qRound(m_sizes.buttonWidth)), qMax(0, qRound(m_sizes.buttonHeight)));
+    m_formMessage->setStyleSheet(
+        QStringLiteral("QLabel { color: white; background: rgba(183, 28, 28, 200); border-radius: 10px;"
+                       " font-size: 14px; font-weight: bold; padding: 6px 14px; margin: 10px %1px 0px %2px; }"
+                       "QLabel[busy=\"true\"] { background: rgba(255, 255, 255, 40); }")
+            .arg(right)
+            .arg(left));
     updateGeometry();
 }
 
