@@ -9,8 +9,7 @@ CatalogueServerProcess::CatalogueServerProcess(const QString &databaseUrl, const
     : m_databaseUrl(databaseUrl.isEmpty() ? QStringLiteral("sqlite:") + m_dir.filePath(QStringLiteral("catalogue.db"))
                                           : databaseUrl)
     , m_extraArguments(extraArguments)
-{
-}
+{ }
 
 CatalogueServerProcess::~CatalogueServerProcess()
 {
@@ -25,8 +24,9 @@ bool CatalogueServerProcess::start(int timeoutMs)
     return false;
 #else
     m_process.setProgram(QStringLiteral(NCR_SERVER_BINARY));
-    m_process.setArguments(QStringList{QStringLiteral("--listen"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"),
-                            QStringLiteral("0"), QStringLiteral("--database"), m_databaseUrl}
+    m_process.setArguments(
+        QStringList { QStringLiteral("--listen"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"),
+            QString::number(m_fixedPort), QStringLiteral("--database"), m_databaseUrl }
         + m_extraArguments);
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
     // The server logs every request on stderr: a file never fills up the way

@@ -15,6 +15,10 @@ public:
     explicit CatalogueServerProcess(const QString &databaseUrl = {}, const QStringList &extraArguments = {});
     ~CatalogueServerProcess();
 
+    // The port the next start() listens on (0, the default: a free one).
+    // Starting again on the port of an earlier run looks to a client like
+    // the same server coming back.
+    void setPort(int port) { m_fixedPort = port; }
     bool start(int timeoutMs = 15000);
     void stop();
     void kill();
@@ -35,5 +39,6 @@ private:
     QProcess m_process;
     QString m_baseUrl;
     int m_port = 0;
+    int m_fixedPort = 0;
     QString m_error;
 };
