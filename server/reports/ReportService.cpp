@@ -2,6 +2,7 @@
 
 #include "catalogue/TextRules.h"
 #include "reports/PhotoStore.h"
+#include "reports/ReportAnalysis.h"
 #include "reports/ReportJson.h"
 #include "reports/ReportStore.h"
 #include "reports/SearchText.h"
@@ -10,6 +11,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QUuid>
+
+#include <QDateTime>
 
 #include <chrono>
 #include <sstream>
@@ -66,7 +69,7 @@ ReportService::ReportService(
 
 bool ReportService::owns(const std::string &path) const
 {
-    return path == "/reports" || path.rfind("/reports/", 0) == 0;
+    return path == "/reports" || path.rfind("/reports/", 0) == 0 || path.rfind("/analysis/", 0) == 0;
 }
 
 std::size_t ReportService::maxFilingBytes() const
@@ -91,6 +94,8 @@ ReportReply ReportService::refusal(int status, const std::string &message, const
 ReportReply ReportService::handle(const ReportRequest &request)
 {
     const std::vector<std::string> parts = split(request.path);
+    if (!parts.empty() && parts[0] == "analysis")
+        return analysis(parts.size() == 2 ? parts[1] : std::string(), request);
     // Which route, before anything else: an unknown path is 404 for everyone.
     enum class Route { Collection, One, Transitions, Photo, Tile } route;
     std::int64_t id = 0;
@@ -553,4 +558,123 @@ ReportReply ReportService::transition(const Caller &caller, std::int64_t id, con
         return conflict("The report was changed meanwhile; this is its current state.", "version", id);
     const ReportJson::Writer writer { m_settings.plantZone, m_settings.basePath, now() };
     return json(200, ReportJson::text(writer.report(*m_store.get(id))));
+}
+
+namespace {
+
+// A day "YYYY-MM-DD" as the start of that day in the plant's zone.
+std::optional<std::int64_t> dayStart(const std::string &text, const QTimeZone &zone)
+{
+    if (text.size() != 10)
+        return std::nullopt;
+    const QDate day = QDate::fromString(QString::fromStdString(text), Qt::ISODate);
+    if (!day.isValid())
+        return std::nullopt;
+    return QDateTime(day, QTime(0, 0), zone).toMSecsSinceEpoch();
+}
+
+} // namespace
+
+ReportReply ReportService::analysis(const std::string &chart, const ReportRequest &request)
+{
+    if (chart != "pareto" && chart != "state-times" && chart != "deadlines")
+        return refusal(404, "There is nothing at this path.");
+    if (request.method != "GET" && request.method != "HEAD") {
+        ReportReply reply = refusal(405, "This path does not accept that method.");
+        reply.headers.emplace_back("Allow", "GET, HEAD");
+        reply.closeConnection = true; // a body, if any, was not read
+        return reply;
+    }
+    const std::optional<Caller> caller = m_identify ? m_identify(request.authorization) : std::nullopt;
+    if (!caller) {
+        ReportReply reply = refusal(401, "Sign in first: this needs a valid bearer token.");
+        reply.headers.emplace_back("WWW-Authenticate", "Bearer");
+        return reply;
+    }
+    if (!caller->administrator)
+        return refusal(403, "Only an administrator sees the office's figures.");
+
+    for (const auto &key : request.repeatedQueryKeys)
+        return refusal(400, "The parameter " + key + " is given twice.", key);
+    std::vector<std::string> known { "from", "to" };
+    if (chart == "pareto")
+        known.insert(known.end(), { "by", "states" });
+    for (const auto &[key, value] : request.query) {
+        if (std::find(known.begin(), known.end(), key) == known.end())
+            return refusal(400, "The parameter " + key + " is not known.", key);
+        if (!TextRules::isValidUtf8(value) || TextRules::hasControlCharacter(value))
+            return refusal(400, "The parameter " + key + " is not valid text.", key);
+    }
+    const auto get = [&](const char *key) -> const std::string * {
+        const auto it = request.query.find(key);
+        return it == request.query.end() ? nullptr : &it->second;
+    };
+    ReportAnalysis::Filter filter;
+    if (const auto *from = get("from")) {
+        const auto ms = dayStart(*from, m_settings.plantZone);
+        if (!ms)
+            return refusal(400, "from must be a day written YYYY-MM-DD.", "from");
+        filter.fromMs = *ms;
+    }
+    if (const auto *to = get("to")) {
+        const auto ms = dayStart(*to, m_settings.plantZone);
+        if (!ms)
+            return refusal(400, "to must be a day written YYYY-MM-DD.", "to");
+        // The last day counts whole.
+        filter.toMs = QDateTime::fromMSecsSinceEpoch(*ms, m_settings.plantZone).addDays(1).toMSecsSinceEpoch();
+    }
+    if (filter.fromMs >= filter.toMs)
+        return refusal(400, "from must not be after to.", "from");
+    filter.zoneOffsetSeconds = m_settings.plantZone.offsetFromUtc(QDateTime::fromMSecsSinceEpoch(now(), Qt::UTC));
+
+    auto by = ReportAnalysis::ParetoBy::Cause;
+    if (const auto *b = get("by")) {
+        if (*b == "section")
+            by = ReportAnalysis::ParetoBy::Section;
+        else if (*b != "cause")
+            return refusal(400, "by must be cause or section.", "by");
+    }
+    if (const auto *states = get("states")) {
+        std::stringstream in(*states);
+        std::string part;
+        while (std::getline(in, part, ',')) {
+            const auto state = TextRules::parseId(part);
+            if (!state || !Workflow::isState(static_cast<int>(*state)))
+                return refusal(400, "states must be workflow states from 1 to 6, comma-separated.", "states");
+            if (std::find(filter.states.begin(), filter.states.end(), *state) == filter.states.end())
+                filter.states.push_back(static_cast<int>(*state));
+        }
+        if (filter.states.empty())
+            return refusal(400, "states names no state.", "states");
+    }
+
+    QJsonObject body;
+    m_store.read([&](SqlConnection &c) {
+        QJsonArray items;
+        if (chart == "pareto") {
+            std::int64_t total = 0;
+            for (const auto &row : ReportAnalysis::pareto(c, by, filter)) {
+                total += row.count;
+                items.append(QJsonObject { { QStringLiteral("key"), QString::fromStdString(row.key) },
+                    { QStringLiteral("name"), QString::fromStdString(row.name) },
+                    { QStringLiteral("count"), static_cast<qint64>(row.count) } });
+            }
+            body.insert(QStringLiteral("by"),
+                by == ReportAnalysis::ParetoBy::Cause ? QStringLiteral("cause") : QStringLiteral("section"));
+            body.insert(QStringLiteral("total"), static_cast<qint64>(total));
+        } else if (chart == "state-times") {
+            for (const auto &row : ReportAnalysis::stateTimes(c, filter))
+                items.append(QJsonObject { { QStringLiteral("month"), QString::fromStdString(row.month) },
+                    { QStringLiteral("state"), row.state }, { QStringLiteral("count"), static_cast<qint64>(row.count) },
+                    { QStringLiteral("medianMs"), static_cast<qint64>(row.medianMs) },
+                    { QStringLiteral("p90Ms"), static_cast<qint64>(row.p90Ms) } });
+        } else {
+            for (const auto &row : ReportAnalysis::deadlines(c, filter))
+                items.append(QJsonObject { { QStringLiteral("month"), QString::fromStdString(row.month) },
+                    { QStringLiteral("closed"), static_cast<qint64>(row.closed) },
+                    { QStringLiteral("onTime"), static_cast<qint64>(row.onTime) } });
+        }
+        body.insert(QStringLiteral("items"), items);
+    });
+    return json(200, ReportJson::text(body));
 }

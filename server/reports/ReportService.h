@@ -55,7 +55,8 @@ struct ReportReply
 };
 
 // The report routes: filing, listing and searching, one report, photos,
-// office edits and workflow transitions. Who the caller is and whether a
+// office edits and workflow transitions; and the office's aggregates over
+// them (/analysis/..., administrators only). Who the caller is and whether a
 // signature's password is right are handed in, so the service does not depend
 // on how sign-in works.
 class ReportService final
@@ -95,6 +96,7 @@ private:
     ReportReply photo(const Caller &caller, std::int64_t id, std::int64_t photoId, bool tile);
     ReportReply edit(const Caller &caller, std::int64_t id, const ReportRequest &request);
     ReportReply transition(const Caller &caller, std::int64_t id, const ReportRequest &request);
+    ReportReply analysis(const std::string &chart, const ReportRequest &request);
     std::optional<Report> visible(const Caller &caller, std::int64_t id);
     ReportReply conflict(const std::string &message, const std::string &field, std::int64_t id);
     ReportReply json(int status, const std::string &body) const;

@@ -367,6 +367,12 @@ std::optional<std::string> ReportStore::catalogueName(std::string_view catalogue
     });
 }
 
+void ReportStore::read(const std::function<void(SqlConnection &)> &work)
+{
+    Lease lease(*this);
+    lease.run([&](SqlConnection &c) { work(c); });
+}
+
 bool ReportStore::empty()
 {
     Lease lease(*this);

@@ -90,6 +90,9 @@ public:
 
     SqlConnection::Dialect dialect() const { return m_dialect; }
 
+    // Runs read-only `work` on a pooled connection (the aggregates of ReportAnalysis).
+    void read(const std::function<void(SqlConnection &)> &work);
+
     // Test hook: called after a filing committed and before it is answered.
     std::function<void(std::int64_t id)> afterFileCommit;
 
