@@ -3,6 +3,8 @@
 #include "xlsx/Workbook.h"
 #include "xlsx/Worksheet.h"
 
+#include <cmath>
+
 namespace xlsx {
 
 Range::Range(Worksheet *sheet, std::optional<CellRange> range, QString reference)
@@ -120,14 +122,34 @@ Range &Range::setBorder(Side side, BorderStyle style, Color color)
 Range &Range::setText(const QString &text)
 {
     if (check("text"))
-        forEachCell([&text](Cell &c) { c.text = text; });
+        forEachCell([&text](Cell &c) {
+            c.text = text;
+            c.number.reset();
+        });
+    return *this;
+}
+
+Range &Range::setNumber(double value)
+{
+    if (!std::isfinite(value)) {
+        m_sheet->m_workbook->recordError(QStringLiteral("%1 cannot hold a number that is not finite").arg(m_reference));
+        return *this;
+    }
+    if (check("number"))
+        forEachCell([value](Cell &c) {
+            c.number = value;
+            c.text.reset();
+        });
     return *this;
 }
 
 Range &Range::clearText()
 {
     if (check("text"))
-        forEachCell([](Cell &c) { c.text.reset(); });
+        forEachCell([](Cell &c) {
+            c.text.reset();
+            c.number.reset();
+        });
     return *this;
 }
 

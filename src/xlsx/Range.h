@@ -40,6 +40,8 @@ public:
     Range &setBorder(Side side, BorderStyle style, Color color); // one side
 
     Range &setText(const QString &text);
+    // A numeric value (finite; a NaN or infinity is an error of the workbook).
+    Range &setNumber(double value);
     // The cells hold no value any more (their formats stay).
     Range &clearText();
     Range &merge();

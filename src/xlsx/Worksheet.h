@@ -24,6 +24,7 @@ struct Cell
     int styleIndex = 0;
     OwnFormat own;
     std::optional<QString> text;
+    std::optional<double> number; // a numeric value instead of text
 };
 
 struct Picture

@@ -1,5 +1,7 @@
 #include "xlsx/WorksheetPart.h"
 
+#include <QLocale>
+
 #include "xlsx/Namespaces.h"
 #include "xlsx/SharedStringsPart.h"
 #include "xlsx/StylesPart.h"
@@ -89,6 +91,12 @@ QByteArray WorksheetPart::xml(
             const int xf = styles.cellXf(cell.styleIndex, cell.own);
             if (xf != 0)
                 c.append({u"s", number(xf)});
+            if (cell.number) {
+                w.start(u"c", c);
+                w.element(u"v", QString::number(*cell.number, 'g', QLocale::FloatingPointShortest));
+                w.end(u"c");
+                continue;
+            }
             if (!cell.text) {
                 w.empty(u"c", c);
                 continue;

@@ -14,6 +14,8 @@
 
 #include <QTest>
 
+#include <limits>
+
 #include <zip.h>
 
 using namespace xlsx;
@@ -282,6 +284,8 @@ private Q_SLOTS:
         ws.range(u"A1").setText(QStringLiteral("04"));
         ws.range(u"C2").setText(QStringLiteral("x"));
         ws.range(u"AA4").setBold(true);
+        ws.range(u"D2").setNumber(0.1);
+        ws.range(u"E2").setText(QStringLiteral("y")).setNumber(-3);
         StylesPart styles(book.namedStyles());
         SharedStringsPart strings;
         QCOMPARE(WorksheetPart::xml(ws, styles, strings, QStringLiteral("rId1")),
@@ -290,13 +294,14 @@ private Q_SLOTS:
                  "tabSelected=\"1\" workbookViewId=\"0\"/></sheetViews><sheetFormatPr defaultRowHeight=\"15\"/>"
                  "<cols><col min=\"2\" max=\"2\" width=\"21.86\" customWidth=\"1\"/></cols><sheetData>"
                  "<row r=\"1\"><c r=\"A1\" s=\"1\" t=\"s\"><v>0</v></c><c r=\"B1\" s=\"1\"/></row>"
-                 "<row r=\"2\"><c r=\"C2\" t=\"s\"><v>1</v></c></row>"
+                 "<row r=\"2\"><c r=\"C2\" t=\"s\"><v>1</v></c><c r=\"D2\"><v>0.1</v></c>"
+                 "<c r=\"E2\"><v>-3</v></c></row>"
                  "<row r=\"3\" ht=\"30\" customHeight=\"1\"/>"
                  "<row r=\"4\" ht=\"30\" customHeight=\"1\"><c r=\"AA4\" s=\"2\"/></row></sheetData>"
                  "<mergeCells count=\"1\"><mergeCell ref=\"A1:B1\"/></mergeCells><pageMargins left=\"0.7\" "
                  "right=\"0.7\" top=\"0.75\" bottom=\"0.75\" header=\"0.3\" footer=\"0.3\"/>"
                  "<drawing r:id=\"rId1\"/></worksheet>");
-        QCOMPARE(strings.count(), 2);
+        QCOMPARE(strings.count(), 2); // "y" was replaced by a number
     }
 
     void printSettings()
@@ -512,6 +517,7 @@ private Q_SLOTS:
         QTest::newRow("not a picture") << 8 << QStringLiteral("neither a readable PNG nor a readable JPEG");
         QTest::newRow("second picture") << 9 << QStringLiteral("already has a picture");
         QTest::newRow("placed picture outside the sheet") << 10 << QStringLiteral("inside the sheet");
+        QTest::newRow("number not finite") << 11 << QStringLiteral("not finite");
     }
     void misuseFailsTheSave()
     {
@@ -539,6 +545,9 @@ private Q_SLOTS:
             break;
         case 10:
             QVERIFY(!ws.addPicture(png(1, 1), -1, 0, 10, 10));
+            break;
+        case 11:
+            ws.range(u"A1").setNumber(std::numeric_limits<double>::quiet_NaN());
             break;
         }
         QVERIFY(book.saveToBytes().isEmpty());
