@@ -18,7 +18,8 @@ cd "$(dirname "$0")/.."
 SECONDS_PER_TARGET=${1:-600}
 shift || true
 BUILD_DIR=${NCR_FUZZ_BUILD_DIR:-build-fuzz}
-ALL_TARGETS=(form_body server_request authorization catalogue_record report_message user_directory signin_answer image_info)
+ALL_TARGETS=(form_body server_request authorization catalogue_record report_message user_directory signin_answer
+  image_info analysis_figures)
 TARGETS=("$@")
 ((${#TARGETS[@]})) || TARGETS=("${ALL_TARGETS[@]}")
 

@@ -51,6 +51,16 @@ void HttpClient::get(const QString &path, const QObject *context, Callback callb
     watch(m_nam->get(request), QStringLiteral("HttpClient.get ") + path, token, context, std::move(callback));
 }
 
+void HttpClient::get(const QString &path, const Headers &headers, const QObject *context, Callback callback)
+{
+    QString token;
+    QNetworkRequest request = makeRequest(path, &token);
+    for (const auto &[name, value] : headers)
+        request.setRawHeader(name, value);
+    qCDebug(lcNet) << "GET" << request.url().toString();
+    watch(m_nam->get(request), QStringLiteral("HttpClient.get ") + path, token, context, std::move(callback));
+}
+
 void HttpClient::post(const QString &path, const FormFields &fields, const QString &contentType,
                       const QObject *context, Callback callback)
 {

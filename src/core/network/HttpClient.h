@@ -2,8 +2,11 @@
 
 #include "core/network/FormEncoding.h"
 
+#include <QByteArray>
 #include <QJsonValue>
+#include <QList>
 #include <QObject>
+#include <QPair>
 #include <QPointer>
 #include <QSslConfiguration>
 #include <QString>
@@ -61,6 +64,9 @@ public:
     QUrl urlFor(const QString &path) const;
 
     void get(const QString &path, const QObject *context, Callback callback);
+    // The same with extra request headers (they replace headers of the same name).
+    using Headers = QList<QPair<QByteArray, QByteArray>>;
+    void get(const QString &path, const Headers &headers, const QObject *context, Callback callback);
     void post(const QString &path, const FormFields &fields, const QString &contentType, const QObject *context,
               Callback callback);
 
