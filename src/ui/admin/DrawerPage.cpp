@@ -31,11 +31,22 @@ const QList<ButtonsInfo> &DrawerPage::_buttonNames()
     return names;
 }
 
+const ButtonsInfo &DrawerPage::analysisEntry()
+{
+    static const ButtonsInfo entry{QStringLiteral("Təhlil"), Icons::BarChart};
+    return entry;
+}
+
 void DrawerPage::update(DrawerWidgetController &controller)
 {
     if (controller.currentIndex() == kMenuIndex) {
         if (Navigator *nav = Navigator::current())
             nav->push(makeMenuScreen());
+        return;
+    }
+    if (controller.currentIndex() == kAnalysisIndex) {
+        if (Navigator *nav = Navigator::current())
+            nav->push(makeAnalysisScreen());
         return;
     }
     Get::find<DocumentController>().editMesajList(controller.currentIndex());
@@ -91,7 +102,8 @@ DrawerPage::DrawerPage(QWidget *parent)
     header->addWidget(m_close);
     column->addLayout(header);
 
-    const auto &names = _buttonNames();
+    QList<ButtonsInfo> names = _buttonNames();
+    names.append(analysisEntry());
     for (int i = 0; i < names.size(); ++i) {
         auto *entry = new DrawerEntryButton(names.at(i), content);
         entry->setObjectName(QStringLiteral("drawerEntryButton%1").arg(i));

@@ -10,12 +10,16 @@ class DrawerEntryButton;
 class QToolButton;
 
 // The admin drawer: a "Menu" header and the eight entries. Entries 0..6 filter
-// the report list by workflow state; entry 7 opens the settings menu.
+// the report list by workflow state; entry 7 opens the settings menu. A ninth
+// line below them (index 8) opens the analysis page.
 class DrawerPage final : public QFrame
 {
     Q_OBJECT
 public:
     static constexpr int kMenuIndex = 7;
+    // Below the eight: the office's charts "Təhlil".
+    static constexpr int kAnalysisIndex = 8;
+    static const ButtonsInfo &analysisEntry();
 
     explicit DrawerPage(QWidget *parent = nullptr);
 

@@ -33,6 +33,8 @@ enum Glyph : char16_t {
     Image = 0xe3f4,
     Timer = 0xe425,
     NoteAdd = 0xe89c, // a note with a plus sign
+    BarChart = 0xe26b,
+    Refresh = 0xe5d5,
 };
 
 // Loads the icon font once (call after QApplication exists).

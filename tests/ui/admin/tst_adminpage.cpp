@@ -170,6 +170,25 @@ private Q_SLOTS:
         QCOMPARE(shell.page->documentScreen()->model()->rowCount(), 2);
     }
 
+    // Below the eight entries: "Təhlil" opens the analysis page on top of the
+    // shell; the report list keeps its filter.
+    void analysisEntryOpensTheAnalysisPage()
+    {
+        Shell shell(QSize(1200, 800));
+        QVERIFY(QTest::qWaitForWindowExposed(&shell.window));
+        QTest::mouseClick(shell.page->inPlaceDrawer()->entry(3), Qt::LeftButton);
+        DrawerEntryButton *entry = shell.page->inPlaceDrawer()->entry(DrawerPage::kAnalysisIndex);
+        QVERIFY(entry);
+        QCOMPARE(entry->accessibleName(), u"Təhlil"_s);
+        QTest::mouseClick(entry, Qt::LeftButton);
+        QCOMPARE(shell.nav->depth(), 2);
+        QCOMPARE(shell.nav->top()->objectName(), u"analysisPage"_s);
+        QCOMPARE(Get::find<DocumentController>().mesajList().size(), 2);
+        QVERIFY(shell.page->slideDrawer()->entry(DrawerPage::kAnalysisIndex)->isSelected());
+        shell.nav->pop();
+        QCOMPARE(shell.nav->top(), shell.page.data());
+    }
+
     void slideInDrawerOpensFromTheMenuButtonAndCloses()
     {
         Shell shell(QSize(400, 800));
