@@ -482,7 +482,8 @@ private Q_SLOTS:
                 current = m.captured(1);
             else if (!line.startsWith(u"    "_s) && !line.startsWith(u"  /"_s) && !line.trimmed().isEmpty())
                 current.clear();
-            else if (const auto m = methodLine.match(line); m.hasMatch() && !current.startsWith(u"/reports"_s))
+            else if (const auto m = methodLine.match(line); m.hasMatch() && !current.startsWith(u"/reports"_s)
+                && !current.startsWith(u"/analysis"_s)) // both checked in their own tests
                 documented[current].insert(m.captured(1).toUpper().toLatin1());
         }
         QCOMPARE(documented.keys(),
