@@ -23,26 +23,11 @@ QWidget *makeLoginScreen()
     return new LoginPage;
 }
 
-namespace {
-std::function<QString()> &sessionToken()
-{
-    static std::function<QString()> provider;
-    return provider;
-}
-} // namespace
-
-void setSessionTokenProvider(std::function<QString()> provider)
-{
-    sessionToken() = std::move(provider);
-}
-
 QWidget *makeAnalysisScreen()
 {
-    // The provider is asked at every request, so a later sign-in is followed.
-    auto *controller = new AnalysisController(*ProjectNetworkManager::instance().client, [] {
-        const auto &provider = sessionToken();
-        return provider ? provider() : QString();
-    });
+    // The shared client already carries the signed-in session's bearer token
+    // on every request, so the controller adds none of its own.
+    auto *controller = new AnalysisController(*ProjectNetworkManager::instance().client, [] { return QString(); });
     auto *page = new AnalysisPage(*controller);
     controller->setParent(page);
     controller->refresh();

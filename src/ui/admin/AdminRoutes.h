@@ -1,9 +1,5 @@
 #pragma once
 
-#include <QString>
-
-#include <functional>
-
 class QWidget;
 
 // The screens the admin shell opens. Each screen family that is still being
@@ -12,8 +8,3 @@ QWidget *makeMenuScreen();      // drawer entry "Menu": the settings menu
 QWidget *makeNewReportScreen(); // top bar "Yeni uyğunsuzluq": the new report form
 QWidget *makeLoginScreen();     // logout: a fresh sign-in screen
 QWidget *makeAnalysisScreen();  // drawer entry "Təhlil": the office's charts
-
-// The bearer token of the signed-in administrator for the pages that ask the
-// report server (the analysis page asks it at every refresh). Set by the
-// sign-in; until then the requests carry no token and are refused.
-void setSessionTokenProvider(std::function<QString()> provider);
