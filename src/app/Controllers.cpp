@@ -8,8 +8,10 @@
 #include "core/inbox/DocumentController.h"
 #include "core/inbox/DrawerWidgetController.h"
 #include "core/inbox/InsideDocumentPageController.h"
+#include "core/network/ProjectNetworkManager.h"
 #include "core/newreport/NewDiscrepancyController.h"
 #include "core/registry/ControllerRegistry.h"
+#include "core/reports/ReportsClient.h"
 #include "core/settingspages/permission/PermisiionController.h"
 #include "core/settingspages/undersection/UnderSectionController.h"
 #include "core/settingspages/worker/WorkerController.h"
@@ -21,14 +23,25 @@
 //  4 DrawerWidgetController     10 AppliesController
 //  5 DocumentController         11 FindingController
 //  6 WorkerController           12 SectionController
-void registerControllers()
+void registerControllers(std::function<QString()> reportsToken)
 {
     auto &r = ControllerRegistry::instance();
     r.put<CausesController>("CausesController");     // 1
     r.put<NewDiscrepancyController>("NewDiscrepancyController"); // 2
     r.put<InsideDocumentPageController>("InsideDocumentPageController"); // 3
     r.put<DrawerWidgetController>("DrawerWidgetController");             // 4
-    r.put<DocumentController>("DocumentController");                     // 5
+    if (reportsToken) {
+        r.put<DocumentController>(
+            [reportsToken] {
+                auto *client = new ReportsClient(*ProjectNetworkManager::instance().client, reportsToken);
+                auto *controller = new DocumentController(client);
+                client->setParent(controller);
+                return controller;
+            },
+            "DocumentController"); // 5
+    } else {
+        r.put<DocumentController>("DocumentController"); // 5
+    }
     r.put<WorkerController>("WorkerController");             // 6
     r.put<PermisiionController>("PermisiionController");     // 7
     r.put<UnderSectionController>("UnderSectionController"); // 8

@@ -72,6 +72,27 @@ void HttpClient::post(const QString &path, const FormFields &fields, const QStri
           context, std::move(callback));
 }
 
+void HttpClient::sendJson(const QByteArray &method, const QString &path, const Headers &headers,
+                          const QJsonValue &body, const QObject *context, Callback callback)
+{
+    QString token;
+    QNetworkRequest request = makeRequest(path, &token);
+    for (const auto &[name, value] : headers)
+        request.setRawHeader(name, value);
+    QByteArray bytes;
+    if (!body.isUndefined() && !body.isNull()) {
+        request.setRawHeader("Content-Type", "application/json");
+        bytes = body.isArray() ? QJsonDocument(body.toArray()).toJson(QJsonDocument::Compact)
+                               : QJsonDocument(body.toObject()).toJson(QJsonDocument::Compact);
+    }
+    qCDebug(lcNet) << method << request.url().toString();
+    QNetworkReply *reply = bytes.isEmpty() && method == "GET"
+        ? m_nam->get(request)
+        : m_nam->sendCustomRequest(request, method, bytes);
+    watch(reply, QStringLiteral("HttpClient.") + QString::fromLatin1(method).toLower() + QLatin1Char(' ') + path,
+          token, context, std::move(callback));
+}
+
 void HttpClient::watch(QNetworkReply *reply, const QString &trace, const QString &token, const QObject *context,
                        Callback callback)
 {
@@ -102,10 +123,13 @@ HttpResult HttpClient::interpret(QNetworkReply *reply, const QString &trace)
         return result;
     }
     if (status < 200 || status > 299) {
-        result.error = { QStringLiteral("HTTP status %1 from %2").arg(status).arg(reply->url().toString()), trace, {},
-                         status };
-        // A refusal of the catalogue server says why in {"error": "..."}.
-        const QJsonDocument doc = QJsonDocument::fromJson(reply->read(64 * 1024));
+        result.error = { QStringLiteral("HTTP status %1 from %2").arg(status).arg(reply->url().toString()), trace, {} };
+        result.error.status = status;
+        // A refusal of the catalogue server says why in {"error": "..."}; a
+        // report refusal may carry more (the current report of a conflict).
+        const QJsonDocument doc = QJsonDocument::fromJson(reply->read(4 * 1024 * 1024));
+        if (doc.isObject())
+            result.error.body = doc.object();
         const QString message = doc.object().value(QStringLiteral("error")).toString().trimmed();
         if (!message.isEmpty()) {
             result.error.serverMessage = message;
@@ -134,6 +158,8 @@ HttpResult HttpClient::interpret(QNetworkReply *reply, const QString &trace)
         }
         response.isJson = true;
         response.json = doc.isArray() ? QJsonValue(doc.array()) : QJsonValue(doc.object());
+    } else {
+        response.body = body;
     }
     result.ok = true;
     result.response = std::move(response);

@@ -25,6 +25,7 @@ struct HttpResponse
     QString mediaType; // lower-case, parameters stripped
     QJsonValue json;   // decoded body when the answer is labelled application/json
     bool isJson = false;
+    QByteArray body;   // the raw body when it is not JSON (pictures)
 };
 
 // A request that failed: a status outside 200..299, a broken or refused
@@ -35,8 +36,8 @@ struct HttpError
     QString trace; // where the request was made: "HttpClient.post /section/save"
     // Why the server refused, when its answer says so ({"error": "..."}).
     QString serverMessage;
-    // The answer's status; 0 when no answer came (refused, broken, unresolved).
-    int status = 0;
+    int status = 0;    // the HTTP status, 0 when no answer came
+    QJsonValue body;   // the refusal's JSON body, when it has one
 };
 
 struct HttpResult
@@ -69,6 +70,12 @@ public:
     void get(const QString &path, const Headers &headers, const QObject *context, Callback callback);
     void post(const QString &path, const FormFields &fields, const QString &contentType, const QObject *context,
               Callback callback);
+
+    // A request with extra headers (e.g. Authorization) and an optional JSON
+    // body: GET without one, POST or PATCH with one.
+    using Headers = QList<QPair<QByteArray, QByteArray>>;
+    void sendJson(const QByteArray &method, const QString &path, const Headers &headers, const QJsonValue &body,
+                  const QObject *context, Callback callback);
 
     // Requests sent and not yet answered.
     int pending() const { return m_pending; }

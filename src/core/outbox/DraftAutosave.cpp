@@ -1,10 +1,10 @@
 #include "core/outbox/DraftAutosave.h"
 
-#include "core/outbox/ReportStore.h"
+#include "core/outbox/LocalReportStore.h"
 
 #include <QTimer>
 
-DraftAutosave::DraftAutosave(ReportStore *store, std::function<ReportDraft()> snapshot, QObject *parent, int delayMs)
+DraftAutosave::DraftAutosave(LocalReportStore *store, std::function<ReportDraft()> snapshot, QObject *parent, int delayMs)
     : QObject(parent)
     , m_store(store)
     , m_snapshot(std::move(snapshot))

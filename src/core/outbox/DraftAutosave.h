@@ -7,7 +7,7 @@
 #include <functional>
 
 class QTimer;
-class ReportStore;
+class LocalReportStore;
 
 // Saves the form's draft shortly after each change: the first change starts a
 // short wait and every change during the wait is saved with it, so steady
@@ -19,7 +19,7 @@ class DraftAutosave final : public QObject
 public:
     static constexpr int kDefaultDelayMs = 500;
 
-    DraftAutosave(ReportStore *store, std::function<ReportDraft()> snapshot, QObject *parent = nullptr,
+    DraftAutosave(LocalReportStore *store, std::function<ReportDraft()> snapshot, QObject *parent = nullptr,
         int delayMs = kDefaultDelayMs);
     ~DraftAutosave() override;
     Q_DISABLE_COPY_MOVE(DraftAutosave)
@@ -39,7 +39,7 @@ Q_SIGNALS:
 private:
     void save();
 
-    ReportStore *m_store;
+    LocalReportStore *m_store;
     std::function<ReportDraft()> m_snapshot;
     QTimer *m_timer;
     int m_saves = 0;

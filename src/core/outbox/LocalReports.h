@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/outbox/ReportOutbox.h"
-#include "core/outbox/ReportStore.h"
+#include "core/outbox/LocalReportStore.h"
 
 #include <memory>
 
@@ -15,7 +15,7 @@ public:
     // Closes the store so the next instance() reads the settings again (tests).
     static void resetForTests();
 
-    ReportStore &store() { return m_store; }
+    LocalReportStore &store() { return m_store; }
     ReportOutbox &outbox() { return *m_outbox; }
     // What the user should be told once about opening the store (a file set
     // aside); empty after the first call.
@@ -28,7 +28,7 @@ private:
     LocalReports();
     static std::unique_ptr<LocalReports> &slot();
 
-    ReportStore m_store;
+    LocalReportStore m_store;
     std::unique_ptr<ReportOutbox> m_outbox;
     QString m_notice;
 };

@@ -77,7 +77,7 @@ void ReportOutbox::setTiming(qint64 firstWaitMs, qint64 maxWaitMs, int transferT
     m_transferTimeout = transferTimeoutMs;
 }
 
-ReportOutbox::ReportOutbox(ReportStore &store, const QString &baseUrl, QObject *parent)
+ReportOutbox::ReportOutbox(LocalReportStore &store, const QString &baseUrl, QObject *parent)
     : QObject(parent)
     , m_store(store)
     , m_baseUrl(baseUrl)
@@ -141,7 +141,7 @@ void ReportOutbox::file(const ReportDraft &report)
         CopyResult r;
         for (const QString &path : paths) {
             QString error;
-            const auto photo = ReportStore::copyPhoto(folder, path, &error);
+            const auto photo = LocalReportStore::copyPhoto(folder, path, &error);
             if (!photo) {
                 r.error = error;
                 break;

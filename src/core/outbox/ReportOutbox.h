@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/outbox/ReportDraft.h"
-#include "core/outbox/ReportStore.h"
+#include "core/outbox/LocalReportStore.h"
 
 #include <QObject>
 #include <QPointer>
@@ -42,7 +42,7 @@ public:
     void setTiming(qint64 firstWaitMs, qint64 maxWaitMs, int transferTimeoutMs);
 
     // `baseUrl` is the server's base address; reports go to baseUrl + "/reports".
-    ReportOutbox(ReportStore &store, const QString &baseUrl, QObject *parent = nullptr);
+    ReportOutbox(LocalReportStore &store, const QString &baseUrl, QObject *parent = nullptr);
     ~ReportOutbox() override;
     Q_DISABLE_COPY_MOVE(ReportOutbox)
 
@@ -85,7 +85,7 @@ private:
     void finished(QNetworkReply *reply, qint64 id, const QString &key, int attempts, const QString &token);
     void emitCount();
 
-    ReportStore &m_store;
+    LocalReportStore &m_store;
     QString m_baseUrl;
     QNetworkAccessManager *m_nam;
     QTimer *m_timer;

@@ -9,6 +9,8 @@
 #include "ui/common/AppConstantsColor.h"
 #include "ui/common/ResponsiveChooser.h"
 #include "ui/inbox/DocumentScreen.h"
+#include "ui/common/CustomerSearchTextField.h"
+#include "core/inbox/DocumentController.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -52,10 +54,26 @@ AdminPage::AdminPage(DrawerWidgetController &controller, QWidget *parent)
     m_inPlaceDrawer->setObjectName(QStringLiteral("inPlaceDrawerPage"));
     m_inPlaceDrawer->setMinimumWidth(0);
     m_inPlaceDrawer->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
-    m_documentScreen = new DocumentScreen(m_body);
+    // The report list with its search field above it.
+    m_inboxColumn = new QWidget(m_body);
+    m_inboxColumn->setObjectName(QStringLiteral("inboxColumn"));
+    m_inboxColumn->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
+    auto *inbox = new QVBoxLayout(m_inboxColumn);
+    inbox->setContentsMargins(0, 0, 0, 0);
+    inbox->setSpacing(6);
+    m_searchField = new CustomerSearchTextField(
+        [](const QString &text) { Get::find<DocumentController>().setSearchText(text); }, m_inboxColumn);
+    m_searchField->setObjectName(QStringLiteral("inboxSearchField"));
+    m_searchField->setAccessibleName(QStringLiteral("Sənədlərdə axtar"));
+    auto *searchRow = new QHBoxLayout;
+    searchRow->setContentsMargins(8, 6, 8, 0);
+    searchRow->addWidget(m_searchField);
+    inbox->addLayout(searchRow);
+    m_documentScreen = new DocumentScreen(m_inboxColumn);
     m_documentScreen->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
+    inbox->addWidget(m_documentScreen, 1);
     row->addWidget(m_inPlaceDrawer, 1);
-    row->addWidget(m_documentScreen, 5);
+    row->addWidget(m_inboxColumn, 5);
     column->addWidget(m_body, 1);
 
     // The slide-in drawer, above everything, with a scrim that closes it.
@@ -83,6 +101,13 @@ AdminPage::AdminPage(DrawerWidgetController &controller, QWidget *parent)
     connect(m_appBarSection->appBar(), &AppBarWidget::menuRequested, this, &AdminPage::openDrawer);
     connect(m_slideDrawer, &DrawerPage::closeRequested, this, &AdminPage::closeDrawer);
     connect(&m_controller, &Controller::update, this, [this] { redrawBody(true); });
+    // The server's reports are read afresh for every shell (the drawer's
+    // filter and the search stay as they were).
+    auto &reports = Get::find<DocumentController>();
+    if (reports.fromServer()) {
+        m_searchField->setText(reports.searchText());
+        reports.reload();
+    }
     // The body is first laid out (and its console line written) when the page
     // gets its size.
 }
@@ -159,16 +184,19 @@ void AdminPage::redrawBody(bool always)
     case BodyMode::Komp:
         Console::line(QStringLiteral("Komp"));
         m_inPlaceDrawer->show();
+        m_inboxColumn->show();
         m_documentScreen->show();
         break;
     case BodyMode::Tiny:
         Console::line(QStringLiteral("Tiny"));
         m_inPlaceDrawer->hide();
+        m_inboxColumn->hide();
         m_documentScreen->hide();
         break;
     case BodyMode::Phone:
         Console::line(QStringLiteral("Phone"));
         m_inPlaceDrawer->hide();
+        m_inboxColumn->show();
         m_documentScreen->show();
         break;
     }

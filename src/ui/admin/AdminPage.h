@@ -7,6 +7,7 @@ class AppBarSection;
 class DocumentScreen;
 class DrawerPage;
 class DrawerWidgetController;
+class QLineEdit;
 class QMouseEvent;
 class QPropertyAnimation;
 
@@ -29,6 +30,7 @@ public:
 
     AppBarSection *appBarSection() const { return m_appBarSection; }
     DocumentScreen *documentScreen() const { return m_documentScreen; }
+    QLineEdit *searchField() const { return m_searchField; }
     DrawerPage *inPlaceDrawer() const { return m_inPlaceDrawer; }
     DrawerPage *slideDrawer() const { return m_slideDrawer; }
 
@@ -46,6 +48,8 @@ private:
     AppBarSection *m_appBarSection;
     QWidget *m_body;
     DrawerPage *m_inPlaceDrawer;
+    QWidget *m_inboxColumn;
+    QLineEdit *m_searchField;
     DocumentScreen *m_documentScreen;
     QWidget *m_scrim;
     DrawerPage *m_slideDrawer;

@@ -45,7 +45,7 @@ QSize CustomerImage::sizeHint() const
 
 QWidget *CustomerImage::openDialog()
 {
-    auto *dialog = new PictureDialog(m_image.path, window());
+    auto *dialog = new PictureDialog(m_dialogUrl.isEmpty() ? m_image.path : m_dialogUrl, window());
     dialog->open();
     return dialog;
 }

@@ -19,6 +19,10 @@ public:
     PictureView *view() const { return m_view; }
     QSize sizeHint() const override;
 
+    // The picture the dialog shows, when it is not the box's own (a photo's
+    // tile in the box, the photo itself in the dialog).
+    void setDialogUrl(const QString &url) { m_dialogUrl = url; }
+
     // Opens the picture dialog; returns it (it deletes itself when closed).
     QWidget *openDialog();
 
@@ -30,6 +34,7 @@ protected:
 private:
     void relayout();
     MyImage m_image;
+    QString m_dialogUrl;
     PictureView *m_view;
     QSize m_size;
 };

@@ -53,6 +53,9 @@ void ImageLoader::request(const QString &url)
     QNetworkRequest req(u);
     req.setTransferTimeout(m_timeoutMs);
     req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    if (m_headers)
+        for (const auto &[name, value] : m_headers(u))
+            req.setRawHeader(name, value);
     QNetworkReply *reply = m_manager->get(req);
     m_pending.insert(url, reply);
     connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {

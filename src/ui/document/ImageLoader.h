@@ -5,6 +5,9 @@
 #include <QImage>
 #include <QObject>
 #include <QString>
+#include <QUrl>
+
+#include <functional>
 
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -25,6 +28,11 @@ public:
     void request(const QString &url);
     // The decoded picture, when cached.
     bool cached(const QString &url, QImage *out) const;
+
+    // Headers for a picture's request (the signed-in session's Authorization
+    // for the report server's photos); nothing is added when unset.
+    using HeaderProvider = std::function<QList<QPair<QByteArray, QByteArray>>(const QUrl &)>;
+    void setHeaderProvider(HeaderProvider provider) { m_headers = std::move(provider); }
 
     // Time after which an unfinished request counts as failed.
     void setTimeoutMs(int ms) { m_timeoutMs = ms; }
@@ -54,4 +62,5 @@ private:
     QCache<QString, QImage> m_cache; // cost in KiB
     QHash<QString, QNetworkReply *> m_pending;
     int m_timeoutMs = 20000;
+    HeaderProvider m_headers;
 };

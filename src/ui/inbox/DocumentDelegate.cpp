@@ -14,6 +14,10 @@ DocumentDelegate::DocumentDelegate(const DocumentListModel &model, QWidget *view
     , m_view(view)
 {
     connect(&model, &QAbstractItemModel::modelReset, this, &DocumentDelegate::clearCache);
+    connect(&model, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex &from, const QModelIndex &to) {
+        for (int row = from.row(); row <= to.row() && row < m_heights.size(); ++row)
+            m_heights[row] = -1;
+    });
     // The view's own size and the window's (the cards follow the window's
     // size classes and height) both shape the cards. Resizes come in bursts;
     // the view hears once per burst.
@@ -75,8 +79,9 @@ QSize DocumentDelegate::sizeHint(const QStyleOptionViewItem &option, const QMode
         m_cacheWidth = width;
         m_cacheWindow = window;
     }
+    // Rows only ever come at the end (a page arrived); a reset clears the cache.
     if (m_heights.size() != m_model.rowCount())
-        m_heights.fill(-1, m_model.rowCount());
+        m_heights.resize(m_model.rowCount(), -1);
     int &h = m_heights[index.row()];
     if (h < 0)
         h = DocumentWidget(m_model.mesaj(index.row())).layout(width, window, option.font).height;

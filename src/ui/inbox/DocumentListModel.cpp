@@ -12,6 +12,24 @@ DocumentListModel::DocumentListModel(DocumentController &controller, QObject *pa
         beginResetModel();
         endResetModel();
     });
+    connect(&controller, &DocumentController::aboutToAppend, this,
+            [this](int first, int last) { beginInsertRows({}, first, last); });
+    connect(&controller, &DocumentController::appended, this, [this] { endInsertRows(); });
+    connect(&controller, &DocumentController::rowChanged, this, [this](int row) {
+        const QModelIndex i = index(row);
+        Q_EMIT dataChanged(i, i);
+    });
+}
+
+bool DocumentListModel::canFetchMore(const QModelIndex &parent) const
+{
+    return !parent.isValid() && m_controller.canFetchMore();
+}
+
+void DocumentListModel::fetchMore(const QModelIndex &parent)
+{
+    if (!parent.isValid())
+        m_controller.fetchMore();
 }
 
 int DocumentListModel::rowCount(const QModelIndex &parent) const

@@ -5,6 +5,7 @@
 #include "ui/common/AppConstantsColor.h"
 #include "ui/common/Navigator.h"
 #include "ui/document/InsideDocumentPage.h"
+#include "ui/document/ReportDetailPage.h"
 #include "ui/inbox/DocumentDelegate.h"
 #include "ui/inbox/DocumentListModel.h"
 
@@ -13,9 +14,15 @@
 #include <QScrollBar>
 
 DocumentScreen::DocumentScreen(QWidget *parent)
+    : DocumentScreen(Get::find<DocumentController>(), true, parent)
+{
+}
+
+DocumentScreen::DocumentScreen(DocumentController &controller, bool officeActions, QWidget *parent)
     : QListView(parent)
-    , m_model(new DocumentListModel(Get::find<DocumentController>(), this))
+    , m_model(new DocumentListModel(controller, this))
     , m_delegate(new DocumentDelegate(*m_model, this))
+    , m_officeActions(officeActions)
 {
     setObjectName(QStringLiteral("documentScreen"));
     setAccessibleName(QStringLiteral("Sənədlər"));
@@ -40,7 +47,10 @@ DocumentScreen::DocumentScreen(QWidget *parent)
         m_delegate->setPressed(index);
         viewport()->update();
     });
-    connect(this, &QAbstractItemView::clicked, this, [this] { open(); });
+    connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
+        setCurrentIndex(index);
+        open();
+    });
 }
 
 void DocumentScreen::mouseReleaseEvent(QMouseEvent *event)
@@ -62,7 +72,17 @@ void DocumentScreen::keyPressEvent(QKeyEvent *event)
 
 void DocumentScreen::open()
 {
-    // The detail page shows the same sample report whichever card was tapped.
-    if (Navigator *nav = Navigator::current())
-        nav->push(new InsideDocumentPage);
+    Navigator *nav = Navigator::current();
+    if (!nav)
+        return;
+    DocumentController &controller = m_model->controller();
+    const QModelIndex index = currentIndex();
+    if (controller.fromServer() && index.isValid() && m_model->mesaj(index.row()).id) {
+        auto *page = new ReportDetailPage(*controller.client(), *m_model->mesaj(index.row()).id, m_officeActions);
+        connect(page, &ReportDetailPage::reportChanged, &controller, &DocumentController::reportChanged);
+        nav->push(page);
+        return;
+    }
+    // The sample inbox: the same sample report whichever card was tapped.
+    nav->push(new InsideDocumentPage);
 }

@@ -1,15 +1,67 @@
 #include "ui/users/UserPage.h"
 
+#include "core/inbox/DocumentController.h"
+#include "core/registry/ControllerRegistry.h"
+#include "ui/admin/AdminRoutes.h"
+#include "ui/common/AppConstantsColor.h"
+#include "ui/common/Navigator.h"
+#include "ui/inbox/DocumentScreen.h"
+
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 UserPage::UserPage(QWidget *parent)
+    : UserPage(Get::find<DocumentController>().client(), parent)
+{
+}
+
+UserPage::UserPage(ReportsClient *client, QWidget *parent)
     : QWidget(parent)
+    , m_controller(new DocumentController(client))
+    , m_newReport(new QPushButton(QStringLiteral("Yeni uyğunsuzluq"), this))
 {
     setObjectName(QStringLiteral("userPage"));
-    auto *text = new QLabel(QStringLiteral("UserPage"));
-    text->setObjectName(QStringLiteral("userPageLabel"));
-    text->setAlignment(Qt::AlignCenter);
+    m_controller->setParent(this);
+    // Without a session there are no own reports to show (the sample
+    // messages are the office's, not this user's).
+    m_controller->setSamplesWithoutSession(false);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, AppConstantsColor::brandNavy());
+    setPalette(pal);
+
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(text);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto *bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("userPageBar"));
+    auto *barLayout = new QHBoxLayout(bar);
+    barLayout->setContentsMargins(12, 10, 12, 10);
+    auto *title = new QLabel(QStringLiteral("Mənim sənədlərim"), bar);
+    title->setObjectName(QStringLiteral("userPageTitleLabel"));
+    title->setStyleSheet(QStringLiteral("QLabel { color: white; font-weight: bold; }"));
+    barLayout->addWidget(title, 1);
+    m_newReport->setObjectName(QStringLiteral("newReportButton"));
+    m_newReport->setStyleSheet(
+        QStringLiteral("QPushButton { background: #2E7D32; color: white; padding: 8px 14px; border-radius: 4px; }"));
+    barLayout->addWidget(m_newReport);
+    layout->addWidget(bar);
+    m_screen = new DocumentScreen(*m_controller, false, this);
+    layout->addWidget(m_screen, 1);
+
+    connect(m_newReport, &QPushButton::clicked, this, [] {
+        if (Navigator *nav = Navigator::current())
+            nav->push(makeNewReportScreen());
+    });
+}
+
+void UserPage::showEvent(QShowEvent *event)
+{
+    // The own reports are read when the page shows, and again on every return
+    // to it (a report filed meanwhile appears).
+    m_controller->editMesajList(0);
+    m_loaded = true;
+    QWidget::showEvent(event);
 }

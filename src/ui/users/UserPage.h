@@ -2,10 +2,32 @@
 
 #include <QWidget>
 
-// The ordinary user's screen: no top bar, only the text "UserPage".
+class DocumentController;
+class DocumentScreen;
+class QPushButton;
+class ReportsClient;
+
+// The ordinary user's screen: the user's own reports (the inbox's cards; a
+// card opens the report read-only) and "Yeni uyğunsuzluq" to file a new one.
+// The server gives an ordinary user only the reports they sent.
 class UserPage final : public QWidget
 {
     Q_OBJECT
 public:
+    // Over the reports client of the run's inbox.
     explicit UserPage(QWidget *parent = nullptr);
+    explicit UserPage(ReportsClient *client, QWidget *parent = nullptr);
+
+    DocumentController &controller() const { return *m_controller; }
+    DocumentScreen *documentScreen() const { return m_screen; }
+    QPushButton *newReportButton() const { return m_newReport; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    DocumentController *m_controller;
+    DocumentScreen *m_screen;
+    QPushButton *m_newReport;
+    bool m_loaded = false;
 };

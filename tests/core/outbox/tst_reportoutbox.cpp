@@ -2,7 +2,7 @@
 // reports server does not give on demand (500, 401, a refusal, garbage, a
 // server that hangs or is not there).
 #include "core/outbox/ReportOutbox.h"
-#include "core/outbox/ReportStore.h"
+#include "core/outbox/LocalReportStore.h"
 #include "support/ScriptedServer.h"
 
 #include <QFile>
@@ -51,7 +51,7 @@ class TestReportOutbox : public QObject
 {
     Q_OBJECT
     std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<ReportStore> store;
+    std::unique_ptr<LocalReportStore> store;
     std::unique_ptr<ScriptedServer> server;
 
     std::unique_ptr<ReportOutbox> makeOutbox(const QString &base)
@@ -66,7 +66,7 @@ private Q_SLOTS:
     void init()
     {
         dir = std::make_unique<QTemporaryDir>();
-        store = std::make_unique<ReportStore>();
+        store = std::make_unique<LocalReportStore>();
         QVERIFY(store->open(dir->filePath(QStringLiteral("data"))));
         server = std::make_unique<ScriptedServer>();
     }

@@ -322,7 +322,7 @@ private Q_SLOTS:
             AppSettings::Key::BaseUrl, u"http://127.0.0.1:%1/brenmor"_s.arg(probe.serverPort()));
         probe.close();
         LocalReports::resetForTests();
-        ReportStore &store = LocalReports::instance().store();
+        LocalReportStore &store = LocalReports::instance().store();
         for (int i = 0; i < 2; ++i) {
             ReportDraft d = ReportDraft::create();
             d.title = u"Göndərilməmiş %1"_s.arg(i);

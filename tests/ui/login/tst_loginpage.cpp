@@ -16,6 +16,7 @@
 #include "ui/login/PhoneAndTinyScreen.h"
 #include "ui/login/SmallTabletScreen.h"
 #include "ui/login/WebTabletCompScreen.h"
+#include "ui/inbox/DocumentScreen.h"
 #include "ui/users/UserPage.h"
 
 #include <QAccessible>
@@ -495,9 +496,11 @@ private Q_SLOTS:
             QVERIFY(!fresh->findChild<QLabel *>(u"emailErrorLabel"_s)->isVisible());
         }
         if (nextScreen == u"UserPage"_s) {
-            const auto labels = next->findChildren<QLabel *>();
-            QCOMPARE(labels.size(), 1);
-            QCOMPARE(labels.first()->text(), u"UserPage"_s);
+            // The user's own reports and the way to file a new one.
+            auto *userPage = qobject_cast<UserPage *>(next);
+            QVERIFY(userPage);
+            QCOMPARE(userPage->newReportButton()->text(), u"Yeni uyğunsuzluq"_s);
+            QVERIFY(userPage->documentScreen()->isVisibleTo(userPage));
         }
     }
 

@@ -1,4 +1,4 @@
-#include "core/outbox/ReportStore.h"
+#include "core/outbox/LocalReportStore.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -93,16 +93,16 @@ std::optional<ReportDraft> draftFrom(const QByteArray &text)
 }
 } // namespace
 
-ReportStore::ReportStore()
+LocalReportStore::LocalReportStore()
     : m_connection(QStringLiteral("reportStore-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
 { }
 
-ReportStore::~ReportStore()
+LocalReportStore::~LocalReportStore()
 {
     close();
 }
 
-void ReportStore::close()
+void LocalReportStore::close()
 {
     if (QSqlDatabase::contains(m_connection)) {
         {
@@ -113,27 +113,27 @@ void ReportStore::close()
     }
 }
 
-bool ReportStore::isOpen() const
+bool LocalReportStore::isOpen() const
 {
     return QSqlDatabase::contains(m_connection) && db(m_connection).isOpen();
 }
 
-QString ReportStore::databasePath() const
+QString LocalReportStore::databasePath() const
 {
     return QDir(m_folder).filePath(kFileName);
 }
 
-QString ReportStore::photoFolder() const
+QString LocalReportStore::photoFolder() const
 {
     return QDir(m_folder).filePath(QStringLiteral("photos"));
 }
 
-QString ReportStore::photoPath(const QString &hash) const
+QString LocalReportStore::photoPath(const QString &hash) const
 {
     return QDir(photoFolder()).filePath(hash);
 }
 
-bool ReportStore::open(const QString &folder)
+bool LocalReportStore::open(const QString &folder)
 {
     close();
     m_folder = folder;
@@ -169,7 +169,7 @@ bool ReportStore::open(const QString &folder)
     return false;
 }
 
-void ReportStore::setAside(const QString &path, const QString &aside)
+void LocalReportStore::setAside(const QString &path, const QString &aside)
 {
     QFile::rename(path, aside);
     // The journal files belong to the file set aside, not to the fresh one.
@@ -178,7 +178,7 @@ void ReportStore::setAside(const QString &path, const QString &aside)
             QFile::rename(path + suffix, aside + suffix);
 }
 
-bool ReportStore::openFile(const QString &path, QString *why)
+bool LocalReportStore::openFile(const QString &path, QString *why)
 {
     QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
     d.setDatabaseName(path);
@@ -213,7 +213,7 @@ bool ReportStore::openFile(const QString &path, QString *why)
     return true;
 }
 
-bool ReportStore::createSchema()
+bool LocalReportStore::createSchema()
 {
     QSqlDatabase d = db(m_connection);
     Transaction t(d);
@@ -236,7 +236,7 @@ bool ReportStore::createSchema()
     return ok && t.commit();
 }
 
-bool ReportStore::saveDraft(const ReportDraft &draft)
+bool LocalReportStore::saveDraft(const ReportDraft &draft)
 {
     QSqlQuery q(db(m_connection));
     q.prepare(QStringLiteral("INSERT INTO draft (id, body, updated_at) VALUES (1, ?, ?)"
@@ -246,7 +246,7 @@ bool ReportStore::saveDraft(const ReportDraft &draft)
     return run(q, "saveDraft"); // a single statement is its own transaction
 }
 
-std::optional<ReportDraft> ReportStore::loadDraft() const
+std::optional<ReportDraft> LocalReportStore::loadDraft() const
 {
     QSqlQuery q(db(m_connection));
     q.prepare(QStringLiteral("SELECT body FROM draft WHERE id = 1"));
@@ -258,14 +258,14 @@ std::optional<ReportDraft> ReportStore::loadDraft() const
     return draft;
 }
 
-bool ReportStore::discardDraft()
+bool LocalReportStore::discardDraft()
 {
     QSqlQuery q(db(m_connection));
     q.prepare(QStringLiteral("DELETE FROM draft"));
     return run(q, "discardDraft");
 }
 
-std::optional<StoredPhoto> ReportStore::copyPhoto(const QString &photoFolder, const QString &sourcePath, QString *error)
+std::optional<StoredPhoto> LocalReportStore::copyPhoto(const QString &photoFolder, const QString &sourcePath, QString *error)
 {
     auto fail = [error](const QString &why) -> std::optional<StoredPhoto> {
         if (error)
@@ -314,7 +314,7 @@ std::optional<StoredPhoto> ReportStore::copyPhoto(const QString &photoFolder, co
     return photo;
 }
 
-qint64 ReportStore::enqueue(const ReportDraft &report, const QList<StoredPhoto> &photos)
+qint64 LocalReportStore::enqueue(const ReportDraft &report, const QList<StoredPhoto> &photos)
 {
     QSqlDatabase d = db(m_connection);
     Transaction t(d);
@@ -356,7 +356,7 @@ qint64 ReportStore::enqueue(const ReportDraft &report, const QList<StoredPhoto> 
     return t.commit() ? id : 0;
 }
 
-QList<OutboxItem> ReportStore::outbox() const
+QList<OutboxItem> LocalReportStore::outbox() const
 {
     QList<OutboxItem> items;
     QSqlDatabase d = db(m_connection);
@@ -392,7 +392,7 @@ QList<OutboxItem> ReportStore::outbox() const
     return items;
 }
 
-std::optional<OutboxItem> ReportStore::outboxItem(qint64 id) const
+std::optional<OutboxItem> LocalReportStore::outboxItem(qint64 id) const
 {
     for (const OutboxItem &item : outbox())
         if (item.id == id)
@@ -400,7 +400,7 @@ std::optional<OutboxItem> ReportStore::outboxItem(qint64 id) const
     return std::nullopt;
 }
 
-int ReportStore::outboxCount() const
+int LocalReportStore::outboxCount() const
 {
     QSqlQuery q(db(m_connection));
     q.prepare(QStringLiteral("SELECT COUNT(*) FROM outbox"));
@@ -409,7 +409,7 @@ int ReportStore::outboxCount() const
     return q.value(0).toInt();
 }
 
-bool ReportStore::recordAttempt(qint64 id, qint64 nextAttemptAtMs, const QString &error, bool held)
+bool LocalReportStore::recordAttempt(qint64 id, qint64 nextAttemptAtMs, const QString &error, bool held)
 {
     QSqlQuery q(db(m_connection));
     q.prepare(QStringLiteral("UPDATE outbox SET attempts = attempts + 1, next_attempt_at = ?, last_error = ?, held = ?"
@@ -421,7 +421,7 @@ bool ReportStore::recordAttempt(qint64 id, qint64 nextAttemptAtMs, const QString
     return run(q, "recordAttempt");
 }
 
-bool ReportStore::remove(qint64 id)
+bool LocalReportStore::remove(qint64 id)
 {
     QSqlDatabase d = db(m_connection);
     QStringList hashes;

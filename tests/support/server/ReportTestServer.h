@@ -4,6 +4,8 @@
 #include "reports/ReportService.h"
 
 #include <QByteArray>
+#include <QColor>
+#include <QSize>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QString>
@@ -84,3 +86,17 @@ public:
 private:
     QByteArray m_body;
 };
+
+// Reports and catalogue records for the client's tests, filed through the
+// routes as a client would.
+namespace ReportFixtures {
+QString baseUrl(int port); // http://127.0.0.1:port/brenmor
+QByteArray picture(const QColor &color, QSize size = QSize(320, 240)); // JPEG bytes
+QJsonObject form(const QString &title);
+// Files a report as the caller of `token` with `photos` pictures; its id, 0 when refused.
+int file(int port, const QByteArray &token, const QString &title, int photos = 0);
+// The fourteen sample reports with two pictures (as --sample-data).
+int installSamples(ReportTestServer &server);
+// Adds a record to a catalogue ("causes", "section"); true when stored.
+bool addRecord(int port, const QByteArray &catalogue, const QString &name);
+} // namespace ReportFixtures

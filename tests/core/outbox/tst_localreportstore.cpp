@@ -1,5 +1,5 @@
 #include "core/outbox/DraftAutosave.h"
-#include "core/outbox/ReportStore.h"
+#include "core/outbox/LocalReportStore.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -46,7 +46,7 @@ QStringList asideFiles(const QString &folder)
 }
 } // namespace
 
-class TestReportStore : public QObject
+class TestLocalReportStore : public QObject
 {
     Q_OBJECT
     std::unique_ptr<QTemporaryDir> dir;
@@ -58,13 +58,13 @@ private Q_SLOTS:
     {
         const ReportDraft draft = sampleDraft();
         {
-            ReportStore store;
+            LocalReportStore store;
             QVERIFY2(store.open(dir->path()), qPrintable(store.errorString()));
             QVERIFY(store.notice().isEmpty());
             QVERIFY(!store.loadDraft());
             QVERIFY(store.saveDraft(draft));
         }
-        ReportStore store;
+        LocalReportStore store;
         QVERIFY(store.open(dir->path()));
         QCOMPARE(store.loadDraft(), std::optional<ReportDraft>(draft));
         QVERIFY(store.discardDraft());
@@ -73,7 +73,7 @@ private Q_SLOTS:
 
     void databaseRunsInWalMode()
     {
-        ReportStore store;
+        LocalReportStore store;
         QVERIFY(store.open(dir->path()));
         QVERIFY(store.saveDraft(sampleDraft()));
         auto db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("peek"));
@@ -109,7 +109,7 @@ private Q_SLOTS:
         if (content.isEmpty()) {
             // A database a later version wrote: its schema number is higher than ours.
             {
-                ReportStore store;
+                LocalReportStore store;
                 QVERIFY(store.open(dir->path()));
                 QVERIFY(store.saveDraft(sampleDraft()));
             }
@@ -125,7 +125,7 @@ private Q_SLOTS:
         }
         const QByteArray before = readFile(path);
 
-        ReportStore store;
+        LocalReportStore store;
         QVERIFY2(store.open(dir->path()), qPrintable(store.errorString()));
         QVERIFY2(store.notice().contains(noticeWord), qPrintable(store.notice()));
         const QStringList aside = asideFiles(dir->path());
@@ -141,7 +141,7 @@ private Q_SLOTS:
 
     void photosAreKeptUnderTheirContentHash()
     {
-        ReportStore store;
+        LocalReportStore store;
         QVERIFY(store.open(dir->path()));
         QByteArray bytes(3 * 1024 * 1024 + 17, Qt::Uninitialized);
         for (int i = 0; i < bytes.size(); ++i)
@@ -150,8 +150,8 @@ private Q_SLOTS:
         const QString b = dir->filePath(QStringLiteral("copy.JPG"));
         writeFile(a, bytes);
         writeFile(b, bytes);
-        const auto pa = ReportStore::copyPhoto(store.photoFolder(), a);
-        const auto pb = ReportStore::copyPhoto(store.photoFolder(), b);
+        const auto pa = LocalReportStore::copyPhoto(store.photoFolder(), a);
+        const auto pb = LocalReportStore::copyPhoto(store.photoFolder(), b);
         QVERIFY(pa && pb);
         QCOMPARE(pa->hash, QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex()));
         QCOMPARE(pa->hash, pb->hash);
@@ -162,17 +162,17 @@ private Q_SLOTS:
         QCOMPARE(QDir(store.photoFolder()).entryList(QDir::Files), QStringList { pa->hash });
 
         QString error;
-        QVERIFY(!ReportStore::copyPhoto(store.photoFolder(), dir->filePath(QStringLiteral("gone.jpg")), &error));
+        QVERIFY(!LocalReportStore::copyPhoto(store.photoFolder(), dir->filePath(QStringLiteral("gone.jpg")), &error));
         QVERIFY(error.contains(QStringLiteral("gone.jpg")));
     }
 
     void enqueueTakesTheDraftAndIsIdempotent()
     {
-        ReportStore store;
+        LocalReportStore store;
         QVERIFY(store.open(dir->path()));
         const QString photoFile = dir->filePath(QStringLiteral("p.png"));
         writeFile(photoFile, QByteArray("png bytes"));
-        const auto photo = ReportStore::copyPhoto(store.photoFolder(), photoFile);
+        const auto photo = LocalReportStore::copyPhoto(store.photoFolder(), photoFile);
         QVERIFY(photo);
 
         ReportDraft draft = sampleDraft();
@@ -210,7 +210,7 @@ private Q_SLOTS:
 
     void autosaveWritesWithinItsDelayAndDropsEmptyDrafts()
     {
-        ReportStore store;
+        LocalReportStore store;
         QVERIFY(store.open(dir->path()));
         ReportDraft current = ReportDraft::create();
         DraftAutosave autosave(
@@ -233,5 +233,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestReportStore)
-#include "tst_reportstore.moc"
+QTEST_GUILESS_MAIN(TestLocalReportStore)
+#include "tst_localreportstore.moc"

@@ -39,14 +39,14 @@ struct OutboxItem
 // the old or the new state. A file that cannot be read, or one written by a
 // newer version of the program, is renamed aside (never emptied) and a fresh
 // one is started; notice() then says so in words for the user.
-class ReportStore final
+class LocalReportStore final
 {
 public:
     static constexpr int kSchemaVersion = 1;
 
-    ReportStore();
-    ~ReportStore();
-    Q_DISABLE_COPY_MOVE(ReportStore)
+    LocalReportStore();
+    ~LocalReportStore();
+    Q_DISABLE_COPY_MOVE(LocalReportStore)
 
     // Opens (or creates) the database in `folder`. False with errorString()
     // only when not even a fresh database can be made there.

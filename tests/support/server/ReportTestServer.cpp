@@ -6,8 +6,15 @@
 #include "http/CatalogueHttpServer.h"
 #include "reports/PhotoStore.h"
 #include "reports/ReportStore.h"
+#include "reports/SampleReports.h"
 
+#include <QBuffer>
+#include <QColor>
 #include <QDeadlineTimer>
+#include <QImage>
+#include <QJsonArray>
+#include <QUrl>
+#include <QUuid>
 #include <QHostAddress>
 #include <QTcpSocket>
 
@@ -152,3 +159,65 @@ Multipart &Multipart::part(
     m_body += "\r\n" + bytes + "\r\n";
     return *this;
 }
+
+namespace ReportFixtures {
+
+QString baseUrl(int port)
+{
+    return QStringLiteral("http://127.0.0.1:%1/brenmor").arg(port);
+}
+
+QByteArray picture(const QColor &color, QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG");
+    return bytes;
+}
+
+QJsonObject form(const QString &title)
+{
+    return QJsonObject { { QStringLiteral("date"), QStringLiteral("2026-12-16") },
+        { QStringLiteral("initiator"), QStringLiteral("Rovan Dalbeyov") },
+        { QStringLiteral("persons"), QJsonArray { QStringLiteral("Aqil Vemsurov"), QStringLiteral("Nidar Kelbinov") } },
+        { QStringLiteral("raisedTo"), QStringLiteral("Daxili şöbə") },
+        { QStringLiteral("appliesTo"), QStringLiteral("SİSTEM / SYSTEM") },
+        { QStringLiteral("section"), QStringLiteral("KEYFIYYƏT") },
+        { QStringLiteral("area"), QStringLiteral("1 ULTRASON") }, { QStringLiteral("title"), title },
+        { QStringLiteral("findingType"), QStringLiteral("UYĞUNSUZLUQ") },
+        { QStringLiteral("description"), QStringLiteral("Ölçmə nəticələri etalondan 3% fərqlənir.") },
+        { QStringLiteral("standardClause"), QStringLiteral("ISO 9001 7.1.5") },
+        { QStringLiteral("rcaRequired"), true } };
+}
+
+int file(int port, const QByteArray &token, const QString &title, int photos)
+{
+    Multipart body;
+    body.part("report", QJsonDocument(form(title)).toJson(QJsonDocument::Compact), {}, "application/json");
+    for (int i = 0; i < photos; ++i)
+        body.part("photo", picture(i % 2 ? Qt::darkGreen : Qt::darkBlue), "photo.jpg", "image/jpeg");
+    const QByteArray key = QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1();
+    const HttpAnswer answer = httpExchange(port, "POST", "/brenmor/reports", token, body.contentType(), body.body(),
+        { "Idempotency-Key: " + key });
+    return answer.status == 201 ? answer.object().value(QStringLiteral("id")).toInt() : 0;
+}
+
+int installSamples(ReportTestServer &server)
+{
+    const std::vector<std::string> pictures { picture(Qt::gray, QSize(640, 480)).toStdString(),
+        picture(Qt::darkGreen, QSize(640, 480)).toStdString() };
+    return SampleReports::install(server.store(), server.photos(), QTimeZone::utc(), pictures);
+}
+
+bool addRecord(int port, const QByteArray &catalogue, const QString &name)
+{
+    const QByteArray body = "name=" + QUrl::toPercentEncoding(name) + "&status=0";
+    const HttpAnswer answer = httpExchange(port, "POST", "/brenmor/" + catalogue + "/save", {},
+        "application/x-www-form-urlencoded", body);
+    return answer.status >= 200 && answer.status < 300;
+}
+
+} // namespace ReportFixtures

@@ -1,0 +1,131 @@
+#pragma once
+
+#include "core/inbox/TestMesaj.h"
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// A person as the report server shows them; `userId` is absent for names
+// that are no account.
+struct ReportPerson
+{
+    std::optional<int> userId;
+    QString name;
+
+    static std::optional<ReportPerson> fromJson(const QJsonValue &json);
+    friend bool operator==(const ReportPerson &, const ReportPerson &) = default;
+};
+
+// The structured root cause: a record of the causes catalogue, a record of
+// the section catalogue and a chain of up to five "why" answers.
+struct RootCause
+{
+    static constexpr int maxWhys = 5;
+    QString causeId;
+    QString causeName; // as named when chosen (read only)
+    QString sectionId;
+    QString sectionName;
+    QStringList whys;
+
+    bool isEmpty() const { return causeId.isEmpty() && sectionId.isEmpty() && whys.isEmpty(); }
+    friend bool operator==(const RootCause &, const RootCause &) = default;
+};
+
+// What the office adds after filing.
+struct ReportOfficeFields
+{
+    RootCause rootCause;
+    QString correctiveAction;
+    QString actionDueDate; // yyyy-MM-dd, empty when not set
+    QString responsiblePerson;
+    QString effectivenessCheck;
+
+    // The edit body: every field, empty texts as null.
+    QJsonObject toJson() const;
+    friend bool operator==(const ReportOfficeFields &, const ReportOfficeFields &) = default;
+};
+
+struct ReportPhotoRef
+{
+    int id = 0;
+    QString contentType;
+    qint64 bytes = 0;
+    QString url;     // path under the server, base path included
+    QString tileUrl;
+};
+
+// One row of a report's history.
+struct HistoryEntry
+{
+    qint64 seq = 0;
+    QDateTime at; // UTC
+    ReportPerson actor;
+    QString action; // filed, accepted, submitted, approved, returned, cancelled, edited
+    std::optional<int> fromState;
+    int toState = 0;
+    QStringList changedFields;
+    QString comment;
+    // Set on electronic signatures (approved / returned / cancelled).
+    std::optional<ReportPerson> signer;
+    QString signatureMeaning;
+};
+
+// One report as the server keeps it: what was filed, what the office added,
+// its workflow state and version, its photos and its history (oldest first,
+// as the server sends it).
+struct ReportDetail
+{
+    int id = 0;
+    int version = 0;
+    int state = 0;
+    int timerStatus = 0;
+    ReportPerson sender;
+    QDateTime sentAt;
+    QDateTime acceptDeadline;
+    std::optional<ReportPerson> acceptedBy;
+    QDateTime acceptedAt;
+
+    QString date; // the form's date, yyyy-MM-dd
+    QString initiator;
+    QStringList persons;
+    QString raisedTo;
+    QString appliesTo;
+    QString section;
+    QString area;
+    QString title;
+    QString findingType;
+    QString description;
+    QString standardClause;
+    bool rcaRequired = false;
+
+    ReportOfficeFields office;
+    QList<ReportPhotoRef> photos;
+    QList<HistoryEntry> history;
+
+    bool isValid() const { return id > 0; }
+    // A report object of the server; anything of the wrong type is left
+    // empty, and an object without a positive "id" gives an invalid report.
+    static ReportDetail fromJson(const QJsonObject &json);
+    // Brings an inbox card of this report up to date (state, timer, who accepted).
+    void applyTo(TestMesaj &card) const;
+};
+
+// One page of the inbox list.
+struct ReportPage
+{
+    QList<TestMesaj> items;
+    QString nextCursor; // empty on the last page
+
+    static ReportPage fromJson(const QJsonObject &json);
+};
+
+// The workflow states' names (drawer labels) and the history's words.
+namespace ReportWords {
+QString stateName(int state);
+QString actionName(const QString &action);
+} // namespace ReportWords

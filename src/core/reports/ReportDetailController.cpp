@@ -1,0 +1,194 @@
+#include "core/reports/ReportDetailController.h"
+
+#include <algorithm>
+
+ReportDetailController::ReportDetailController(ReportsClient &client, int reportId, bool isAdmin, QObject *parent)
+    : QObject(parent)
+    , m_client(client)
+    , m_id(reportId)
+    , m_admin(isAdmin)
+{
+}
+
+QList<HistoryEntry> ReportDetailController::historyNewestFirst() const
+{
+    QList<HistoryEntry> rows = m_report.history;
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const HistoryEntry &a, const HistoryEntry &b) { return a.seq > b.seq; });
+    return rows;
+}
+
+bool ReportDetailController::officeComplete(const ReportOfficeFields &f)
+{
+    return !f.rootCause.causeId.isEmpty() && !f.rootCause.whys.isEmpty() && !f.correctiveAction.trimmed().isEmpty();
+}
+
+QList<ReportAction> ReportDetailController::actions() const
+{
+    if (!m_report.isValid())
+        return {};
+    return ReportActions::allowed(m_report.state, m_admin, officeComplete(m_report.office));
+}
+
+QString ReportDetailController::conflictNotice()
+{
+    return QStringLiteral("Hesabatı başqası dəyişdi; son vəziyyət yükləndi. Yazdıqlarınız saxlanıldı.");
+}
+
+void ReportDetailController::setNotice(const QString &notice)
+{
+    m_notice = notice;
+}
+
+void ReportDetailController::load()
+{
+    if (!m_report.isValid())
+        m_loading = Loading::LOADING;
+    m_busy = true;
+    Q_EMIT update();
+    m_client.fetchReport(m_id, this, [this](const ReportAnswer &reply) {
+        m_busy = false;
+        if (reply.ok) {
+            m_report = reply.report;
+            m_loading = Loading::DONE;
+            Q_EMIT editorsReset();
+        } else if (!m_report.isValid()) {
+            m_loading = reply.status == 404 ? Loading::EMPTY : Loading::FAILED;
+            setNotice(reply.error);
+        }
+        Q_EMIT update();
+    });
+}
+
+void ReportDetailController::finish(const ReportAnswer &reply, const QString &doneNotice, bool resetEditors)
+{
+    m_busy = false;
+    if (reply.ok) {
+        m_report = reply.report;
+        setNotice(doneNotice);
+        if (resetEditors)
+            Q_EMIT editorsReset();
+        Q_EMIT reportChanged(m_report);
+        Q_EMIT update();
+        return;
+    }
+    if (reply.isConflict()) {
+        setNotice(conflictNotice());
+        if (reply.report.isValid()) {
+            m_report = reply.report;
+            Q_EMIT reportChanged(m_report);
+            Q_EMIT update();
+        } else {
+            Q_EMIT update();
+            m_client.fetchReport(m_id, this, [this](const ReportAnswer &fresh) {
+                if (fresh.ok) {
+                    m_report = fresh.report;
+                    Q_EMIT reportChanged(m_report);
+                }
+                Q_EMIT update();
+            });
+        }
+        return;
+    }
+    if (reply.status == 403)
+        setNotice(QStringLiteral("İmza qəbul olunmadı: şifrə yanlışdır."));
+    else if (reply.status == 429)
+        setNotice(QStringLiteral("Çox yanlış cəhd oldu; bir az sonra yenidən yoxlayın."));
+    else if (reply.status == 0)
+        setNotice(QStringLiteral("Əlaqə qurulmadı"));
+    else
+        setNotice(reply.error);
+    Q_EMIT update();
+}
+
+void ReportDetailController::transition(ReportAction action, const QString &comment, const QString &password)
+{
+    if (m_busy || !allows(action))
+        return;
+    m_busy = true;
+    setNotice(QString());
+    Q_EMIT update();
+    QString done;
+    switch (action) {
+    case ReportAction::Accept:
+        done = QStringLiteral("Qəbul edildi.");
+        break;
+    case ReportAction::Submit:
+        done = QStringLiteral("Təsdiqə göndərildi.");
+        break;
+    case ReportAction::Approve:
+        done = QStringLiteral("Təsdiqləndi.");
+        break;
+    case ReportAction::Return:
+        done = QStringLiteral("Geri qaytarıldı.");
+        break;
+    case ReportAction::Cancel:
+        done = QStringLiteral("Ləğv edildi.");
+        break;
+    case ReportAction::EditOffice:
+        break;
+    }
+    m_client.transition(m_id, ReportActions::wireName(action), m_report.version, comment, password, this,
+                        [this, done](const ReportAnswer &reply) { finish(reply, done, false); });
+}
+
+void ReportDetailController::accept()
+{
+    transition(ReportAction::Accept, {}, {});
+}
+
+void ReportDetailController::submit()
+{
+    transition(ReportAction::Submit, {}, {});
+}
+
+void ReportDetailController::returnReport(const QString &comment, const QString &password)
+{
+    transition(ReportAction::Return, comment, password);
+}
+
+void ReportDetailController::cancel(const QString &reason, const QString &password)
+{
+    transition(ReportAction::Cancel, reason, password);
+}
+
+void ReportDetailController::saveOffice(const ReportOfficeFields &fields, bool thenSubmit)
+{
+    if (m_busy || !allows(ReportAction::EditOffice))
+        return;
+    m_busy = true;
+    setNotice(QString());
+    Q_EMIT update();
+    m_client.editOffice(m_id, m_report.version, fields, this, [this, thenSubmit](const ReportAnswer &reply) {
+        finish(reply, QStringLiteral("Yadda saxlanıldı."), true);
+        if (reply.ok && thenSubmit)
+            submit();
+    });
+}
+
+void ReportDetailController::approve(const QString &effectivenessCheck, const QString &password)
+{
+    if (m_busy || !allows(ReportAction::Approve))
+        return;
+    if (effectivenessCheck == m_report.office.effectivenessCheck) {
+        transition(ReportAction::Approve, {}, password);
+        return;
+    }
+    // The effectiveness check is one of the office's fields: stored first,
+    // then signed with the version that holds it.
+    m_busy = true;
+    setNotice(QString());
+    Q_EMIT update();
+    ReportOfficeFields fields = m_report.office;
+    fields.effectivenessCheck = effectivenessCheck;
+    m_client.editOffice(m_id, m_report.version, fields, this, [this, password](const ReportAnswer &reply) {
+        if (!reply.ok) {
+            finish(reply, {}, false);
+            return;
+        }
+        m_busy = false;
+        m_report = reply.report;
+        Q_EMIT reportChanged(m_report);
+        transition(ReportAction::Approve, {}, password);
+    });
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "core/network/Loading.h"
+#include "core/reports/ReportActions.h"
+#include "core/reports/ReportsClient.h"
+
+#include <QObject>
+
+// One report on the detail page: loads it, says which actions its state and
+// the user's role allow, and carries them out with the version the page
+// showed. A conflict (someone else acted first) reloads the report and says
+// so; what the user typed stays with the page, which only rereads its
+// editors when told to (`editorsReset`).
+class ReportDetailController final : public QObject
+{
+    Q_OBJECT
+public:
+    ReportDetailController(ReportsClient &client, int reportId, bool isAdmin, QObject *parent = nullptr);
+
+    int reportId() const { return m_id; }
+    bool isAdmin() const { return m_admin; }
+    const ReportDetail &report() const { return m_report; }
+    Loading loading() const { return m_loading; }
+    bool busy() const { return m_busy; }
+    QString notice() const { return m_notice; }
+    // The history, newest first.
+    QList<HistoryEntry> historyNewestFirst() const;
+    QList<ReportAction> actions() const;
+    bool allows(ReportAction action) const { return actions().contains(action); }
+    static bool officeComplete(const ReportOfficeFields &fields);
+
+    void load();
+    void accept();
+    // Saves the office's fields; then, when `thenSubmit`, sends for approval.
+    void saveOffice(const ReportOfficeFields &fields, bool thenSubmit = false);
+    void submit();
+    // Approval records the effectiveness check first when it changed.
+    void approve(const QString &effectivenessCheck, const QString &password);
+    void returnReport(const QString &comment, const QString &password);
+    void cancel(const QString &reason, const QString &password);
+
+    static QString conflictNotice();
+
+Q_SIGNALS:
+    void update();
+    // The report was stored in a new state or with new fields (the inbox card follows).
+    void reportChanged(const ReportDetail &report);
+    // The editors should take the report's fields again (after a load or a save).
+    void editorsReset();
+
+private:
+    void transition(ReportAction action, const QString &comment, const QString &password);
+    void finish(const ReportAnswer &reply, const QString &doneNotice, bool resetEditors);
+    void setNotice(const QString &notice);
+
+    ReportsClient &m_client;
+    int m_id;
+    bool m_admin;
+    ReportDetail m_report;
+    Loading m_loading = Loading::LOADING;
+    bool m_busy = false;
+    QString m_notice;
+};

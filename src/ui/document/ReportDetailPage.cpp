@@ -1,0 +1,624 @@
+#include "ui/document/ReportDetailPage.h"
+
+#include "core/catalogue/CatalogueControllerBase.h"
+#include "core/catalogue/CatalogueRecord.h"
+#include "core/catalogue/CausesController.h"
+#include "core/catalogue/SectionController.h"
+#include "core/registry/ControllerRegistry.h"
+#include "core/reports/ReportDetailController.h"
+#include "core/reports/ReportsClient.h"
+#include "ui/admin/AppBarSection.h"
+#include "ui/common/AppConstantsColor.h"
+#include "ui/common/FlowLayout.h"
+#include "ui/common/ResponsiveChooser.h"
+#include "ui/common/WindowResizeHook.h"
+#include "ui/document/Applies.h"
+#include "ui/document/CardText.h"
+#include "ui/document/CustomerImage.h"
+#include "ui/document/ExpandablePanel.h"
+#include "ui/document/HeaderLeftLogo.h"
+#include "ui/document/HeaderRightInfo.h"
+#include "ui/document/HeaderTimeAndName.h"
+#include "ui/document/HeaderTitle.h"
+#include "ui/document/HeaderWhom.h"
+#include "ui/document/ImageLoader.h"
+#include "ui/document/SignatureDialog.h"
+#include "ui/document/TwoStringWithRowAndExpanded.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+QFrame *rule(int thickness = 1, const QColor &color = QColor(0, 0, 0, 31))
+{
+    auto *line = new QFrame;
+    line->setObjectName(QStringLiteral("rule"));
+    line->setFixedHeight(thickness);
+    line->setAutoFillBackground(true);
+    QPalette pal = line->palette();
+    pal.setColor(QPalette::Window, color);
+    line->setPalette(pal);
+    return line;
+}
+
+QLabel *boldLabel(const QString &text, QWidget *parent = nullptr)
+{
+    auto *label = new QLabel(text, parent);
+    label->setWordWrap(true);
+    QFont f = label->font();
+    f.setWeight(QFont::Bold);
+    label->setFont(f);
+    return label;
+}
+
+QVBoxLayout *column(QWidget *w, int spacing = 8)
+{
+    auto *layout = new QVBoxLayout(w);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    return layout;
+}
+
+void clear(QLayout *layout)
+{
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        if (QWidget *w = item->widget())
+            delete w;
+        else if (QLayout *inner = item->layout())
+            clear(inner);
+        delete item;
+    }
+}
+
+QString dayText(const QString &isoDate)
+{
+    const QDate d = QDate::fromString(isoDate, Qt::ISODate);
+    return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : isoDate;
+}
+
+QString stampText(const QDateTime &utc)
+{
+    return utc.isValid() ? utc.toLocalTime().toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")) : QString();
+}
+
+const QDate kNoDate(2000, 1, 1); // the date editor's "not set"
+} // namespace
+
+ReportDetailPage::ReportDetailPage(ReportsClient &client, int reportId, bool officeActions, QWidget *parent)
+    : ReportDetailPage(client, reportId, officeActions, Get::find<CausesController>(), Get::find<SectionController>(),
+                       parent)
+{
+}
+
+ReportDetailPage::ReportDetailPage(ReportsClient &client, int reportId, bool officeActions,
+                                   CatalogueControllerBase &causes, CatalogueControllerBase &sections, QWidget *parent)
+    : QWidget(parent)
+    , m_client(client)
+    , m_controller(new ReportDetailController(client, reportId, officeActions, this))
+    , m_causes(causes)
+    , m_sections(sections)
+    , m_officeActions(officeActions)
+{
+    setObjectName(QStringLiteral("reportDetailPage"));
+    // The photos of this server come with the session's Authorization.
+    ImageLoader::instance().setHeaderProvider([c = QPointer<ReportsClient>(&client)](const QUrl &url) {
+        QList<QPair<QByteArray, QByteArray>> headers;
+        if (!c)
+            return headers;
+        const QUrl base(c->http().baseUrl());
+        if (url.scheme() == base.scheme() && url.host() == base.host() && url.port() == base.port()
+            && !c->authorization().isEmpty())
+            headers.append({"Authorization", c->authorization()});
+        return headers;
+    });
+
+    auto *page = column(this, 0);
+    page->addWidget(new AppBarSection(1));
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("reportDetailScrollArea"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    m_body = new QWidget;
+    m_body->setObjectName(QStringLiteral("reportDetailBody"));
+    auto *panels = column(m_body, 10);
+
+    m_notice = new QLabel(m_body);
+    m_notice->setObjectName(QStringLiteral("reportNoticeLabel"));
+    m_notice->setWordWrap(true);
+    m_notice->setStyleSheet(QStringLiteral("QLabel { background: #FFF3CD; color: #5A4300; padding: 8px; border-radius: 4px; }"));
+    m_notice->hide();
+    panels->addWidget(m_notice);
+
+    m_stateLabel = boldLabel(QString(), m_body);
+    m_stateLabel->setObjectName(QStringLiteral("reportStateLabel"));
+    m_stateLabel->setStyleSheet(QStringLiteral("QLabel { color: white; }"));
+    panels->addWidget(m_stateLabel);
+
+    const auto makePanel = [&](const QString &title, const QString &name, QVBoxLayout **rows, QWidget *editor,
+                               bool open) {
+        auto *content = new QWidget;
+        auto *layout = column(content);
+        auto *rowBox = new QWidget(content);
+        *rows = column(rowBox);
+        layout->addWidget(rowBox);
+        if (editor)
+            layout->addWidget(editor);
+        // The header's title line is empty while open and names the form while closed.
+        QWidget *titleWidget = title.isEmpty() ? new QWidget : boldLabel(title);
+        titleWidget->setObjectName(title.isEmpty() ? QStringLiteral("emptyHeaderTitle") : QStringLiteral("panelTitleLabel"));
+        auto *panel = new ExpandablePanel(titleWidget, content, open, m_body);
+        panel->setObjectName(name);
+        m_panels << panel;
+        panels->addWidget(panel);
+        return panel;
+    };
+    ExpandablePanel *header = makePanel(QString(), QStringLiteral("headerPanel"), &m_headerRows, nullptr, true);
+    connect(header, &ExpandablePanel::toggled, this, [header](bool open) {
+        QWidget *title = open ? new QWidget : static_cast<QWidget *>(new HeaderTitle);
+        if (open)
+            title->setObjectName(QStringLiteral("emptyHeaderTitle"));
+        header->setTitle(title);
+    });
+    makePanel(QStringLiteral("TAPINTININ AÇIQLAMASI"), QStringLiteral("findingPanel"), &m_findingRows, nullptr, false);
+    m_rootEditor = buildRootCauseEditor();
+    makePanel(QStringLiteral("KÖK SƏBƏB ANALİZİ / ROOT CAUSE ANALYSIS (RCA)"), QStringLiteral("rootCausePanel"),
+              &m_rootRows, m_rootEditor, officeActions);
+    m_correctionEditor = buildCorrectionEditor();
+    makePanel(QStringLiteral("DÜZƏLTMƏ / DÜZƏLDİCİ TƏDBİR / CORRECTION / CORRECTIVE  ACTION"),
+              QStringLiteral("correctionPanel"), &m_correctionRows, m_correctionEditor, officeActions);
+
+    m_actionsBox = new QWidget(m_body);
+    m_actionsBox->setObjectName(QStringLiteral("reportActionsBox"));
+    new FlowLayout(m_actionsBox, 8, 8);
+    panels->addWidget(m_actionsBox);
+
+    auto *history = new QFrame(m_body);
+    history->setObjectName(QStringLiteral("historyBox"));
+    history->setAutoFillBackground(true);
+    QPalette white = history->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    history->setPalette(white);
+    auto *historyLayout = new QVBoxLayout(history);
+    historyLayout->addWidget(boldLabel(QStringLiteral("TARİXÇƏ / HISTORY"), history));
+    auto *historyRows = new QWidget(history);
+    m_historyRows = column(historyRows, 6);
+    historyLayout->addWidget(historyRows);
+    panels->addWidget(history);
+    panels->addStretch(1);
+
+    scroll->setWidget(m_body);
+    page->addWidget(scroll, 1);
+
+    connect(m_controller, &ReportDetailController::update, this, &ReportDetailPage::redraw);
+    connect(m_controller, &ReportDetailController::editorsReset, this, &ReportDetailPage::resetEditors);
+    connect(m_controller, &ReportDetailController::reportChanged, this, &ReportDetailPage::reportChanged);
+    connect(m_controller, &ReportDetailController::reportChanged, this, [this](const ReportDetail &r) {
+        // The report moved on: what was typed for a signed step is done with.
+        if (r.state != m_shownState) {
+            m_typedComments.clear();
+            m_typedEffectiveness.clear();
+        }
+        m_shownState = r.state;
+    });
+    connect(m_controller, &ReportDetailController::editorsReset, this,
+            [this] { m_shownState = m_controller->report().state; });
+    connect(&m_causes, &Controller::update, this, [this] {
+        const RootCause &rc = m_controller->report().office.rootCause;
+        fillCatalogue(m_causeBox, m_causes, m_causeBox->currentData().toString().isEmpty() ? rc.causeId
+                                                                                           : m_causeBox->currentData().toString(),
+                      rc.causeName);
+    });
+    connect(&m_sections, &Controller::update, this, [this] {
+        const RootCause &rc = m_controller->report().office.rootCause;
+        fillCatalogue(m_sectionBox, m_sections,
+                      m_sectionBox->currentData().toString().isEmpty() ? rc.sectionId
+                                                                        : m_sectionBox->currentData().toString(),
+                      rc.sectionName);
+    });
+    new WindowResizeHook(this, [this] { relayout(); });
+    redraw();
+    m_controller->load();
+    if (officeActions) {
+        if (m_causes.allCount() == 0)
+            m_causes.read();
+        if (m_sections.allCount() == 0)
+            m_sections.read();
+    }
+}
+
+ExpandablePanel *ReportDetailPage::panel(int index) const
+{
+    return m_panels.value(index);
+}
+
+QWidget *ReportDetailPage::buildRootCauseEditor()
+{
+    auto *editor = new QWidget;
+    editor->setObjectName(QStringLiteral("rootCauseEditor"));
+    auto *layout = column(editor, 4);
+    layout->addWidget(rule());
+    const auto labelled = [&](const QString &caption, QWidget *field) {
+        auto *label = new QLabel(caption, editor);
+        label->setBuddy(field);
+        field->setAccessibleName(caption);
+        layout->addWidget(label);
+        layout->addWidget(field);
+    };
+    m_causeBox = new QComboBox(editor);
+    m_causeBox->setObjectName(QStringLiteral("causeComboBox"));
+    labelled(QStringLiteral("Səbəb / Cause"), m_causeBox);
+    m_sectionBox = new QComboBox(editor);
+    m_sectionBox->setObjectName(QStringLiteral("sectionComboBox"));
+    labelled(QStringLiteral("Bölmə / Section"), m_sectionBox);
+    for (int i = 0; i < RootCause::maxWhys; ++i) {
+        auto *why = new QLineEdit(editor);
+        why->setObjectName(QStringLiteral("whyLineEdit%1").arg(i + 1));
+        why->setPlaceholderText(i == 0 ? QStringLiteral("Niyə baş verdi?") : QStringLiteral("Bəs bu niyə baş verdi?"));
+        labelled(QStringLiteral("%1. Niyə?").arg(i + 1), why);
+        connect(why, &QLineEdit::textChanged, this, [this] {
+            followWhys();
+            redrawActions();
+        });
+        m_whys << why;
+    }
+    connect(m_causeBox, &QComboBox::currentIndexChanged, this, [this] { redrawActions(); });
+    return editor;
+}
+
+QWidget *ReportDetailPage::buildCorrectionEditor()
+{
+    auto *editor = new QWidget;
+    editor->setObjectName(QStringLiteral("correctionEditor"));
+    auto *layout = column(editor, 4);
+    layout->addWidget(rule());
+    const auto labelled = [&](const QString &caption, QWidget *field) {
+        auto *label = new QLabel(caption, editor);
+        label->setBuddy(field);
+        field->setAccessibleName(caption);
+        layout->addWidget(label);
+        layout->addWidget(field);
+    };
+    m_correctiveAction = new QPlainTextEdit(editor);
+    m_correctiveAction->setObjectName(QStringLiteral("correctiveActionEdit"));
+    m_correctiveAction->setTabChangesFocus(true);
+    m_correctiveAction->setMaximumHeight(100);
+    labelled(QStringLiteral("Düzəldici tədbir / Corrective action"), m_correctiveAction);
+    m_responsible = new QLineEdit(editor);
+    m_responsible->setObjectName(QStringLiteral("responsiblePersonLineEdit"));
+    labelled(QStringLiteral("TƏYİN OLUNAN ŞƏXS / ASSIGNED PERSON"), m_responsible);
+    m_dueDate = new QDateEdit(editor);
+    m_dueDate->setObjectName(QStringLiteral("dueDateEdit"));
+    m_dueDate->setCalendarPopup(true);
+    m_dueDate->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    m_dueDate->setMinimumDate(kNoDate);
+    m_dueDate->setSpecialValueText(QStringLiteral("—"));
+    labelled(QStringLiteral("HƏDƏF BİTMƏ TARİXİ / TARGET COMP. DATE"), m_dueDate);
+    connect(m_correctiveAction, &QPlainTextEdit::textChanged, this, [this] { redrawActions(); });
+    return editor;
+}
+
+ReportOfficeFields ReportDetailPage::editedFields() const
+{
+    ReportOfficeFields f = m_controller->report().office;
+    f.rootCause.causeId = m_causeBox->currentData().toString();
+    f.rootCause.sectionId = m_sectionBox->currentData().toString();
+    f.rootCause.whys.clear();
+    for (QLineEdit *why : m_whys) {
+        const QString text = why->text().trimmed();
+        if (text.isEmpty())
+            break; // each answer builds on the one before
+        f.rootCause.whys << text;
+    }
+    f.correctiveAction = m_correctiveAction->toPlainText().trimmed();
+    f.responsiblePerson = m_responsible->text().trimmed();
+    f.actionDueDate = m_dueDate->date() == kNoDate ? QString() : m_dueDate->date().toString(Qt::ISODate);
+    return f;
+}
+
+void ReportDetailPage::fillCatalogue(QComboBox *box, CatalogueControllerBase &catalogue, const QString &chosenId,
+                                     const QString &chosenName)
+{
+    const QSignalBlocker block(box);
+    box->clear();
+    box->addItem(QStringLiteral("—"), QString());
+    bool found = chosenId.isEmpty();
+    for (qsizetype i = 0; i < catalogue.shownCount(); ++i) {
+        const CatalogueFields &record = catalogue.shownAt(i);
+        const QString id = record.id.value_or(QString());
+        if (id.isEmpty())
+            continue;
+        box->addItem(record.name.value_or(QString()), id);
+        if (id == chosenId)
+            found = true;
+    }
+    if (!found) // a record since hidden keeps the name it was chosen with
+        box->addItem(chosenName.isEmpty() ? chosenId : chosenName, chosenId);
+    box->setCurrentIndex(qMax(0, box->findData(chosenId)));
+}
+
+void ReportDetailPage::resetEditors()
+{
+    const ReportOfficeFields &f = m_controller->report().office;
+    fillCatalogue(m_causeBox, m_causes, f.rootCause.causeId, f.rootCause.causeName);
+    fillCatalogue(m_sectionBox, m_sections, f.rootCause.sectionId, f.rootCause.sectionName);
+    for (int i = 0; i < m_whys.size(); ++i) {
+        const QSignalBlocker block(m_whys[i]);
+        m_whys[i]->setText(f.rootCause.whys.value(i));
+    }
+    {
+        const QSignalBlocker block(m_correctiveAction);
+        m_correctiveAction->setPlainText(f.correctiveAction);
+    }
+    m_responsible->setText(f.responsiblePerson);
+    const QDate due = QDate::fromString(f.actionDueDate, Qt::ISODate);
+    m_dueDate->setDate(due.isValid() ? due : kNoDate);
+    m_editorsFilled = true;
+    followWhys();
+    redrawActions();
+}
+
+void ReportDetailPage::followWhys()
+{
+    // Each "why" builds on the one before: the next opens once this one is answered.
+    bool open = true;
+    for (QLineEdit *why : std::as_const(m_whys)) {
+        why->setEnabled(open || !why->text().isEmpty());
+        open = !why->text().trimmed().isEmpty();
+    }
+}
+
+void ReportDetailPage::redraw()
+{
+    const ReportDetail &r = m_controller->report();
+    m_notice->setText(m_controller->notice());
+    m_notice->setVisible(!m_controller->notice().isEmpty());
+    if (!r.isValid()) {
+        m_stateLabel->setText(m_controller->loading() == Loading::LOADING ? QStringLiteral("Yüklənir…")
+                                                                          : QStringLiteral("Əlaqə qurulmadı"));
+        for (ExpandablePanel *p : std::as_const(m_panels))
+            p->setVisible(false);
+        m_rootEditor->setVisible(false);
+        m_correctionEditor->setVisible(false);
+        redrawActions();
+        return;
+    }
+    for (ExpandablePanel *p : std::as_const(m_panels))
+        p->setVisible(true);
+    m_stateLabel->setText(QStringLiteral("№ %1 · %2").arg(r.id).arg(ReportWords::stateName(r.state)));
+    redrawHeader();
+    redrawFinding();
+    redrawRootCause();
+    redrawCorrection();
+    redrawHistory();
+    const bool editing = m_controller->allows(ReportAction::EditOffice);
+    m_rootEditor->setVisible(editing);
+    m_correctionEditor->setVisible(editing);
+    redrawActions();
+    relayout();
+}
+
+void ReportDetailPage::redrawHeader()
+{
+    const ReportDetail &r = m_controller->report();
+    clear(m_headerRows);
+    m_wideBoxes.clear();
+    auto *box = new QWidget;
+    box->setObjectName(QStringLiteral("headerBox"));
+    auto *flow = new FlowLayout(box, 12, 8);
+    flow->setSpread(FlowLayout::Spread::SpaceBetween);
+    flow->setLineAlignment(Qt::AlignVCenter);
+    flow->addWidget(new HeaderLeftLogo(box));
+    flow->addWidget(new HeaderTitle(box));
+    flow->addWidget(new HeaderRightInfo(box));
+    m_wideBoxes << box;
+    m_headerRows->addWidget(box);
+    m_headerRows->addWidget(rule(2, AppConstantsColor::brandNavy()));
+    auto *rowBox = new QWidget;
+    auto *row = new QHBoxLayout(rowBox);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    row->addWidget(new HeaderTimeAndName(r.initiator, dayText(r.date), r.area), 1);
+    row->addWidget(new HeaderWhom(r.acceptedBy ? r.acceptedBy->name : QStringLiteral("waiting.."), r.raisedTo), 1);
+    row->addWidget(new Applies(r.appliesTo), 1);
+    m_headerRows->addWidget(rowBox);
+}
+
+void ReportDetailPage::redrawFinding()
+{
+    const ReportDetail &r = m_controller->report();
+    clear(m_findingRows);
+    m_findingRows->addWidget(
+        new TwoStringWithRowAndExpanded(QStringLiteral("Tapıntının növü/Type of discovery"), r.findingType, 4));
+    m_findingRows->addWidget(rule());
+    m_findingRows->addWidget(new TwoStringWithRowAndExpanded(QStringLiteral("Xəta başlığı / Title"), r.title, 4));
+    m_findingRows->addWidget(new TwoStringWithRowAndExpanded(QStringLiteral("Bölmə / Section"), r.section, 4));
+    m_findingRows->addWidget(
+        new TwoStringWithRowAndExpanded(QStringLiteral("Kim / Persons"), r.persons.join(QStringLiteral(", ")), 4));
+    m_findingRows->addWidget(rule());
+    m_findingRows->addWidget(
+        new TwoStringWithRowAndExpanded(QStringLiteral("Əlavə açıqlama/Additional disclosure"), r.description, 4));
+    m_findingRows->addWidget(rule());
+    m_findingRows->addWidget(new TwoStringWithRowAndExpanded(QStringLiteral("Standart və Maddə № \n Standard & Clause#"),
+                                                             r.standardClause, 4));
+    auto *pictures = new QWidget;
+    pictures->setObjectName(QStringLiteral("picturesBox"));
+    auto *flow = new FlowLayout(pictures, 20, 10);
+    flow->setLineAlignment(Qt::AlignVCenter);
+    flow->setContentsMargins(9, 9, 9, 9);
+    for (const ReportPhotoRef &photo : r.photos) {
+        auto *tile = new CustomerImage(MyImage{m_client.absoluteUrl(photo.tileUrl).toString()}, pictures);
+        tile->setDialogUrl(m_client.absoluteUrl(photo.url).toString());
+        flow->addWidget(tile);
+    }
+    m_findingRows->addWidget(pictures);
+}
+
+void ReportDetailPage::redrawRootCause()
+{
+    const ReportDetail &r = m_controller->report();
+    const RootCause &rc = r.office.rootCause;
+    clear(m_rootRows);
+    m_rootRows->addWidget(new TwoStringWithRowAndExpanded(QStringLiteral("Tələb olunur? \nRequired?"),
+                                                          r.rcaRequired ? QStringLiteral("yes") : QStringLiteral("no"), 4));
+    m_rootRows->addWidget(new TwoStringWithRowAndExpanded(QStringLiteral("Səbəblər/Causes"), rc.causeName, 4));
+    m_rootRows->addWidget(new TwoStringWithRowAndExpanded(QStringLiteral("Bölmə / Section"), rc.sectionName, 4));
+    m_rootRows->addWidget(rule());
+    for (int i = 0; i < rc.whys.size(); ++i) {
+        auto *why = new TwoStringWithRowAndExpanded(QStringLiteral("%1. Niyə?").arg(i + 1), rc.whys[i], 4);
+        why->setObjectName(QStringLiteral("whyRow"));
+        m_rootRows->addWidget(why);
+    }
+}
+
+void ReportDetailPage::redrawCorrection()
+{
+    const ReportDetail &r = m_controller->report();
+    clear(m_correctionRows);
+    auto *box = new QWidget;
+    box->setObjectName(QStringLiteral("correctionBox"));
+    auto *flow = new FlowLayout(box, 8, 8);
+    flow->setLineAlignment(Qt::AlignVCenter);
+    flow->addWidget(new CardText(QStringLiteral("Növü / Type"), QStringLiteral("DÜZƏLDİCİ TƏDBİR / CORRECTIVE ACTION"), true, box));
+    flow->addWidget(new CardText(QStringLiteral("TƏYİN OLUNAN ŞƏXS\nASSIGNED PERSON"), r.office.responsiblePerson, true, box));
+    flow->addWidget(new CardText(QStringLiteral("HƏDƏF BİTMƏ TARİXİ\nTARGET COMP. DATE"), dayText(r.office.actionDueDate), true, box));
+    m_wideBoxes << box;
+    m_correctionRows->addWidget(box);
+    m_correctionRows->addWidget(rule());
+    m_correctionRows->addWidget(new TwoStringWithRowAndExpanded(
+        QStringLiteral("(ƏGƏR KÖK SƏBƏB ANALİZİ TƏLƏB OLUNURSA / IF RCA REQUIRED)"), r.office.correctiveAction, 4));
+    m_correctionRows->addWidget(new TwoStringWithRowAndExpanded(QStringLiteral("DT Qəbul olundu\nCA Accepted:"),
+                                                                r.office.effectivenessCheck, 4));
+}
+
+void ReportDetailPage::redrawHistory()
+{
+    clear(m_historyRows);
+    const QList<HistoryEntry> rows = m_controller->historyNewestFirst();
+    for (const HistoryEntry &e : rows) {
+        auto *row = new QWidget;
+        row->setObjectName(QStringLiteral("historyRow"));
+        auto *layout = column(row, 2);
+        auto *head = boldLabel(stampText(e.at) + QStringLiteral(" · ") + e.actor.name, row);
+        head->setObjectName(QStringLiteral("historyWhoWhen"));
+        layout->addWidget(head);
+        QString what = ReportWords::actionName(e.action);
+        if (e.fromState && *e.fromState != e.toState)
+            what += QStringLiteral(": %1 → %2").arg(ReportWords::stateName(*e.fromState), ReportWords::stateName(e.toState));
+        if (!e.changedFields.isEmpty())
+            what += QStringLiteral(" (%1)").arg(e.changedFields.join(QStringLiteral(", ")));
+        auto *whatLabel = new QLabel(what, row);
+        whatLabel->setObjectName(QStringLiteral("historyWhat"));
+        whatLabel->setWordWrap(true);
+        layout->addWidget(whatLabel);
+        if (!e.comment.isEmpty()) {
+            auto *comment = new QLabel(QStringLiteral("Şərh: ") + e.comment, row);
+            comment->setObjectName(QStringLiteral("historyComment"));
+            comment->setWordWrap(true);
+            layout->addWidget(comment);
+        }
+        if (e.signer) {
+            auto *sig = new QLabel(QStringLiteral("Elektron imza: %1 (%2)").arg(e.signer->name, e.signatureMeaning), row);
+            sig->setObjectName(QStringLiteral("historySignature"));
+            sig->setWordWrap(true);
+            layout->addWidget(sig);
+        }
+        layout->addWidget(rule());
+        m_historyRows->addWidget(row);
+    }
+}
+
+void ReportDetailPage::redrawActions()
+{
+    clear(m_actionsBox->layout());
+    const ReportDetail &r = m_controller->report();
+    if (!r.isValid() || !m_officeActions)
+        return;
+    // Send for approval follows what the editors hold (it saves them first).
+    const ReportOfficeFields typed = m_editorsFilled ? editedFields() : r.office;
+    const QList<ReportAction> actions
+        = ReportActions::allowed(r.state, m_controller->isAdmin(), ReportDetailController::officeComplete(typed));
+    static const QHash<int, QString> names{
+        {int(ReportAction::Accept), QStringLiteral("acceptButton")},
+        {int(ReportAction::EditOffice), QStringLiteral("saveOfficeButton")},
+        {int(ReportAction::Submit), QStringLiteral("submitButton")},
+        {int(ReportAction::Approve), QStringLiteral("approveButton")},
+        {int(ReportAction::Return), QStringLiteral("returnButton")},
+        {int(ReportAction::Cancel), QStringLiteral("cancelReportButton")},
+    };
+    for (ReportAction action : actions) {
+        auto *button = new QPushButton(ReportActions::label(action), m_actionsBox);
+        button->setObjectName(names.value(int(action)));
+        button->setEnabled(!m_controller->busy());
+        const bool danger = action == ReportAction::Cancel || action == ReportAction::Return;
+        button->setStyleSheet(danger ? QStringLiteral("QPushButton { background: #C62828; color: white; padding: 8px 14px; }")
+                                     : QStringLiteral("QPushButton { background: #2E7D32; color: white; padding: 8px 14px; }"));
+        connect(button, &QPushButton::clicked, this, [this, action] { act(int(action)); });
+        m_actionsBox->layout()->addWidget(button);
+    }
+}
+
+void ReportDetailPage::act(int which)
+{
+    const auto action = static_cast<ReportAction>(which);
+    switch (action) {
+    case ReportAction::Accept:
+        m_controller->accept();
+        return;
+    case ReportAction::EditOffice:
+        m_controller->saveOffice(editedFields());
+        return;
+    case ReportAction::Submit:
+        if (editedFields() != m_controller->report().office)
+            m_controller->saveOffice(editedFields(), true);
+        else
+            m_controller->submit();
+        return;
+    case ReportAction::Approve:
+    case ReportAction::Return:
+    case ReportAction::Cancel:
+        break;
+    }
+    if (m_dialog)
+        return;
+    // A refused signature (wrong password, a conflict) keeps what was typed for the next try.
+    const QString effectiveness = m_typedEffectiveness.isEmpty() ? m_controller->report().office.effectivenessCheck
+                                                                 : m_typedEffectiveness;
+    m_dialog = new SignatureDialog(action, effectiveness, this);
+    m_dialog->setComment(m_typedComments.value(which));
+    m_dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(m_dialog, &QDialog::accepted, this, [this, action] {
+        const QString password = m_dialog->password();
+        m_dialog->clearPassword();
+        m_typedComments.insert(int(action), m_dialog->comment());
+        if (action == ReportAction::Approve)
+            m_typedEffectiveness = m_dialog->effectivenessCheck();
+        if (action == ReportAction::Approve)
+            m_controller->approve(m_dialog->effectivenessCheck(), password);
+        else if (action == ReportAction::Return)
+            m_controller->returnReport(m_dialog->comment(), password);
+        else
+            m_controller->cancel(m_dialog->comment(), password);
+    });
+    connect(m_dialog, &QObject::destroyed, this, [this] { m_dialog = nullptr; });
+    m_dialog->open();
+}
+
+void ReportDetailPage::relayout()
+{
+    const QSizeF window = ResponsiveLayout::windowSize(this);
+    const int margin = qRound(window.height() * 0.02);
+    m_body->layout()->setContentsMargins(margin, margin, margin, margin);
+    const int available = qMax(50, width() - 2 * margin - 32 - 16);
+    const int boxWidth = qMin(qRound(window.width() * 0.95), available);
+    for (QWidget *box : std::as_const(m_wideBoxes))
+        box->setFixedWidth(boxWidth);
+}

@@ -1,0 +1,293 @@
+// The detail page of a report kept by the server, against the real report
+// routes: the four panels and the photos' tiles, the history newest first,
+// the actions offered for each state and role, the whole workflow through the
+// page with the signature dialog, and a conflict that keeps what was typed.
+#include "ReportTestServer.h"
+
+#include "core/catalogue/CausesController.h"
+#include "core/catalogue/SectionController.h"
+#include "core/network/HttpClient.h"
+#include "core/registry/ControllerRegistry.h"
+#include "core/reports/ReportDetailController.h"
+#include "core/reports/ReportsClient.h"
+#include "core/settings/AppSettings.h"
+#include "support/TestEnv.h"
+#include "ui/common/Navigator.h"
+#include "ui/document/CustomerImage.h"
+#include "ui/document/ExpandablePanel.h"
+#include "ui/document/PictureDialog.h"
+#include "ui/document/PictureView.h"
+#include "ui/document/ReportDetailPage.h"
+#include "ui/document/SignatureDialog.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+QStringList buttonNames(QWidget *page)
+{
+    QStringList names;
+    const auto buttons = page->findChild<QWidget *>(u"reportActionsBox"_s)->findChildren<QPushButton *>();
+    for (QPushButton *b : buttons)
+        names << b->objectName();
+    return names;
+}
+
+QString historyText(QWidget *page, int row)
+{
+    const auto rows = page->findChildren<QWidget *>(u"historyRow"_s);
+    if (row >= rows.size())
+        return {};
+    return rows[row]->findChild<QLabel *>(u"historyWhat"_s)->text();
+}
+} // namespace
+
+class TestReportDetailPage : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TestEnv> m_env;
+    QTemporaryDir m_dir;
+    ReportTestServer m_server;
+    std::unique_ptr<HttpClient> m_http;
+    std::unique_ptr<ReportsClient> m_admin;
+    std::unique_ptr<ReportsClient> m_user;
+
+    struct Window
+    {
+        QMainWindow window;
+        Navigator *nav = new Navigator(&window);
+        ReportDetailPage *page;
+        Window(ReportsClient &client, int id, bool office, QSize size = QSize(1200, 900))
+            : page(new ReportDetailPage(client, id, office))
+        {
+            window.setCentralWidget(nav);
+            nav->clearAndShow(page);
+            window.resize(size);
+            window.show();
+        }
+        template <typename T> T *find(const QString &name) const { return page->findChild<T *>(name); }
+        void click(const QString &button) const
+        {
+            auto *b = find<QPushButton>(button);
+            QVERIFY2(b, qPrintable(button));
+            QTest::mouseClick(b, Qt::LeftButton);
+        }
+    };
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_env = std::make_unique<TestEnv>();
+        QString error;
+        QVERIFY2(m_server.start(u"sqlite:"_s + m_dir.filePath(u"reports.db"_s), m_dir.filePath(u"photos"_s), &error),
+                 qPrintable(error));
+        QCOMPARE(ReportFixtures::installSamples(m_server), 14);
+        QVERIFY(ReportFixtures::addRecord(m_server.port(), "causes", u"AVADANLIQ XƏTASI / EQUIPMENT FAILURE"_s));
+        QVERIFY(ReportFixtures::addRecord(m_server.port(), "causes", u"İNSAN XƏTASI / HUMAN ERROR"_s));
+        QVERIFY(ReportFixtures::addRecord(m_server.port(), "section", u"KEYFIYYƏT"_s));
+        AppSettings::instance().setOverride(AppSettings::Key::BaseUrl, ReportFixtures::baseUrl(m_server.port()));
+        TestEnv::freshRegistry();
+        m_http = std::make_unique<HttpClient>(ReportFixtures::baseUrl(m_server.port()));
+        m_admin = std::make_unique<ReportsClient>(*m_http, [] { return QString::fromLatin1(ReportTestServer::adminToken); });
+        m_user = std::make_unique<ReportsClient>(*m_http, [] { return QString::fromLatin1(ReportTestServer::userToken); });
+    }
+    void cleanupTestCase()
+    {
+        m_admin.reset();
+        m_user.reset();
+        m_http.reset();
+        m_server.stop();
+        m_env.reset();
+    }
+
+    void actionsFollowStateAndRole_data()
+    {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<QStringList>("buttons");
+        QTest::newRow("waiting") << 1 << QStringList{u"acceptButton"_s, u"cancelReportButton"_s};
+        QTest::newRow("accepted") << 4 << QStringList{u"saveOfficeButton"_s, u"cancelReportButton"_s};
+        QTest::newRow("awaiting approval")
+            << 6 << QStringList{u"approveButton"_s, u"returnButton"_s, u"cancelReportButton"_s};
+        QTest::newRow("returned") << 8 << QStringList{u"saveOfficeButton"_s, u"cancelReportButton"_s};
+        QTest::newRow("approved") << 10 << QStringList{};
+        QTest::newRow("cancelled") << 12 << QStringList{};
+    }
+    void actionsFollowStateAndRole()
+    {
+        QFETCH(int, id);
+        QFETCH(QStringList, buttons);
+        Window w(*m_admin, id, true);
+        QTRY_COMPARE(w.page->controller().loading(), Loading::DONE);
+        QCOMPARE(buttonNames(w.page), buttons);
+        const bool editing = buttons.contains(u"saveOfficeButton"_s);
+        QCOMPARE(w.find<QWidget>(u"rootCauseEditor"_s)->isVisibleTo(w.page), editing);
+        QCOMPARE(w.find<QWidget>(u"correctionEditor"_s)->isVisibleTo(w.page), editing);
+    }
+
+    void ordinaryUser_seesTheOwnReportWithoutActions()
+    {
+        const int id = ReportFixtures::file(m_server.port(), ReportTestServer::userToken, u"Öz hesabatım"_s, 1);
+        Window w(*m_user, id, false);
+        QTRY_COMPARE(w.page->controller().loading(), Loading::DONE);
+        QVERIFY(buttonNames(w.page).isEmpty());
+        QVERIFY(!w.find<QWidget>(u"rootCauseEditor"_s)->isVisibleTo(w.page));
+        QCOMPARE(w.find<QWidget>(u"picturesBox"_s)->findChildren<CustomerImage *>().size(), 1);
+        QCOMPARE(w.page->findChildren<QWidget *>(u"historyRow"_s).size(), 1);
+    }
+
+    void photos_tilesFromTheServer_dialogShowsThePhoto()
+    {
+        const int id = ReportFixtures::file(m_server.port(), ReportTestServer::userToken, u"Şəkilli"_s, 3);
+        Window w(*m_admin, id, true);
+        QTRY_COMPARE(w.page->controller().loading(), Loading::DONE);
+        w.page->panel(1)->setOpen(true);
+        const auto tiles = w.find<QWidget>(u"picturesBox"_s)->findChildren<CustomerImage *>();
+        QCOMPARE(tiles.size(), 3);
+        const ReportDetail &r = w.page->controller().report();
+        QVERIFY(tiles[0]->image().path.endsWith(r.photos[0].tileUrl));
+        // The tiles come with the session's token.
+        QTRY_COMPARE(tiles[0]->view()->state(), PictureView::State::Loaded);
+        QTest::mouseClick(tiles[1], Qt::LeftButton);
+        PictureDialog *dialog = nullptr;
+        QTRY_VERIFY((dialog = qobject_cast<PictureDialog *>(QApplication::activeModalWidget()))
+                    || (dialog = w.window.findChild<PictureDialog *>()));
+        QVERIFY(dialog->view()->url().endsWith(r.photos[1].url));
+        QTRY_COMPARE(dialog->view()->state(), PictureView::State::Loaded);
+        dialog->close();
+    }
+
+    void wholeWorkflowThroughThePage()
+    {
+        const int id = ReportFixtures::file(m_server.port(), ReportTestServer::userToken, u"Kalibrləmə"_s, 2);
+        Window w(*m_admin, id, true);
+        auto &c = w.page->controller();
+        QTRY_COMPARE(c.loading(), Loading::DONE);
+        QCOMPARE(w.find<QLabel>(u"reportStateLabel"_s)->text(), u"№ %1 · Gözləyən"_s.arg(id));
+        w.click(u"acceptButton"_s);
+        QTRY_COMPARE(c.report().state, 2);
+        QTRY_COMPARE(buttonNames(w.page), (QStringList{u"saveOfficeButton"_s, u"cancelReportButton"_s}));
+
+        // Root cause: cause and section from the catalogues, a why-chain.
+        auto *cause = w.find<QComboBox>(u"causeComboBox"_s);
+        QTRY_VERIFY(cause->findText(u"İNSAN XƏTASI / HUMAN ERROR"_s) > 0);
+        cause->setCurrentIndex(cause->findText(u"İNSAN XƏTASI / HUMAN ERROR"_s));
+        auto *section = w.find<QComboBox>(u"sectionComboBox"_s);
+        QTRY_VERIFY(section->findText(u"KEYFIYYƏT"_s) > 0);
+        section->setCurrentIndex(section->findText(u"KEYFIYYƏT"_s));
+        auto *why1 = w.find<QLineEdit>(u"whyLineEdit1"_s);
+        auto *why2 = w.find<QLineEdit>(u"whyLineEdit2"_s);
+        auto *why3 = w.find<QLineEdit>(u"whyLineEdit3"_s);
+        QVERIFY(why1->isEnabled());
+        QVERIFY(!why2->isEnabled()); // each answer builds on the one before
+        TestUtil::typeText(why1, u"Təlimat oxunmayıb"_s);
+        QVERIFY(why2->isEnabled());
+        QVERIFY(!why3->isEnabled());
+        TestUtil::typeText(why2, u"Təlimat çətin tapılır"_s);
+        QVERIFY(why3->isEnabled());
+        QVERIFY(!buttonNames(w.page).contains(u"submitButton"_s)); // no corrective action yet
+        auto *action = w.find<QPlainTextEdit>(u"correctiveActionEdit"_s);
+        action->setPlainText(u"Təlimat hər iş yerinə asılsın."_s);
+        TestUtil::typeText(w.find<QLineEdit>(u"responsiblePersonLineEdit"_s), u"Zamir Orxalov"_s);
+        QTRY_VERIFY(buttonNames(w.page).contains(u"submitButton"_s));
+        w.click(u"submitButton"_s); // saves what was typed, then sends
+        QTRY_COMPARE(c.report().state, 3);
+        QCOMPARE(c.report().office.rootCause.causeName, u"İNSAN XƏTASI / HUMAN ERROR"_s);
+        QCOMPARE(c.report().office.rootCause.whys,
+                 (QStringList{u"Təlimat oxunmayıb"_s, u"Təlimat çətin tapılır"_s}));
+        QCOMPARE(c.report().office.responsiblePerson, u"Zamir Orxalov"_s);
+
+        // Approval is signed: the password again, and the effectiveness check.
+        QTRY_COMPARE(buttonNames(w.page),
+                     (QStringList{u"approveButton"_s, u"returnButton"_s, u"cancelReportButton"_s}));
+        w.click(u"approveButton"_s);
+        SignatureDialog *dialog = w.page->signatureDialog();
+        QVERIFY(dialog);
+        QVERIFY(!dialog->signButton()->isEnabled());
+        dialog->findChild<QPlainTextEdit *>(u"effectivenessEdit"_s)->setPlainText(u"Təkrarlanmadı."_s);
+        TestUtil::typeText(dialog->findChild<QLineEdit *>(u"signaturePasswordLineEdit"_s), u"right-password"_s);
+        QVERIFY(dialog->signButton()->isEnabled());
+        QTest::mouseClick(dialog->signButton(), Qt::LeftButton);
+        QTRY_COMPARE(c.report().state, 5);
+        QTRY_VERIFY(buttonNames(w.page).isEmpty());
+        QCOMPARE(w.find<QLabel>(u"reportStateLabel"_s)->text(), u"№ %1 · Təsdiqlənən"_s.arg(id));
+
+        // The history, newest first: who, when, what, and the signature.
+        const auto rows = w.page->findChildren<QWidget *>(u"historyRow"_s);
+        QCOMPARE(rows.size(), 6);
+        QCOMPARE(historyText(w.page, 0), u"Təsdiqləndi: Təsdiq gözləyən → Təsdiqlənən"_s);
+        QVERIFY(rows[0]->findChild<QLabel *>(u"historySignature"_s)->text().contains(u"Tagir Mesdanov"_s));
+        QVERIFY(rows[0]->findChild<QLabel *>(u"historyWhoWhen"_s)->text().endsWith(u"Tagir Mesdanov"_s));
+        QVERIFY(historyText(w.page, 1).startsWith(u"Dəyişdirildi"_s));
+        QCOMPARE(historyText(w.page, 2), u"Təsdiqə göndərildi: Qəbul edilən → Təsdiq gözləyən"_s);
+        QCOMPARE(historyText(w.page, 4), u"Qəbul edildi: Gözləyən → Qəbul edilən"_s);
+        QVERIFY(historyText(w.page, 5).startsWith(u"Göndərildi"_s));
+        QVERIFY(rows[5]->findChild<QLabel *>(u"historyWhoWhen"_s)->text().endsWith(u"Rovan Dalbeyov"_s));
+    }
+
+    void returnNeedsAComment_andAWrongPasswordKeepsIt()
+    {
+        Window w(*m_admin, 7, true); // a sample report awaiting approval
+        auto &c = w.page->controller();
+        QTRY_COMPARE(c.loading(), Loading::DONE);
+        w.click(u"returnButton"_s);
+        SignatureDialog *dialog = w.page->signatureDialog();
+        QVERIFY(dialog);
+        TestUtil::typeText(dialog->findChild<QLineEdit *>(u"signaturePasswordLineEdit"_s), u"wrong"_s);
+        QVERIFY(!dialog->signButton()->isEnabled()); // no comment yet
+        dialog->findChild<QPlainTextEdit *>(u"signatureCommentEdit"_s)->setPlainText(u"Səbəb natamamdır"_s);
+        QVERIFY(dialog->signButton()->isEnabled());
+        QTest::mouseClick(dialog->signButton(), Qt::LeftButton);
+        QTRY_VERIFY(w.find<QLabel>(u"reportNoticeLabel"_s)->isVisibleTo(w.page));
+        QCOMPARE(w.find<QLabel>(u"reportNoticeLabel"_s)->text(), u"İmza qəbul olunmadı: şifrə yanlışdır."_s);
+        QCOMPARE(c.report().state, 3);
+        QTRY_VERIFY(!w.page->signatureDialog());
+        w.click(u"returnButton"_s);
+        dialog = w.page->signatureDialog();
+        QCOMPARE(dialog->comment(), u"Səbəb natamamdır"_s); // typed once, kept
+        QVERIFY(dialog->password().isEmpty()); // the password never is
+        TestUtil::typeText(dialog->findChild<QLineEdit *>(u"signaturePasswordLineEdit"_s), u"right-password"_s);
+        QTest::mouseClick(dialog->signButton(), Qt::LeftButton);
+        QTRY_COMPARE(c.report().state, 4);
+        QTRY_VERIFY(w.page->findChild<QLabel *>(u"historyComment"_s));
+        QCOMPARE(w.page->findChildren<QWidget *>(u"historyRow"_s).first()->findChild<QLabel *>(u"historyComment"_s)->text(),
+                 u"Şərh: Səbəb natamamdır"_s);
+    }
+
+    void conflict_reloadsSaysSoAndKeepsTheTypedText()
+    {
+        Window w(*m_admin, 5, true); // a sample report, accepted
+        auto &c = w.page->controller();
+        QTRY_COMPARE(c.loading(), Loading::DONE);
+        // Someone else edits it meanwhile.
+        const QByteArray body = R"({"version":)" + QByteArray::number(c.report().version)
+            + R"(,"correctiveAction":"Başqasının tədbiri"})";
+        QCOMPARE(httpExchange(m_server.port(), "PATCH", "/brenmor/reports/5", ReportTestServer::admin2Token,
+                              "application/json", body)
+                     .status,
+                 200);
+        auto *action = w.find<QPlainTextEdit>(u"correctiveActionEdit"_s);
+        action->setPlainText(u"Mənim tədbirim"_s);
+        TestUtil::typeText(w.find<QLineEdit>(u"whyLineEdit1"_s), u"Mənim cavabım"_s);
+        w.click(u"saveOfficeButton"_s);
+        QTRY_COMPARE(w.find<QLabel>(u"reportNoticeLabel"_s)->text(), ReportDetailController::conflictNotice());
+        QVERIFY(w.find<QLabel>(u"reportNoticeLabel"_s)->isVisibleTo(w.page));
+        QCOMPARE(c.report().office.correctiveAction, u"Başqasının tədbiri"_s); // reloaded
+        QCOMPARE(action->toPlainText(), u"Mənim tədbirim"_s);                 // nothing typed lost
+        QCOMPARE(w.find<QLineEdit>(u"whyLineEdit1"_s)->text(), u"Mənim cavabım"_s);
+        // Saving again now goes through, on the current version.
+        w.click(u"saveOfficeButton"_s);
+        QTRY_COMPARE(c.report().office.correctiveAction, u"Mənim tədbirim"_s);
+    }
+};
+
+QTEST_MAIN(TestReportDetailPage)
+#include "tst_reportdetailpage.moc"

@@ -1,0 +1,213 @@
+// The admin shell's inbox and the ordinary user's page over the server's
+// reports (real report routes, temporary database): the fourteen sample
+// cards, the drawer's filter and the search on the server, pages loaded as
+// the list scrolls, a card that follows a step taken on the detail page, and
+// an ordinary user who sees only their own reports and files new ones.
+#include "ReportTestServer.h"
+
+#include "core/inbox/AllMesaj.h"
+#include "core/inbox/DocumentController.h"
+#include "core/network/HttpClient.h"
+#include "core/registry/ControllerRegistry.h"
+#include "core/reports/ReportDetailController.h"
+#include "core/reports/ReportsClient.h"
+#include "core/settings/AppSettings.h"
+#include "support/TestEnv.h"
+#include "ui/admin/AdminPage.h"
+#include "ui/admin/DrawerEntryButton.h"
+#include "ui/admin/DrawerPage.h"
+#include "ui/common/Navigator.h"
+#include "ui/document/ReportDetailPage.h"
+#include "ui/inbox/DocumentListModel.h"
+#include "ui/inbox/DocumentScreen.h"
+#include "ui/newreport/NewDiscrepancy.h"
+#include "ui/users/UserPage.h"
+
+#include <QAbstractItemModelTester>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+QList<int> ids(const DocumentListModel &model)
+{
+    QList<int> out;
+    for (int row = 0; row < model.rowCount(); ++row)
+        out << model.mesaj(row).id.value_or(0);
+    return out;
+}
+} // namespace
+
+class TestServerInbox : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TestEnv> m_env;
+    QTemporaryDir m_dir;
+    ReportTestServer m_server;
+
+    // The registry's inbox over the test server, as the signed-in `token`.
+    void useInbox(const char *token, int pageSize = 50)
+    {
+        TestEnv::freshRegistry();
+        const QString base = ReportFixtures::baseUrl(m_server.port());
+        ControllerRegistry::instance().put<DocumentController>(
+            [base, token, pageSize] {
+                auto *http = new HttpClient(base);
+                auto *client = new ReportsClient(*http, [t = QString::fromLatin1(token)] { return t; });
+                http->setParent(client);
+                auto *controller = new DocumentController(client, pageSize);
+                client->setParent(controller);
+                return controller;
+            },
+            "DocumentController");
+    }
+
+    struct Shell
+    {
+        QMainWindow window;
+        Navigator *nav = new Navigator(&window);
+        AdminPage *page = new AdminPage;
+        explicit Shell(QSize size = QSize(1200, 800))
+        {
+            window.setCentralWidget(nav);
+            nav->clearAndShow(page);
+            window.resize(size);
+            window.show();
+        }
+        DocumentListModel &model() const { return *page->documentScreen()->listModel(); }
+    };
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_env = std::make_unique<TestEnv>();
+        QString error;
+        QVERIFY2(m_server.start(u"sqlite:"_s + m_dir.filePath(u"reports.db"_s), m_dir.filePath(u"photos"_s), &error),
+                 qPrintable(error));
+        QCOMPARE(ReportFixtures::installSamples(m_server), 14);
+        AppSettings::instance().setOverride(AppSettings::Key::BaseUrl, ReportFixtures::baseUrl(m_server.port()));
+    }
+    void cleanupTestCase()
+    {
+        ControllerRegistry::instance().reset();
+        m_server.stop();
+        m_env.reset();
+    }
+
+    void freshInstall_showsTheFourteenSampleCards()
+    {
+        useInbox(ReportTestServer::adminToken);
+        Shell shell;
+        QAbstractItemModelTester tester(&shell.model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QTRY_COMPARE(shell.model().rowCount(), 14);
+        const QList<TestMesaj> samples = AllMesaj::mesajList(0);
+        for (int row = 0; row < 14; ++row)
+            QCOMPARE(shell.model().mesaj(row), samples[row]);
+    }
+
+    void drawerAndSearch_filterOnTheServer()
+    {
+        useInbox(ReportTestServer::adminToken);
+        Shell shell;
+        QTRY_COMPARE(shell.model().rowCount(), 14);
+        QTest::mouseClick(shell.page->inPlaceDrawer()->entry(2), Qt::LeftButton);
+        QTRY_COMPARE(ids(shell.model()), (QList<int>{4, 5}));
+        QTest::mouseClick(shell.page->inPlaceDrawer()->entry(0), Qt::LeftButton);
+        QTRY_COMPARE(shell.model().rowCount(), 14);
+        auto *search = shell.page->findChild<QLineEdit *>(u"inboxSearchField"_s);
+        QVERIFY(search && search->isVisibleTo(shell.page));
+        TestUtil::typeText(search, u"problem1"_s);
+        QTRY_COMPARE(ids(shell.model()), (QList<int>{12, 13, 14})); // "problem10", "problem11", "problem12"
+        search->clear();
+        QTRY_COMPARE(shell.model().rowCount(), 14);
+    }
+
+    void scrolling_loadsAPageAtATime()
+    {
+        useInbox(ReportTestServer::adminToken, 4);
+        Shell shell(QSize(1200, 500));
+        // (No model tester here: it asks for every page itself.)
+        QVERIFY(QTest::qWaitForWindowExposed(&shell.window));
+        // Read afresh into the list as it stands on screen: the list asks for
+        // pages while its last card is in view.
+        auto &inbox = Get::find<DocumentController>();
+        inbox.reload();
+        QTRY_VERIFY(!inbox.isFetching() && shell.model().rowCount() >= 4);
+        QTest::qWait(200);
+        QVERIFY2(shell.model().rowCount() < 14, "not everything at once");
+        QScrollBar *bar = shell.page->documentScreen()->verticalScrollBar();
+        for (int i = 0; i < 20 && shell.model().rowCount() < 14; ++i) {
+            bar->setValue(bar->maximum());
+            QTest::qWait(50);
+        }
+        QTRY_COMPARE(shell.model().rowCount(), 14);
+        QCOMPARE(ids(shell.model()), (QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}));
+    }
+
+    void aCard_followsAStepTakenOnTheDetailPage()
+    {
+        useInbox(ReportTestServer::adminToken);
+        Shell shell;
+        QTRY_COMPARE(shell.model().rowCount(), 14);
+        DocumentScreen *list = shell.page->documentScreen();
+        const QRect card = list->visualRect(shell.model().index(2, 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, card.center());
+        QCOMPARE(shell.nav->depth(), 2);
+        auto *page = qobject_cast<ReportDetailPage *>(shell.nav->top());
+        QVERIFY(page);
+        QCOMPARE(page->controller().reportId(), 3);
+        QTRY_COMPARE(page->controller().loading(), Loading::DONE);
+        QTest::mouseClick(page->findChild<QPushButton *>(u"acceptButton"_s), Qt::LeftButton);
+        QTRY_COMPARE(page->controller().report().state, 2);
+        shell.nav->pop();
+        QCOMPARE(shell.model().mesaj(2).mesajStatus, std::optional<int>(2));
+        QCOMPARE(shell.model().mesaj(2).qebulEtdi, std::optional<QString>(u"Tagir Mesdanov"_s));
+        QCOMPARE(shell.model().mesaj(2).timerStatus.has_value(), true);
+    }
+
+    void ordinaryUser_ownReportsReadOnly_andANewOne()
+    {
+        const int own1 = ReportFixtures::file(m_server.port(), ReportTestServer::userToken, u"Birinci"_s);
+        ReportFixtures::file(m_server.port(), ReportTestServer::otherToken, u"Başqasının"_s);
+        const int own2 = ReportFixtures::file(m_server.port(), ReportTestServer::userToken, u"İkinci"_s);
+        useInbox(ReportTestServer::userToken);
+        QMainWindow window;
+        auto *nav = new Navigator(&window);
+        window.setCentralWidget(nav);
+        auto *page = new UserPage;
+        nav->clearAndShow(page);
+        window.resize(800, 700);
+        window.show();
+        DocumentListModel &model = *page->documentScreen()->listModel();
+        QTRY_COMPARE(ids(model), (QList<int>{own1, own2}));
+        QCOMPARE(page->newReportButton()->text(), u"Yeni uyğunsuzluq"_s);
+
+        DocumentScreen *list = page->documentScreen();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(model.index(1, 0)).center());
+        auto *detail = qobject_cast<ReportDetailPage *>(nav->top());
+        QVERIFY(detail);
+        QTRY_COMPARE(detail->controller().loading(), Loading::DONE);
+        QCOMPARE(detail->controller().report().title, u"İkinci"_s);
+        QVERIFY(detail->findChild<QWidget *>(u"reportActionsBox"_s)->findChildren<QPushButton *>().isEmpty());
+        nav->pop();
+
+        QTest::mouseClick(page->newReportButton(), Qt::LeftButton);
+        QVERIFY(qobject_cast<NewDiscrepancy *>(nav->top()));
+    }
+
+    void withoutSession_theUserPageShowsNoSampleMessages()
+    {
+        TestEnv::freshRegistry(); // no token: the sample inbox
+        UserPage page;
+        page.show();
+        QCOMPARE(page.documentScreen()->listModel()->rowCount(), 0);
+    }
+};
+
+QTEST_MAIN(TestServerInbox)
+#include "tst_serverinbox.moc"
