@@ -4,6 +4,7 @@
 #include "ui/common/Icons.h"
 
 #include <QAction>
+#include <QToolButton>
 
 CustomerSearchTextField::CustomerSearchTextField(std::function<void(const QString &)> onChanged, QWidget *parent)
     : QLineEdit(parent)
@@ -17,6 +18,10 @@ CustomerSearchTextField::CustomerSearchTextField(std::function<void(const QStrin
     setMinimumHeight(40);
     auto *magnifier = addAction(Icons::icon(Icons::Search, QColor(0x61, 0x61, 0x61)), QLineEdit::TrailingPosition);
     magnifier->setToolTip(QStringLiteral("Axtar"));
+    // The magnifier is drawn by a small tool button of the line edit: it is named too.
+    const auto buttons = findChildren<QToolButton *>();
+    for (QToolButton *button : buttons)
+        button->setAccessibleName(QStringLiteral("Axtar"));
     setStyleSheet(QStringLiteral("CustomerSearchTextField { border: 1px solid %1; border-radius: 20px; "
                                  "padding: 0 12px; background: white; }"
                                  "CustomerSearchTextField:focus { border: 2px solid %2; padding: 0 11px; }")
