@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 #include "app/Controllers.h"
 #include "app/MyApp.h"
+#include "core/network/ProjectNetworkManager.h"
 #include "core/settings/AppSettings.h"
 #include "core/settings/DataFolder.h"
 #include "core/signin/UserDirectory.h"
@@ -89,7 +90,9 @@ int main(int argc, char *argv[])
     if (cl.action == CommandLine::Action::ExportForm)
         return exportForm(cl.exportFile);
 
-    registerControllers();
+    // The inbox lists the server's reports while a sign-in through the server
+    // holds a session; a sign-in against the local directory shows the samples.
+    registerControllers([] { return ProjectNetworkManager::instance().session->token(); });
     UserDirectory::installSampleAtDefault(DataFolder::file(QStringLiteral("users/sample-users.json")));
     Theme::apply(*qApp);
     MyApp root;
