@@ -73,7 +73,6 @@ public:
 
     // A request with extra headers (e.g. Authorization) and an optional JSON
     // body: GET without one, POST or PATCH with one.
-    using Headers = QList<QPair<QByteArray, QByteArray>>;
     void sendJson(const QByteArray &method, const QString &path, const Headers &headers, const QJsonValue &body,
                   const QObject *context, Callback callback);
 
