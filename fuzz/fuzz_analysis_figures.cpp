@@ -4,7 +4,9 @@
 // a last cumulative share of exactly 1, whole counts, sorted months.
 #include "core/analysis/AnalysisFigures.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 
 #include <cstddef>
 #include <cstdint>
