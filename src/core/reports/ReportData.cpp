@@ -116,7 +116,7 @@ ReportDetail ReportDetail::fromJson(const QJsonObject &o)
         ReportPhotoRef photo;
         photo.id = integer(p, QLatin1String("id"));
         photo.contentType = text(p, QLatin1String("contentType"));
-        photo.bytes = static_cast<qint64>(p.value(QLatin1String("bytes")).toDouble());
+        photo.bytes = p.value(QLatin1String("bytes")).toInteger(0);
         photo.url = text(p, QLatin1String("url"));
         photo.tileUrl = text(p, QLatin1String("tileUrl"));
         // Only paths on the same server are followed.
@@ -127,7 +127,8 @@ ReportDetail ReportDetail::fromJson(const QJsonObject &o)
     for (const QJsonValue &v : history) {
         const QJsonObject h = v.toObject();
         HistoryEntry e;
-        e.seq = static_cast<qint64>(h.value(QLatin1String("seq")).toDouble());
+        // toInteger: a number outside qint64 (or not whole) reads as 0 rather than overflowing.
+        e.seq = h.value(QLatin1String("seq")).toInteger(0);
         e.at = timeOf(h, QLatin1String("at"));
         e.actor = ReportPerson::fromJson(h.value(QLatin1String("actor"))).value_or(ReportPerson{});
         e.action = text(h, QLatin1String("action"));
