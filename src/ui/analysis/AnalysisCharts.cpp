@@ -1,5 +1,7 @@
 #include "ui/analysis/AnalysisCharts.h"
 
+#include "core/reports/ReportData.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
@@ -79,24 +81,11 @@ QRectF plotArea(const QRectF &area, const QFontMetricsF &fm, double left, double
 
 } // namespace
 
+// The drawer's names for the states; a state the workflow does not know shows its number.
 QString stateName(int state)
 {
-    switch (state) {
-    case 1:
-        return QStringLiteral("Gözləyən");
-    case 2:
-        return QStringLiteral("Qəbul edilən");
-    case 3:
-        return QStringLiteral("Təsdiq gözləyən");
-    case 4:
-        return QStringLiteral("Geri dönüş");
-    case 5:
-        return QStringLiteral("Təsdiqlənən");
-    case 6:
-        return QStringLiteral("Ləvğ");
-    default:
-        return QString::number(state);
-    }
+    const QString name = ReportWords::stateName(state);
+    return name.isEmpty() ? QString::number(state) : name;
 }
 
 QString unnamed()

@@ -68,6 +68,16 @@ QVBoxLayout *column(QWidget *w, int spacing = 8)
     return layout;
 }
 
+// A field under its caption; the caption names the field for screen readers too.
+void addLabelled(QVBoxLayout *layout, const QString &caption, QWidget *field)
+{
+    auto *label = new QLabel(caption, layout->parentWidget());
+    label->setBuddy(field);
+    field->setAccessibleName(caption);
+    layout->addWidget(label);
+    layout->addWidget(field);
+}
+
 void clear(QLayout *layout)
 {
     while (QLayoutItem *item = layout->takeAt(0)) {
@@ -246,13 +256,7 @@ QWidget *ReportDetailPage::buildRootCauseEditor()
     editor->setObjectName(QStringLiteral("rootCauseEditor"));
     auto *layout = column(editor, 4);
     layout->addWidget(rule());
-    const auto labelled = [&](const QString &caption, QWidget *field) {
-        auto *label = new QLabel(caption, editor);
-        label->setBuddy(field);
-        field->setAccessibleName(caption);
-        layout->addWidget(label);
-        layout->addWidget(field);
-    };
+    const auto labelled = [&](const QString &caption, QWidget *field) { addLabelled(layout, caption, field); };
     m_causeBox = new QComboBox(editor);
     m_causeBox->setObjectName(QStringLiteral("causeComboBox"));
     labelled(QStringLiteral("Səbəb / Cause"), m_causeBox);
@@ -280,13 +284,7 @@ QWidget *ReportDetailPage::buildCorrectionEditor()
     editor->setObjectName(QStringLiteral("correctionEditor"));
     auto *layout = column(editor, 4);
     layout->addWidget(rule());
-    const auto labelled = [&](const QString &caption, QWidget *field) {
-        auto *label = new QLabel(caption, editor);
-        label->setBuddy(field);
-        field->setAccessibleName(caption);
-        layout->addWidget(label);
-        layout->addWidget(field);
-    };
+    const auto labelled = [&](const QString &caption, QWidget *field) { addLabelled(layout, caption, field); };
     m_correctiveAction = new QPlainTextEdit(editor);
     m_correctiveAction->setObjectName(QStringLiteral("correctiveActionEdit"));
     m_correctiveAction->setTabChangesFocus(true);
