@@ -23,7 +23,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
+#include <mutex>
 #include <cstdio>
 #include <pthread.h>
 #include <thread>
@@ -192,18 +194,50 @@ int main(int argc, char *argv[])
         ReportService reports(
             *reportStore, *photoStore, reportSettings,
             [&auth](const std::string &authorization) { return auth.identify(authorization); },
-            [&auth](const Caller &signer, const std::string &password, const std::string &peer) {
-                switch (auth.verifyPassword(signer, password, peer)) {
+            [&auth](const Caller &signer, const std::string &password,
+                const std::string &peer) -> ReportService::SignatureResult {
+                std::int64_t waitMs = 0;
+                switch (auth.verifyPassword(signer, password, peer, &waitMs)) {
                 case AuthService::Check::Valid:
                     return ReportService::SignatureCheck::Valid;
                 case AuthService::Check::Throttled:
-                    return ReportService::SignatureCheck::Throttled;
+                    return { ReportService::SignatureCheck::Throttled, waitMs };
                 case AuthService::Check::Wrong:
                     break;
                 }
                 return ReportService::SignatureCheck::Wrong;
             });
         http.setReportService(&reports, options->basePath);
+
+        // Photo files no report names (a crash between storing and committing)
+        // are removed at start and then every few hours; the grace period
+        // spares files of filings still in flight.
+        constexpr std::chrono::hours photoGrace { 1 };
+        constexpr std::chrono::hours sweepEvery { 6 };
+        std::mutex sweepMutex;
+        std::condition_variable sweepWake;
+        bool stopping = false;
+        std::thread sweeper([&] {
+            std::unique_lock lock(sweepMutex);
+            do {
+                lock.unlock();
+                try {
+                    if (const std::size_t removed = reports.sweepOrphanPhotos(photoGrace))
+                        ServerLog::line("removed " + std::to_string(removed) + " photo files no report names");
+                } catch (const std::exception &e) {
+                    ServerLog::line(std::string("photo sweep: ") + e.what());
+                }
+                lock.lock();
+            } while (!sweepWake.wait_for(lock, sweepEvery, [&] { return stopping; }));
+        });
+        const auto stopSweeper = [&] {
+            {
+                std::lock_guard guard(sweepMutex);
+                stopping = true;
+            }
+            sweepWake.notify_all();
+            sweeper.join();
+        };
         for (const char *name : { "sample-1.jpg", "sample-2.jpg" }) {
             const QString resource = QStringLiteral(":/assets/samples/") + QString::fromLatin1(name);
             std::string bytes = resourceBytes(resource);
@@ -215,6 +249,7 @@ int main(int argc, char *argv[])
 
         const int port = http.bind(options->listen, options->port);
         if (port < 0) {
+            stopSweeper();
             std::fprintf(
                 stderr, "ncrdesk-server: cannot listen on %s port %d\n", options->listen.c_str(), options->port);
             return 1;
@@ -248,6 +283,7 @@ int main(int argc, char *argv[])
         }
         http.stop();
         runner.join();
+        stopSweeper();
     }
     ServerLog::line("stopped");
     return status;

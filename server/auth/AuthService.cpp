@@ -116,11 +116,14 @@ std::optional<Caller> AuthService::identify(std::string_view authorization)
 }
 
 AuthService::Check AuthService::verifyPassword(
-    const Caller &caller, const std::string &password, const std::string &peer)
+    const Caller &caller, const std::string &password, const std::string &peer, std::int64_t *retryAfterMs)
 {
     const std::int64_t start = now();
-    if (wait(caller.name, peer, start) > 0)
+    if (const std::int64_t w = wait(caller.name, peer, start); w > 0) {
+        if (retryAfterMs)
+            *retryAfterMs = w;
         return Check::Throttled;
+    }
     const std::optional<AuthStore::User> user = m_store.userById(caller.userId);
     bool match = false;
     if (user)

@@ -47,8 +47,10 @@ public:
     // The signed-in caller of a valid, unexpired token of an enabled user with
     // status 0 or 1; nothing otherwise. Keeps the session alive.
     std::optional<Caller> identify(std::string_view authorization);
-    // The caller's password again (an electronic signature), under the same throttle.
-    Check verifyPassword(const Caller &caller, const std::string &password, const std::string &peer);
+    // The caller's password again (an electronic signature), under the same
+    // throttle; when Throttled, `retryAfterMs` (if given) gets the wait left.
+    Check verifyPassword(const Caller &caller, const std::string &password, const std::string &peer,
+        std::int64_t *retryAfterMs = nullptr);
 
     std::int64_t idleMs() const { return m_settings.idleMs; }
 

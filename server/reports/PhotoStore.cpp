@@ -4,10 +4,12 @@
 #include <QImageReader>
 #include <QSaveFile>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -81,7 +83,7 @@ PhotoStore::Upload::~Upload()
 {
     if (m_fd >= 0)
         ::close(m_fd);
-    if (!m_done && !m_tempPath.empty())
+    if (!m_placed && !m_tempPath.empty())
         ::unlink(m_tempPath.c_str());
 }
 
@@ -127,9 +129,8 @@ bool PhotoStore::Upload::write(const char *data, std::size_t length)
     return true;
 }
 
-std::optional<ReportPhoto> PhotoStore::Upload::finish(bool &createdFile)
+std::optional<ReportPhoto> PhotoStore::Upload::finish()
 {
-    createdFile = false;
     if (m_problem == Problem::None && m_contentType.empty() && !flushHead())
         return std::nullopt;
     if (m_problem != Problem::None)
@@ -140,31 +141,71 @@ std::optional<ReportPhoto> PhotoStore::Upload::finish(bool &createdFile)
     }
     ::close(m_fd);
     m_fd = -1;
+    m_sha256 = m_hash.result().toHex().toStdString();
+    m_finished = true;
     ReportPhoto photo;
-    photo.sha256 = m_hash.result().toHex().toStdString();
+    photo.sha256 = m_sha256;
     photo.contentType = m_contentType;
     photo.bytes = static_cast<std::int64_t>(m_size);
-    const std::filesystem::path target = m_store.pathOf(photo.sha256);
-    std::error_code ec;
-    std::filesystem::create_directories(target.parent_path(), ec);
-    if (std::filesystem::exists(target, ec)) {
-        ::unlink(m_tempPath.c_str());
-    } else {
-        if (::rename(m_tempPath.c_str(), target.c_str()) != 0) {
-            m_problem = Problem::Io;
-            return std::nullopt;
-        }
-        syncFolder(target.parent_path());
-        createdFile = true;
-    }
-    m_done = true;
     return photo;
 }
 
-void PhotoStore::discard(const std::string &sha256)
+bool PhotoStore::Upload::place()
+{
+    if (m_placed)
+        return true;
+    if (!m_finished)
+        return false;
+    const std::filesystem::path target = m_store.pathOf(m_sha256);
+    std::error_code ec;
+    std::filesystem::create_directories(target.parent_path(), ec);
+    if (::access(target.c_str(), F_OK) == 0) {
+        // The same bytes are there already. Its time is moved on, so the sweep's
+        // grace period counts from this use too.
+        ::unlink(m_tempPath.c_str());
+        ::utimensat(AT_FDCWD, target.c_str(), nullptr, 0);
+    } else {
+        if (::rename(m_tempPath.c_str(), target.c_str()) != 0) {
+            m_problem = Problem::Io;
+            return false;
+        }
+        syncFolder(target.parent_path());
+    }
+    m_placed = true;
+    return true;
+}
+
+std::vector<std::string> PhotoStore::candidates(std::chrono::seconds grace)
+{
+    const auto cutoff = std::filesystem::file_time_type::clock::now() - grace;
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (const auto &entry : std::filesystem::directory_iterator(m_folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        const bool temporary = name == "tmp";
+        if (name == "tiles" || !entry.is_directory(ec))
+            continue;
+        if (!temporary && (name.size() != 2 || !std::isxdigit(static_cast<unsigned char>(name[0]))))
+            continue;
+        for (const auto &file : std::filesystem::directory_iterator(entry.path(), ec)) {
+            std::error_code fileError;
+            const auto changed = file.last_write_time(fileError);
+            if (fileError || changed > cutoff || !file.is_regular_file(fileError))
+                continue;
+            if (temporary)
+                std::filesystem::remove(file.path(), fileError);
+            else if (file.path().filename().string().rfind(name, 0) == 0)
+                out.push_back(file.path().filename().string());
+        }
+    }
+    return out;
+}
+
+void PhotoStore::remove(const std::string &sha256)
 {
     std::error_code ec;
     std::filesystem::remove(pathOf(sha256), ec);
+    std::filesystem::remove(m_folder / "tiles" / (sha256 + ".jpg"), ec);
 }
 
 std::optional<ReportPhoto> PhotoStore::put(const std::string &bytes)
@@ -172,8 +213,10 @@ std::optional<ReportPhoto> PhotoStore::put(const std::string &bytes)
     auto upload = begin(bytes.size());
     if (!upload->write(bytes.data(), bytes.size()))
         return std::nullopt;
-    bool created = false;
-    return upload->finish(created);
+    auto photo = upload->finish();
+    if (!photo || !upload->place())
+        return std::nullopt;
+    return photo;
 }
 
 std::optional<std::filesystem::path> PhotoStore::tile(const ReportPhoto &photo)

@@ -4,17 +4,23 @@
 
 #include <QCryptographicHash>
 
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 // Photos live as files in the photo folder, named by the SHA-256 of their
-// bytes (ab/abcdef...). An upload streams into a temporary file in the same
-// folder while it is hashed, is synced and then renamed into place, so a
-// photo is never held whole in memory, a retried upload finds its file
-// already there, and the database only ever names complete files.
+// bytes (ab/abcdef...). An upload streams into a temporary file of its own
+// while it is hashed and is synced (finish); it is moved to its shared name
+// only by place(), which the filing calls inside the transaction that then
+// names it. So a photo is never held whole in memory, the database only ever
+// names complete files, and a request never removes a file another request
+// may be about to use: a failed or repeated filing only drops its own
+// temporary files. Files nobody names (left by a crash between place() and
+// the commit) are removed by the orphan sweep, under the same lock.
 class PhotoStore final
 {
 public:
@@ -31,9 +37,12 @@ public:
 
         // False once the photo is refused (problem() says why) or cannot be written.
         bool write(const char *data, std::size_t length);
-        // Syncs and moves the file into place. `createdFile` is true when no
-        // file with these bytes existed before.
-        std::optional<ReportPhoto> finish(bool &createdFile);
+        // Judges and syncs the temporary file; the photo's hash, type and size.
+        std::optional<ReportPhoto> finish();
+        // Moves the finished file to its shared name (or drops it when a file
+        // with these bytes is there already, marking that one as just used).
+        // Call with the report store's write lock held; false on a file error.
+        bool place();
         Problem problem() const { return m_problem; }
 
     private:
@@ -49,14 +58,21 @@ public:
         QCryptographicHash m_hash { QCryptographicHash::Sha256 };
         std::filesystem::path m_tempPath;
         int m_fd = -1;
+        std::string m_sha256;
         Problem m_problem = Problem::None;
-        bool m_done = false;
+        bool m_finished = false;
+        bool m_placed = false;
     };
 
     std::unique_ptr<Upload> begin(std::size_t maxBytes);
     std::filesystem::path pathOf(const std::string &sha256) const;
-    // Removes a photo file this server just created for a filing that then failed.
-    void discard(const std::string &sha256);
+
+    // The orphan sweep, in two steps. candidates(): photo files not changed
+    // for `grace` (as hashes); temporary files that old are removed at once,
+    // since no row ever names them. remove(): drops a photo and its tile;
+    // call only for a hash no report names, with the store's write lock held.
+    std::vector<std::string> candidates(std::chrono::seconds grace);
+    void remove(const std::string &sha256);
     // A JPEG whose longer side is at most 256 pixels, made on first use and kept.
     std::optional<std::filesystem::path> tile(const ReportPhoto &photo);
     // Stores bytes that are already in memory (the bundled sample pictures).

@@ -14,6 +14,7 @@
 
 #include <QDateTime>
 
+#include <algorithm>
 #include <chrono>
 #include <sstream>
 
@@ -76,6 +77,12 @@ std::size_t ReportService::maxFilingBytes() const
 {
     // Every photo at its limit, the report part, and room for the part headers.
     return m_settings.maxPhotos * (m_settings.maxPhotoBytes + 4096) + m_settings.maxJsonBytes + 4096;
+}
+
+std::size_t ReportService::sweepOrphanPhotos(std::chrono::seconds grace)
+{
+    return m_store.removeUnnamedPhotos(
+        m_photos.candidates(grace), [this](const std::string &sha256) { m_photos.remove(sha256); });
 }
 
 ReportReply ReportService::json(int status, const std::string &body) const
@@ -198,7 +205,8 @@ ReportReply ReportService::file(const Caller &caller, const ReportRequest &reque
     std::string reportText;
     bool haveReport = false;
     std::vector<ReportPhoto> photos;
-    std::vector<std::string> createdFiles;
+    // Each photo's own temporary file; dropped with this request unless placed.
+    std::vector<std::unique_ptr<PhotoStore::Upload>> staged;
     std::unique_ptr<PhotoStore::Upload> upload;
     std::string current;
     std::optional<ReportReply> refused;
@@ -210,18 +218,16 @@ ReportReply ReportService::file(const Caller &caller, const ReportRequest &reque
     const auto finishPhoto = [&]() -> bool {
         if (!upload)
             return true;
-        bool created = false;
-        auto photo = upload->finish(created);
+        auto photo = upload->finish();
         const auto problem = upload->problem();
-        upload.reset();
         if (!photo) {
+            upload.reset();
             if (problem == PhotoStore::Problem::NotAPicture)
                 return refuse(
                     415, "Photo " + std::to_string(photos.size() + 1) + " is not a JPEG or PNG picture.", "photo");
             return refuse(500, "The photo could not be stored.", "photo");
         }
-        if (created)
-            createdFiles.push_back(photo->sha256);
+        staged.push_back(std::move(upload));
         photos.push_back(*photo);
         return true;
     };
@@ -269,36 +275,25 @@ ReportReply ReportService::file(const Caller &caller, const ReportRequest &reque
         }
     };
     const bool complete = request.readMultipart(onPart, onData) && finishPhoto();
-    const auto undo = [&] {
-        for (const auto &sha : createdFiles)
-            m_photos.discard(sha);
-    };
     if (refused || !complete) {
-        undo();
         if (!refused)
             refused = refusal(400, "The multipart body ended early or could not be read.", "body");
         return closing(*refused);
     }
-    if (!haveReport) {
-        undo();
+    if (!haveReport)
         return refusal(400, "The part report is missing.", "report");
-    }
     ReportJson::Refusal why;
     const auto object = ReportJson::parseObject(reportText, "report", why);
     const auto form = object ? ReportJson::parseFiling(*object, why) : std::nullopt;
-    if (!form) {
-        undo();
+    if (!form)
         return refusal(400, why.message, why.field);
-    }
-    ReportStore::Filed filed;
-    try {
-        filed = m_store.file(caller, request.idempotencyKey, *form, photos, now(), m_settings.acceptWindowMs);
-    } catch (...) {
-        undo();
-        throw;
-    }
-    if (!filed.created)
-        undo(); // the same key was filed meanwhile: these files belong to nobody
+    // The files get their names inside the filing's transaction: a filing
+    // whose key was used meanwhile never places them (its temporary files go
+    // with `staged`), and the orphan sweep cannot run in between.
+    const ReportStore::Filed filed
+        = m_store.file(caller, request.idempotencyKey, *form, photos, now(), m_settings.acceptWindowMs, [&] {
+              return std::all_of(staged.begin(), staged.end(), [](const auto &u) { return u->place(); });
+          });
     ReportReply reply = json(filed.created ? 201 : 200, ReportJson::text(writer.report(filed.report)));
     reply.headers.emplace_back("Location", m_settings.basePath + "/reports/" + std::to_string(filed.report.id));
     return reply;
@@ -531,13 +526,16 @@ ReportReply ReportService::transition(const Caller &caller, std::int64_t id, con
     if (rule.needsSignature) {
         if (!t->password || t->password->empty())
             return refusal(403, "This is an electronic signature: give your password.", "password");
-        const SignatureCheck check = m_verify ? m_verify(caller, *t->password, request.peer) : SignatureCheck::Wrong;
-        if (check == SignatureCheck::Throttled) {
+        const SignatureResult result
+            = m_verify ? m_verify(caller, *t->password, request.peer) : SignatureResult(SignatureCheck::Wrong);
+        if (result.check == SignatureCheck::Throttled) {
             ReportReply reply = refusal(429, "Too many wrong passwords; try again later.", "password");
-            reply.headers.emplace_back("Retry-After", "60");
+            // Whole seconds, rounded up, so a client that waits this long is let through.
+            const std::int64_t seconds = std::max<std::int64_t>((result.retryAfterMs + 999) / 1000, 1);
+            reply.headers.emplace_back("Retry-After", std::to_string(seconds));
             return reply;
         }
-        if (check != SignatureCheck::Valid)
+        if (result.check != SignatureCheck::Valid)
             return refusal(403, "The password is not right; nothing was signed.", "password");
     }
     ReportStore::Change change;

@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QTimeZone>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -63,9 +64,20 @@ class ReportService final
 {
 public:
     enum class SignatureCheck { Valid, Wrong, Throttled };
+    // The verdict on a signature's password; a throttled one says how long
+    // the signer still has to wait.
+    struct SignatureResult
+    {
+        SignatureResult(SignatureCheck c, std::int64_t waitMs = 0) // NOLINT: a bare verdict converts
+            : check(c)
+            , retryAfterMs(waitMs)
+        { }
+        SignatureCheck check;
+        std::int64_t retryAfterMs;
+    };
     using Identify = std::function<std::optional<Caller>(const std::string &authorization)>;
     using VerifySignature
-        = std::function<SignatureCheck(const Caller &signer, const std::string &password, const std::string &peer)>;
+        = std::function<SignatureResult(const Caller &signer, const std::string &password, const std::string &peer)>;
 
     struct Settings
     {
@@ -85,6 +97,11 @@ public:
 
     // The largest body a filing may have (photos and the report part).
     std::size_t maxFilingBytes() const;
+
+    // Removes photo files no report names (a crash between storing a photo
+    // and committing its report leaves one) and stale temporary files, none
+    // changed within `grace`. Safe while filings run. Returns the photos removed.
+    std::size_t sweepOrphanPhotos(std::chrono::seconds grace);
 
     // Clock used for sent times and timers (tests move it).
     std::function<std::int64_t()> now;

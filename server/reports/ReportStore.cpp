@@ -4,6 +4,8 @@
 #include "reports/SearchText.h"
 #include "store/StoreError.h"
 
+#include <algorithm>
+#include <set>
 #include <stdexcept>
 
 namespace {
@@ -167,7 +169,8 @@ std::optional<Report> ReportStore::findByKey(std::int64_t senderUserId, const st
 }
 
 ReportStore::Filed ReportStore::file(const Caller &sender, const std::string &idempotencyKey, const ReportFiling &form,
-    const std::vector<ReportPhoto> &photos, std::int64_t nowMs, std::int64_t acceptWindowMs)
+    const std::vector<ReportPhoto> &photos, std::int64_t nowMs, std::int64_t acceptWindowMs,
+    const std::function<bool()> &placePhotos)
 {
     std::int64_t id = 0;
     bool created = false;
@@ -190,6 +193,8 @@ ReportStore::Filed ReportStore::file(const Caller &sender, const std::string &id
                 c.exec("ROLLBACK");
                 return;
             }
+            if (placePhotos && !placePhotos())
+                throw StoreError("a photo could not be moved into the photo folder");
             id = toInt(counters.front().at(0));
             const std::int64_t firstPhoto
                 = toInt(counters.front().at(1)) - static_cast<std::int64_t>(photos.size()) + 1;
@@ -234,6 +239,52 @@ ReportStore::Filed ReportStore::file(const Caller &sender, const std::string &id
     if (!report)
         throw StoreError("a filed report cannot be read back");
     return Filed { std::move(*report), created };
+}
+
+std::size_t ReportStore::removeUnnamedPhotos(
+    const std::vector<std::string> &sha256s, const std::function<void(const std::string &)> &remove)
+{
+    // First without the lock: most files are named, and one pass over the
+    // names keeps the locked part to the few that may be orphans.
+    std::set<std::string> unnamed(sha256s.begin(), sha256s.end());
+    if (unnamed.empty())
+        return 0;
+    {
+        Lease lease(*this);
+        lease.run([&](SqlConnection &c) {
+            for (const auto &row : c.query("SELECT DISTINCT sha256 FROM report_photo", {}))
+                unnamed.erase(row.at(0));
+        });
+    }
+    std::vector<std::string> left(unnamed.begin(), unnamed.end());
+    std::size_t removed = 0;
+    constexpr std::size_t batch = 200;
+    for (std::size_t from = 0; from < left.size(); from += batch) {
+        const std::size_t to = std::min(left.size(), from + batch);
+        Lease lease(*this);
+        lease.run([&](SqlConnection &c) {
+            c.beginWrite();
+            // The chain row is the lock every filing takes before it places its files.
+            c.query("UPDATE report_chain SET last_seq = last_seq WHERE id = 1", {});
+            std::string sql = "SELECT DISTINCT sha256 FROM report_photo WHERE sha256 IN (";
+            std::vector<SqlConnection::Param> params;
+            for (std::size_t i = from; i < to; ++i) {
+                sql += (i == from ? "$" : ", $") + std::to_string(i - from + 1);
+                params.emplace_back(std::string_view(left[i]));
+            }
+            sql += ")";
+            std::set<std::string> named;
+            for (const auto &row : c.query(sql, params))
+                named.insert(row.at(0));
+            for (std::size_t i = from; i < to; ++i)
+                if (!named.count(left[i])) {
+                    remove(left[i]);
+                    ++removed;
+                }
+            c.exec("COMMIT");
+        });
+    }
+    return removed;
 }
 
 std::optional<Report> ReportStore::get(std::int64_t id)

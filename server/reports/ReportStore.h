@@ -36,10 +36,19 @@ public:
         Report report;
         bool created = false; // false: the idempotency key named an earlier report
     };
-    // Stores report, photos (already in the photo folder) and the "filed" row.
+    // Stores report, photos and the "filed" row. `placePhotos` moves the
+    // photos' files to their names inside the transaction, after the lock and
+    // only when the report is new (false: nothing is stored, StoreError).
     // A key the sender used before returns that report and stores nothing.
     Filed file(const Caller &sender, const std::string &idempotencyKey, const ReportFiling &form,
-        const std::vector<ReportPhoto> &photos, std::int64_t nowMs, std::int64_t acceptWindowMs);
+        const std::vector<ReportPhoto> &photos, std::int64_t nowMs, std::int64_t acceptWindowMs,
+        const std::function<bool()> &placePhotos = {});
+
+    // Of these photo hashes, the ones no report names; the caller's `remove`
+    // is called for each of them while the write lock is held, so no filing
+    // can name one meanwhile. Returns how many were removed.
+    std::size_t removeUnnamedPhotos(
+        const std::vector<std::string> &sha256s, const std::function<void(const std::string &)> &remove);
     std::optional<Report> findByKey(std::int64_t senderUserId, const std::string &idempotencyKey);
 
     // With photos and history.

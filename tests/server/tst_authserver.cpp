@@ -370,6 +370,47 @@ private Q_SLOTS:
         QCOMPARE(ServerSignIn::signIn(port, mail, ServerSignIn::kSamplePassword).status, 200);
     }
 
+    // A signature's password is throttled like a sign-in: the 429 names the
+    // wait that is really left, which grows with each further failure.
+    void signatureFailures_areThrottledWithTheWaitLeft_data() { addBackendRows(); }
+    void signatureFailures_areThrottledWithTheWaitLeft()
+    {
+        QFETCH(QString, backend);
+        if (backend == u"postgresql"_s && m_pgAdminUrl.isEmpty())
+            QSKIP("NCR_TEST_PG_URL is not set");
+        QTemporaryDir dir;
+        const QString url = ownDatabase(backend, dir.filePath(u"signature.db"_s));
+        CatalogueServerProcess s(url, { u"--sample-data"_s, u"--sign-in-attempts"_s, u"3"_s });
+        QVERIFY2(s.start(), qPrintable(s.errorString()));
+        const int port = s.port();
+        const QByteArray admin = ServerSignIn::adminToken(port);
+        QVERIFY(!admin.isEmpty());
+        const Answer waiting = ServerSignIn::request(port, "GET", "/brenmor/reports?state=1&limit=1", admin);
+        const QJsonObject report = waiting.json.value(u"items"_s).toArray().first().toObject();
+        const QByteArray path = "/brenmor/reports/" + QByteArray::number(report.value(u"id"_s).toInteger())
+            + "/transitions";
+        const auto cancel = [&](const char *password) {
+            const QJsonObject transition { { u"action"_s, u"cancel"_s }, { u"comment"_s, u"Təkrar"_s },
+                { u"version"_s, report.value(u"version"_s) }, { u"password"_s, QString::fromUtf8(password) } };
+            const QByteArray body = QJsonDocument(transition).toJson(QJsonDocument::Compact);
+            return ServerSignIn::request(port, "POST", path, admin, "application/json", body);
+        };
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(cancel("Wrong#0000").status, 403);
+        const Answer throttled = cancel("Wrong#0000");
+        QCOMPARE(throttled.status, 429);
+        QCOMPARE(throttled.header("Retry-After"), QByteArray("1"));
+        QTest::qWait(1100);
+        QCOMPARE(cancel("Wrong#0000").status, 403);
+        const Answer longer = cancel(qPrintable(ServerSignIn::kSamplePassword));
+        QCOMPARE(longer.status, 429);
+        QCOMPARE(longer.header("Retry-After"), QByteArray("2"));
+        // Nothing was signed meanwhile.
+        const Answer after = ServerSignIn::request(
+            port, "GET", "/brenmor/reports/" + QByteArray::number(report.value(u"id"_s).toInteger()), admin);
+        QCOMPARE(after.json.value(u"state"_s).toInt(), 1);
+    }
+
     // --open-catalogue-changes keeps unauthenticated changes and says so at start;
     // a fresh server without --sample-data holds no user and says how to add one.
     void openChanges_andNoUsers()

@@ -31,6 +31,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <thread>
 
@@ -336,6 +337,99 @@ private Q_SLOTS:
         const HttpAnswer other = file(sampleForm(), {}, key, ReportTestServer::otherToken);
         QCOMPARE(other.status, 201);
         QVERIFY(other.object().value(QStringLiteral("id")) != first.object().value(QStringLiteral("id")));
+    }
+
+    // Filings of one photo at the same time, with one key repeated and some
+    // refused after their photo was stored: one report, whose photo is
+    // still served afterwards, and no temporary file left behind.
+    void concurrentFilings_ofOnePhoto_keepTheStoredReportsFile_data() { backendRows(); }
+    void concurrentFilings_ofOnePhoto_keepTheStoredReportsFile()
+    {
+        if (!available())
+            QSKIP("NCR_TEST_PG_URL is not set");
+        const int serverPort = port();
+        for (int round = 0; round < 6; ++round) {
+            // A photo no earlier filing stored.
+            const QByteArray photo = picture("PNG", QColor::fromRgb(QRandomGenerator::global()->generate()));
+            const QByteArray key = newKey();
+            std::vector<HttpAnswer> answers(8);
+            std::vector<std::thread> senders;
+            for (std::size_t i = 0; i < answers.size(); ++i)
+                senders.emplace_back([&, i] {
+                    Multipart m;
+                    // Every other sender's report is refused once its photo is in.
+                    const bool bad = i % 2 == 1;
+                    m.part("photo", photo, "photo.png", "image/png");
+                    m.part("report", bad ? QByteArray("{\"title\": 7}") : json(sampleForm()));
+                    answers[i] = httpExchange(serverPort, "POST", "/brenmor/reports", ReportTestServer::userToken,
+                        m.contentType(), m.body(), { "Idempotency-Key: " + (bad ? newKey() : key) });
+                });
+            for (auto &t : senders)
+                t.join();
+            int created = 0;
+            qint64 id = 0;
+            for (std::size_t i = 0; i < answers.size(); ++i) {
+                if (i % 2 == 1) {
+                    QCOMPARE(answers[i].status, 400);
+                    continue;
+                }
+                QVERIFY2(answers[i].status == 201 || answers[i].status == 200, answers[i].body.constData());
+                created += answers[i].status == 201;
+                const qint64 answered = answers[i].object().value(QStringLiteral("id")).toInteger();
+                QVERIFY(id == 0 || answered == id);
+                id = answered;
+            }
+            QCOMPARE(created, 1);
+            const QJsonArray photos = report(id).value(QStringLiteral("photos")).toArray();
+            QCOMPARE(photos.size(), 1);
+            const HttpAnswer bytes
+                = get(photos.at(0).toObject().value(QStringLiteral("url")).toString().toLatin1().mid(8));
+            QCOMPARE(bytes.status, 200);
+            QVERIFY(bytes.body == photo);
+        }
+        QVERIFY(QDir(backend().dir.filePath(QStringLiteral("photos/tmp"))).isEmpty());
+    }
+
+    // The sweep removes photo files no report names once they are older than
+    // the grace period (and stale temporary files), never a file a report
+    // names or a young one that a filing in flight may be about to name.
+    void orphanSweep_removesOnlyOldUnnamedFiles_data() { backendRows(); }
+    void orphanSweep_removesOnlyOldUnnamedFiles()
+    {
+        if (!available())
+            QSKIP("NCR_TEST_PG_URL is not set");
+        ReportTestServer &server = *backend().server;
+        const auto random = [] { return QColor::fromRgb(QRandomGenerator::global()->generate()); };
+        const QByteArray namedBytes = picture("PNG", random());
+        const HttpAnswer filed = file(sampleForm(), { namedBytes });
+        QCOMPARE(filed.status, 201);
+        const QJsonObject namedPhoto = filed.object().value(QStringLiteral("photos")).toArray().at(0).toObject();
+        const auto named = server.photos().pathOf(namedPhoto.value(QStringLiteral("sha256")).toString().toStdString());
+        // Left behind as by a crash between storing the photos and the commit.
+        const QByteArray oldBytes = picture("PNG", random());
+        const auto oldOrphan = server.photos().put(oldBytes.toStdString());
+        const auto youngOrphan = server.photos().put(picture("PNG", random()).toStdString());
+        QVERIFY(oldOrphan && youngOrphan);
+        const auto oldPath = server.photos().pathOf(oldOrphan->sha256);
+        const auto youngPath = server.photos().pathOf(youngOrphan->sha256);
+        const auto staleTemporary = server.photos().folder() / "tmp" / "upload-crashed";
+        QFile(QString::fromStdString(staleTemporary.string())).open(QIODevice::WriteOnly);
+        const auto twoHoursAgo = std::filesystem::file_time_type::clock::now() - std::chrono::hours(2);
+        for (const auto &path : { named, oldPath, staleTemporary })
+            std::filesystem::last_write_time(path, twoHoursAgo);
+
+        QVERIFY(server.service().sweepOrphanPhotos(std::chrono::hours(1)) >= 1);
+        QVERIFY(!std::filesystem::exists(oldPath));
+        QVERIFY(!std::filesystem::exists(staleTemporary));
+        QVERIFY(std::filesystem::exists(youngPath));
+        QVERIFY(std::filesystem::exists(named));
+        const HttpAnswer bytes = get(namedPhoto.value(QStringLiteral("url")).toString().toLatin1().mid(8));
+        QCOMPARE(bytes.status, 200);
+        QVERIFY(bytes.body == namedBytes);
+        // A later filing of the swept bytes stores them again.
+        const HttpAnswer again = file(sampleForm(), { oldBytes });
+        QCOMPARE(again.status, 201);
+        QVERIFY(std::filesystem::exists(oldPath));
     }
 
     void badFiling_refusedNamingField_storesNothing_data()

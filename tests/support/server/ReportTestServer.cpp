@@ -46,6 +46,8 @@ bool ReportTestServer::start(
                 return Caller { 2, "Rovan Dalbeyov", false };
             if (authorization == std::string("Bearer ") + otherToken)
                 return Caller { 4, "Nidar Kelbinov", false };
+            if (authorization == std::string("Bearer ") + newUserToken)
+                return Caller { 5, "Elvin Qasımzadə", false };
             return std::nullopt;
         };
         const auto verify = [](const Caller &, const std::string &password, const std::string &) {

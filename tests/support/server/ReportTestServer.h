@@ -32,6 +32,7 @@ public:
     static constexpr const char *admin2Token = "admin2-token"; // user 3, administrator
     static constexpr const char *userToken = "user-token"; // user 2
     static constexpr const char *otherToken = "other-token"; // user 4
+    static constexpr const char *newUserToken = "new-user-token"; // user 5, ordinary, starts without reports
 
     ReportTestServer();
     ~ReportTestServer();
