@@ -50,6 +50,20 @@ UserPage::UserPage(ReportsClient *client, QWidget *parent)
     layout->addWidget(bar);
     m_screen = new DocumentScreen(*m_controller, false, this);
     layout->addWidget(m_screen, 1);
+    // Instead of an empty blue page, a line that says there is nothing yet.
+    m_empty = new QLabel(QStringLiteral("Hələ hesabat yoxdur"), this);
+    m_empty->setObjectName(QStringLiteral("userPageEmptyLabel"));
+    m_empty->setAlignment(Qt::AlignCenter);
+    m_empty->setWordWrap(true);
+    m_empty->setStyleSheet(QStringLiteral("QLabel { color: white; padding: 12px; }"));
+    layout->addWidget(m_empty, 1);
+    const auto showEmpty = [this] {
+        const bool empty = m_controller->loading() == Loading::EMPTY;
+        m_empty->setVisible(empty);
+        m_screen->setVisible(!empty);
+    };
+    connect(m_controller, &DocumentController::loadingChanged, this, showEmpty);
+    showEmpty();
 
     connect(m_newReport, &QPushButton::clicked, this, [] {
         if (Navigator *nav = Navigator::current())

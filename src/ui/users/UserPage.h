@@ -4,6 +4,7 @@
 
 class DocumentController;
 class DocumentScreen;
+class QLabel;
 class QPushButton;
 class ReportsClient;
 
@@ -21,6 +22,8 @@ public:
     DocumentController &controller() const { return *m_controller; }
     DocumentScreen *documentScreen() const { return m_screen; }
     QPushButton *newReportButton() const { return m_newReport; }
+    // "Hələ hesabat yoxdur", shown in place of the list while the user has no report.
+    QLabel *emptyLabel() const { return m_empty; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -29,5 +32,6 @@ private:
     DocumentController *m_controller;
     DocumentScreen *m_screen;
     QPushButton *m_newReport;
+    QLabel *m_empty = nullptr;
     bool m_loaded = false;
 };

@@ -24,6 +24,7 @@
 #include "ui/users/UserPage.h"
 
 #include <QAbstractItemModelTester>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPushButton>
@@ -206,6 +207,32 @@ private Q_SLOTS:
         UserPage page;
         page.show();
         QCOMPARE(page.documentScreen()->listModel()->rowCount(), 0);
+        QVERIFY(page.emptyLabel()->isVisible());
+    }
+
+    // A user without reports reads a line saying so instead of an empty
+    // page; once they have filed one, the list comes back.
+    void ordinaryUser_withoutReports_seesTheEmptyLine()
+    {
+        useInbox(ReportTestServer::newUserToken);
+        QMainWindow window;
+        auto *nav = new Navigator(&window);
+        window.setCentralWidget(nav);
+        auto *page = new UserPage;
+        nav->clearAndShow(page);
+        window.resize(800, 700);
+        window.show();
+        QTRY_VERIFY(page->emptyLabel()->isVisible());
+        QCOMPARE(page->emptyLabel()->text(), u"Hələ hesabat yoxdur"_s);
+        QVERIFY(!page->documentScreen()->isVisible());
+
+        const int id = ReportFixtures::file(m_server.port(), ReportTestServer::newUserToken, u"İlk hesabat"_s);
+        QVERIFY(id > 0);
+        page->hide(); // a return to the page reads the list again
+        page->show();
+        QTRY_COMPARE(ids(*page->documentScreen()->listModel()), QList<int> { id });
+        QVERIFY(page->documentScreen()->isVisible());
+        QVERIFY(!page->emptyLabel()->isVisible());
     }
 };
 
