@@ -72,6 +72,7 @@ QVBoxLayout *column(QWidget *w, int spacing = 8)
 void addLabelled(QVBoxLayout *layout, const QString &caption, QWidget *field)
 {
     auto *label = new QLabel(caption, layout->parentWidget());
+    label->setWordWrap(true); // long captions wrap on a narrow window instead of widening the page
     label->setBuddy(field);
     field->setAccessibleName(caption);
     layout->addWidget(label);
@@ -263,6 +264,11 @@ QWidget *ReportDetailPage::buildRootCauseEditor()
     m_sectionBox = new QComboBox(editor);
     m_sectionBox->setObjectName(QStringLiteral("sectionComboBox"));
     labelled(QStringLiteral("Bölmə / Section"), m_sectionBox);
+    // The drop-downs take the width they are given, not that of their longest record.
+    for (QComboBox *box : {m_causeBox, m_sectionBox}) {
+        box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        box->setMinimumContentsLength(6);
+    }
     for (int i = 0; i < RootCause::maxWhys; ++i) {
         auto *why = new QLineEdit(editor);
         why->setObjectName(QStringLiteral("whyLineEdit%1").arg(i + 1));
