@@ -66,6 +66,10 @@ void seed(const std::string &url, int count)
     std::mt19937 random(42);
     const auto pick = [&] { return std::string(words[random() % (sizeof words / sizeof *words)]); };
     auto c = connect(url);
+    // One big transaction: without room for its pages SQLite spills them to
+    // the WAL again and again, and seeding takes many minutes.
+    if (c->dialect() == SqlConnection::Dialect::Sqlite)
+        c->exec("PRAGMA cache_size = -262144");
     c->beginWrite();
     const auto now
         = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
@@ -146,6 +150,7 @@ Figures load(int port, const std::string &path, int connections, double seconds)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0); // each figure as soon as it is measured
     QTemporaryDir dir;
     const std::string url
         = argc > 1 ? std::string(argv[1]) : "sqlite:" + dir.filePath(QStringLiteral("reports.sqlite")).toStdString();
