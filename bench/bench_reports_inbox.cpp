@@ -63,8 +63,8 @@ void seed(const std::string &path, int count)
                 "standard_clause, rca_required, office, search_text) VALUES ($1, 1, $2, 2, 'Rovan Dalbeyov', '', $3, "
                 "$4, 0, '', 0, -1, '2026-12-16', 'Rovan Dalbeyov', '[\"Aqil Vemsurov\",\"Nidar Kelbinov\"]', "
                 "'Daxili şöbə', '', 'KEYFIYYƏT', '1 ULTRASON', $5, 'UYĞUNSUZLUQ', $6, '', 1, '{}', $7)",
-                {std::int64_t{id}, state, std::int64_t{now - (count - id) * 60000},
-                 std::int64_t{now - (count - id) * 60000 + 86400000}, std::string_view(title),
+                {std::int64_t{id}, state, std::int64_t{now - std::int64_t{count - id} * 60000},
+                 std::int64_t{now - std::int64_t{count - id} * 60000 + 86400000}, std::string_view(title),
                  std::string_view(description), std::string_view(search)});
         c.query("INSERT INTO report_search (rowid, search_text) VALUES ($1, $2)",
                 {std::int64_t{id}, std::string_view(search)});

@@ -54,7 +54,7 @@ std::unique_ptr<SqlConnection> connect(const std::string &url)
     return std::make_unique<PostgresConnection>(url);
 }
 
-// 100,000 reports written straight into the tables in one transaction (the
+// 100,000 reports written straight into the tables in transactions of 5,000 (the
 // history is not needed for these figures). Titles and descriptions come
 // from a small vocabulary, so a word matches a realistic share of reports.
 void seed(const std::string &url, int count)
@@ -66,10 +66,7 @@ void seed(const std::string &url, int count)
     std::mt19937 random(42);
     const auto pick = [&] { return std::string(words[random() % (sizeof words / sizeof *words)]); };
     auto c = connect(url);
-    // One big transaction: without room for its pages SQLite spills them to
-    // the WAL again and again, and seeding takes many minutes.
-    if (c->dialect() == SqlConnection::Dialect::Sqlite)
-        c->exec("PRAGMA cache_size = -262144");
+    // A transaction per 5,000 reports keeps the WAL small.
     c->beginWrite();
     const auto now
         = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
@@ -87,12 +84,16 @@ void seed(const std::string &url, int count)
                  "standard_clause, rca_required, office, search_text) VALUES ($1, 1, $2, 2, 'Rovan Dalbeyov', '', $3, "
                  "$4, 0, '', 0, -1, '2026-12-16', 'Rovan Dalbeyov', '[\"Aqil Vemsurov\",\"Nidar Kelbinov\"]', "
                  "'Daxili şöbə', '', $5, '1 ULTRASON', $6, 'UYĞUNSUZLUQ', $7, '', 1, '{}', $8)",
-            { std::int64_t { id }, state, std::int64_t { now - (count - id) * 60000 },
-                std::int64_t { now - (count - id) * 60000 + 86400000 }, std::string_view(sections[random() % 4]),
+            { std::int64_t { id }, state, std::int64_t { now - std::int64_t { count - id } * 60000 },
+                std::int64_t { now - std::int64_t { count - id } * 60000 + 86400000 }, std::string_view(sections[random() % 4]),
                 std::string_view(title), std::string_view(description), std::string_view(search) });
         if (c->dialect() == SqlConnection::Dialect::Sqlite)
             c->query("INSERT INTO report_search (rowid, search_text) VALUES ($1, $2)",
                 { std::int64_t { id }, std::string_view(search) });
+        if (id % 5000 == 0 && id < count) {
+            c->exec("COMMIT");
+            c->beginWrite();
+        }
     }
     c->query("UPDATE report_chain SET last_report_id = $1 WHERE id = 1", { std::int64_t { count } });
     c->exec("COMMIT");

@@ -318,7 +318,14 @@ std::optional<ReportPhoto> ReportStore::photo(std::int64_t reportId, std::int64_
 std::vector<Report> ReportStore::list(const ListQuery &q)
 {
     // The statement is put together from fixed fragments; every value is a parameter.
-    std::string sql = std::string("SELECT ") + kColumns + " FROM report WHERE 1 = 1";
+    // A search on SQLite walks the full-text index in id order and stops at the
+    // page's end (the index holds the report's id as its rowid); matching the
+    // whole index first and then sorting costs several times more for a common word.
+    const bool ftsFirst = !q.words.empty() && m_dialect == SqlConnection::Dialect::Sqlite;
+    const std::string idColumn = ftsFirst ? "report_search.rowid" : "id";
+    std::string sql = std::string("SELECT ") + kColumns
+        + (ftsFirst ? " FROM report_search JOIN report ON report.id = report_search.rowid WHERE 1 = 1"
+                    : " FROM report WHERE 1 = 1");
     std::vector<SqlConnection::Param> params;
     const auto next = [&] { return "$" + std::to_string(params.size() + 1); };
     if (q.state != 0) {
@@ -334,21 +341,21 @@ std::vector<Report> ReportStore::list(const ListQuery &q)
         params.emplace_back(q.senderUserId);
     }
     if (q.after > 0) {
-        sql += std::string(" AND id ") + (q.descending ? "< " : "> ") + next();
+        sql += " AND " + idColumn + (q.descending ? " < " : " > ") + next();
         params.emplace_back(q.after);
     }
     std::string match;
     if (!q.words.empty()) {
         if (m_dialect == SqlConnection::Dialect::Sqlite) {
             match = SearchText::sqliteQuery(q.words);
-            sql += " AND id IN (SELECT rowid FROM report_search WHERE report_search MATCH " + next() + ")";
+            sql += " AND report_search MATCH " + next();
         } else {
             match = SearchText::postgresQuery(q.words);
             sql += " AND search_vector @@ to_tsquery('simple', " + next() + ")";
         }
         params.emplace_back(std::string_view(match));
     }
-    sql += std::string(" ORDER BY id ") + (q.descending ? "DESC" : "ASC") + " LIMIT " + next();
+    sql += " ORDER BY " + idColumn + (q.descending ? " DESC" : " ASC") + " LIMIT " + next();
     params.emplace_back(std::int64_t { q.limit });
 
     Lease lease(*this);
