@@ -41,6 +41,14 @@ LocalReports::LocalReports()
     }
     m_outbox = std::make_unique<ReportOutbox>(m_store, settings.baseUrl());
     m_outbox->setSslConfiguration(TlsTrust::configuration(settings.caFile()));
+    // A changed server address or trust applies to the next try, not only after a restart.
+    QObject::connect(&settings, &AppSettings::changed, m_outbox.get(), [outbox = m_outbox.get()](AppSettings::Key key) {
+        const auto &current = AppSettings::instance();
+        if (key == AppSettings::Key::CaFile)
+            outbox->setSslConfiguration(TlsTrust::configuration(current.caFile()));
+        else if (key == AppSettings::Key::BaseUrl)
+            outbox->setBaseUrl(current.baseUrl());
+    });
     // Reports go with the session's token; a 401 ends that session and holds
     // the outbox until the next sign-in.
     Session *session = ProjectNetworkManager::instance().session;

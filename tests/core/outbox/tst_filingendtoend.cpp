@@ -227,6 +227,33 @@ private Q_SLOTS:
         QCOMPARE(onServer.first().toObject().value(QStringLiteral("photoCount")).toInt(), 2);
     }
 
+    // The server address setting changes while a report waits for an
+    // address nobody answers at: the report goes to the new address at once,
+    // not after the long wait nor after a restart.
+    void serverAddressChanged_waitingReportGoesToTheNewAddress()
+    {
+        CatalogueServerProcess server({}, kSampleData);
+        QVERIFY2(server.start(), qPrintable(server.errorString()));
+        token = QString::fromLatin1(ServerSignIn::userToken(server.port()));
+        QVERIFY(!token.isEmpty());
+
+        ReportOutbox &outbox = startClient(QStringLiteral("http://127.0.0.1:%1/brenmor").arg(freePort()));
+        outbox.setTiming(120000, 120000, 30000); // no retry of its own within the test
+        QSignalSpy failed(&outbox, &ReportOutbox::attemptFailed);
+        QSignalSpy delivered(&outbox, &ReportOutbox::delivered);
+        const QString title = QStringLiteral("Ünvan dəyişdi");
+        outbox.file(draft(title));
+        QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, 10000);
+        QCOMPARE(outbox.count(), 1);
+
+        AppSettings::instance().setValue(AppSettings::Key::BaseUrl, server.baseUrl());
+        QCOMPARE(outbox.baseUrl(), server.baseUrl());
+        QTRY_COMPARE_WITH_TIMEOUT(delivered.count(), 1, 10000);
+        QCOMPARE(failed.count(), 1);
+        QCOMPARE(outbox.count(), 0);
+        QCOMPARE(reportsTitled(server.port(), token.toLatin1(), title).size(), 1);
+    }
+
     // The client stops after the server stored the report but before its
     // answer arrived; the next start sends the report again with the same
     // key, and the server keeps it once.
