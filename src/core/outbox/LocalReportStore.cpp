@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonDocument>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -78,19 +77,6 @@ private:
     bool m_open;
 };
 
-QByteArray toText(const QJsonObject &o)
-{
-    return QJsonDocument(o).toJson(QJsonDocument::Compact);
-}
-
-std::optional<ReportDraft> draftFrom(const QByteArray &text)
-{
-    QJsonParseError err {};
-    const QJsonDocument doc = QJsonDocument::fromJson(text, &err);
-    if (err.error != QJsonParseError::NoError || !doc.isObject())
-        return std::nullopt;
-    return ReportDraft::fromJson(doc.object());
-}
 } // namespace
 
 LocalReportStore::LocalReportStore()
@@ -241,7 +227,7 @@ bool LocalReportStore::saveDraft(const ReportDraft &draft)
     QSqlQuery q(db(m_connection));
     q.prepare(QStringLiteral("INSERT INTO draft (id, body, updated_at) VALUES (1, ?, ?)"
                              " ON CONFLICT(id) DO UPDATE SET body = excluded.body, updated_at = excluded.updated_at"));
-    q.addBindValue(QString::fromUtf8(toText(draft.toJson())));
+    q.addBindValue(QString::fromUtf8(draft.toText()));
     q.addBindValue(QDateTime::currentMSecsSinceEpoch());
     return run(q, "saveDraft"); // a single statement is its own transaction
 }
@@ -252,7 +238,7 @@ std::optional<ReportDraft> LocalReportStore::loadDraft() const
     q.prepare(QStringLiteral("SELECT body FROM draft WHERE id = 1"));
     if (!run(q, "loadDraft") || !q.next())
         return std::nullopt;
-    auto draft = draftFrom(q.value(0).toString().toUtf8());
+    auto draft = ReportDraft::fromText(q.value(0).toString().toUtf8());
     if (!draft)
         qCWarning(lcStore) << "the saved draft could not be read; it is kept as it is";
     return draft;
@@ -331,7 +317,7 @@ qint64 LocalReportStore::enqueue(const ReportDraft &report, const QList<StoredPh
     } else {
         q.prepare(QStringLiteral("INSERT INTO outbox (idempotency_key, body, queued_at) VALUES (?, ?, ?)"));
         q.addBindValue(report.idempotencyKey);
-        q.addBindValue(QString::fromUtf8(toText(report.toJson())));
+        q.addBindValue(QString::fromUtf8(report.toText()));
         q.addBindValue(QDateTime::currentMSecsSinceEpoch());
         if (!run(q, "enqueue"))
             return 0;
@@ -365,7 +351,7 @@ QList<OutboxItem> LocalReportStore::outbox() const
     if (!run(q, "outbox"))
         return items;
     while (q.next()) {
-        auto report = draftFrom(q.value(1).toString().toUtf8());
+        auto report = ReportDraft::fromText(q.value(1).toString().toUtf8());
         if (!report) {
             qCWarning(lcStore) << "outbox row" << q.value(0).toLongLong() << "could not be read; it is kept";
             continue;

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QUuid>
 
 #include <iterator>
@@ -91,4 +92,18 @@ std::optional<ReportDraft> ReportDraft::fromJson(const QJsonObject &o)
     if (!ok)
         return std::nullopt;
     return d;
+}
+
+QByteArray ReportDraft::toText() const
+{
+    return QJsonDocument(toJson()).toJson(QJsonDocument::Compact);
+}
+
+std::optional<ReportDraft> ReportDraft::fromText(const QByteArray &text)
+{
+    QJsonParseError err {};
+    const QJsonDocument doc = QJsonDocument::fromJson(text, &err);
+    if (err.error != QJsonParseError::NoError || !doc.isObject())
+        return std::nullopt;
+    return fromJson(doc.object());
 }

@@ -39,6 +39,10 @@ struct ReportDraft
     QJsonObject toJson() const;
     // Reads what toJson wrote; nothing when the object is not a draft.
     static std::optional<ReportDraft> fromJson(const QJsonObject &object);
+    // The draft as the local store keeps it (compact JSON text), and back:
+    // nothing when the text is not a JSON object holding a draft.
+    QByteArray toText() const;
+    static std::optional<ReportDraft> fromText(const QByteArray &text);
 
     bool operator==(const ReportDraft &) const = default;
 };
