@@ -101,6 +101,11 @@ int ReportOutbox::count() const
     return (m_store.isOpen() ? m_store.outboxCount() : 0) + m_copying;
 }
 
+QList<OutboxItem> ReportOutbox::waiting() const
+{
+    return m_store.isOpen() ? m_store.outbox() : QList<OutboxItem>();
+}
+
 void ReportOutbox::emitCount()
 {
     const int n = count();
@@ -131,6 +136,7 @@ void ReportOutbox::file(const ReportDraft &report)
             return;
         }
         emitCount();
+        Q_EMIT waitingChanged();
         Q_EMIT queued(report.idempotencyKey);
         pump();
     });
@@ -161,6 +167,15 @@ void ReportOutbox::sendNow()
         if (item.held || item.nextAttemptAtMs > 0)
             m_store.recordAttempt(item.id, 0, item.lastError, false);
     pump();
+}
+
+void ReportOutbox::setBaseUrl(const QString &baseUrl)
+{
+    if (baseUrl == m_baseUrl)
+        return;
+    m_baseUrl = baseUrl;
+    // The waits were for the old address; the new one gets a fresh chance.
+    sendNow();
 }
 
 void ReportOutbox::resume()
@@ -251,6 +266,7 @@ void ReportOutbox::finished(QNetworkReply *reply, qint64 id, const QString &key,
         const QString serverId = idValue.isDouble() ? QString::number(idValue.toInteger()) : idValue.toString();
         m_store.remove(id);
         emitCount();
+        Q_EMIT waitingChanged();
         Q_EMIT delivered(key, serverId);
     } else if (status == 401) {
         m_paused = true;

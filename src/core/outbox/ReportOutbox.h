@@ -51,6 +51,11 @@ public:
     void setTokenProvider(TokenProvider provider) { m_token = std::move(provider); }
     // The trust used for https addresses (see TlsTrust).
     void setSslConfiguration(const QSslConfiguration &configuration) { m_ssl = configuration; }
+    // The server moved (the address setting changed): every later try goes to
+    // `baseUrl`, and the waiting reports are tried there at once. A report on
+    // its way to the old address finishes there first.
+    void setBaseUrl(const QString &baseUrl);
+    QString baseUrl() const { return m_baseUrl; }
 
     // Queues the report and starts sending. Emits queued() or queueFailed().
     void file(const ReportDraft &report);
@@ -61,11 +66,16 @@ public:
     bool isPaused() const { return m_paused; }
     // Reports not yet on the server (the outbox and those being copied in).
     int count() const;
+    // The reports in the outbox, in the order they were queued (not those
+    // still being copied in).
+    QList<OutboxItem> waiting() const;
     // The key of the report being sent (empty when none).
     QString sendingKey() const { return m_sendingKey; }
 
 Q_SIGNALS:
     void countChanged(int count);
+    // A report came into the outbox or left it (see waiting()).
+    void waitingChanged();
     void queued(const QString &key);
     void queueFailed(const QString &key, const QString &message);
     void progress(const QString &key, qint64 sent, qint64 total);

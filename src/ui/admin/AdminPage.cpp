@@ -1,7 +1,10 @@
 #include "ui/admin/AdminPage.h"
 
+#include "core/outbox/LocalReports.h"
+
 #include "core/inbox/DrawerWidgetController.h"
 #include "core/log/Console.h"
+#include "core/outbox/LocalReports.h"
 #include "core/registry/ControllerRegistry.h"
 #include "ui/admin/AppBarSection.h"
 #include "ui/admin/AppBarWidget.h"
@@ -9,6 +12,7 @@
 #include "ui/common/AppConstantsColor.h"
 #include "ui/common/ResponsiveChooser.h"
 #include "ui/inbox/DocumentScreen.h"
+#include "ui/inbox/DocumentListModel.h"
 #include "ui/common/CustomerSearchTextField.h"
 #include "core/inbox/DocumentController.h"
 
@@ -70,6 +74,15 @@ AdminPage::AdminPage(DrawerWidgetController &controller, QWidget *parent)
     searchRow->addWidget(m_searchField);
     inbox->addLayout(searchRow);
     m_documentScreen = new DocumentScreen(m_inboxColumn);
+    // Reports not on the server yet head the list, marked; once one arrives
+    // the server's list is read again to show it there.
+    ReportOutbox &outbox = LocalReports::instance().outbox();
+    m_documentScreen->listModel()->showOutbox(outbox);
+    connect(&outbox, &ReportOutbox::delivered, m_documentScreen, [] {
+        auto &documents = Get::find<DocumentController>();
+        if (documents.fromServer())
+            documents.reload();
+    });
     m_documentScreen->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
     inbox->addWidget(m_documentScreen, 1);
     row->addWidget(m_inPlaceDrawer, 1);

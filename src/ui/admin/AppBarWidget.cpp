@@ -2,6 +2,7 @@
 
 #include "core/network/ProjectNetworkManager.h"
 #include "core/outbox/LocalReports.h"
+#include "core/outbox/PendingReports.h"
 #include "core/signin/ServerSignInLookup.h"
 #include "ui/admin/AdminRoutes.h"
 #include "ui/common/Icons.h"
@@ -95,8 +96,8 @@ void AppBarWidget::relayout()
 
 void AppBarWidget::showOutboxCount(int count)
 {
-    m_outbox->setText(QStringLiteral("Hələ göndərilməyib: %1").arg(count));
-    m_outbox->setAccessibleName(QStringLiteral("Hələ göndərilməyib: %1. İndi göndər").arg(count));
+    m_outbox->setText(PendingReports::notSentText() + QStringLiteral(": %1").arg(count));
+    m_outbox->setAccessibleName(PendingReports::notSentText() + QStringLiteral(": %1. İndi göndər").arg(count));
     m_outbox->setVisible(count > 0);
 }
 

@@ -57,7 +57,7 @@ void DocumentDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
 {
     if (!index.isValid())
         return;
-    const DocumentWidget card(m_model.mesaj(index.row()));
+    const DocumentWidget card(m_model.mesaj(index.row()), m_model.isPending(index.row()));
     const bool hover = option.state.testFlag(QStyle::State_MouseOver);
     card.paint(painter, option.rect, ResponsiveLayout::windowSize(m_view), option.font, m_pressed == index, hover);
     if (option.state.testFlag(QStyle::State_HasFocus)) {
@@ -84,6 +84,8 @@ QSize DocumentDelegate::sizeHint(const QStyleOptionViewItem &option, const QMode
         m_heights.resize(m_model.rowCount(), -1);
     int &h = m_heights[index.row()];
     if (h < 0)
-        h = DocumentWidget(m_model.mesaj(index.row())).layout(width, window, option.font).height;
+        h = DocumentWidget(m_model.mesaj(index.row()), m_model.isPending(index.row()))
+                .layout(width, window, option.font)
+                .height;
     return {width, h};
 }

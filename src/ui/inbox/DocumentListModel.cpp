@@ -1,6 +1,8 @@
 #include "ui/inbox/DocumentListModel.h"
 
 #include "core/inbox/DocumentController.h"
+#include "core/outbox/PendingReports.h"
+#include "core/outbox/ReportOutbox.h"
 #include "ui/inbox/DocumentWidget.h"
 
 DocumentListModel::DocumentListModel(DocumentController &controller, QObject *parent)
@@ -8,17 +10,48 @@ DocumentListModel::DocumentListModel(DocumentController &controller, QObject *pa
     , m_controller(controller)
 {
     // The controller replaces its whole list on every change.
+    // The outbox's cards follow its filter.
     connect(&controller, &Controller::update, this, [this] {
         beginResetModel();
+        m_pending = pendingNow();
         endResetModel();
     });
     connect(&controller, &DocumentController::aboutToAppend, this,
-            [this](int first, int last) { beginInsertRows({}, first, last); });
+            [this](int first, int last) { beginInsertRows({}, pendingCount() + first, pendingCount() + last); });
     connect(&controller, &DocumentController::appended, this, [this] { endInsertRows(); });
     connect(&controller, &DocumentController::rowChanged, this, [this](int row) {
-        const QModelIndex i = index(row);
+        const QModelIndex i = index(pendingCount() + row);
         Q_EMIT dataChanged(i, i);
     });
+}
+
+void DocumentListModel::showOutbox(const ReportOutbox &outbox)
+{
+    m_outbox = &outbox;
+    connect(&outbox, &ReportOutbox::waitingChanged, this, [this] {
+        QList<TestMesaj> now = pendingNow();
+        if (now == m_pending)
+            return;
+        beginResetModel();
+        m_pending = std::move(now);
+        endResetModel();
+    });
+    connect(&outbox, &QObject::destroyed, this, [this] {
+        m_outbox = nullptr;
+        beginResetModel();
+        m_pending.clear();
+        endResetModel();
+    });
+    beginResetModel();
+    m_pending = pendingNow();
+    endResetModel();
+}
+
+QList<TestMesaj> DocumentListModel::pendingNow() const
+{
+    if (!m_outbox)
+        return {};
+    return PendingReports::forInbox(m_outbox->waiting(), m_controller.mesajStatus(), m_controller.searchText());
 }
 
 bool DocumentListModel::canFetchMore(const QModelIndex &parent) const
@@ -34,12 +67,12 @@ void DocumentListModel::fetchMore(const QModelIndex &parent)
 
 int DocumentListModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(m_controller.mesajList().size());
+    return parent.isValid() ? 0 : pendingCount() + static_cast<int>(m_controller.mesajList().size());
 }
 
 const TestMesaj &DocumentListModel::mesaj(int row) const
 {
-    return m_controller.mesajList().at(row);
+    return isPending(row) ? m_pending.at(row) : m_controller.mesajList().at(row - pendingCount());
 }
 
 QVariant DocumentListModel::data(const QModelIndex &index, int role) const
@@ -59,7 +92,8 @@ QVariant DocumentListModel::data(const QModelIndex &index, int role) const
             .join(QStringLiteral("; "));
     }
     case Qt::ToolTipRole:
-        return card.infoMesajHeader();
+        return isPending(index.row()) ? PendingReports::notSentText() + QStringLiteral(": ") + card.infoMesajHeader()
+                                      : card.infoMesajHeader();
     default:
         return {};
     }

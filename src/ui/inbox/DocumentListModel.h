@@ -5,10 +5,12 @@
 #include <QAbstractListModel>
 
 class DocumentController;
+class ReportOutbox;
 
 // The report list's rows: the messages DocumentController holds now. Resets
 // whenever the controller notifies; grows as pages of the server's reports
-// arrive.
+// arrive. With an outbox shown, the reports it still holds come first, each
+// marked as not sent yet (they have no detail page until the server has them).
 class DocumentListModel final : public QAbstractListModel
 {
     Q_OBJECT
@@ -23,8 +25,18 @@ public:
 
     // The message of a valid row.
     const TestMesaj &mesaj(int row) const;
+    // Shows the reports waiting in `outbox` on top, following it as it changes.
+    void showOutbox(const ReportOutbox &outbox);
+    // The first rows are the outbox's reports.
+    int pendingCount() const { return static_cast<int>(m_pending.size()); }
+    bool isPending(int row) const { return row >= 0 && row < pendingCount(); }
     DocumentController &controller() const { return m_controller; }
 
 private:
+    // The outbox's cards for the controller's filter now.
+    QList<TestMesaj> pendingNow() const;
+
     DocumentController &m_controller;
+    const ReportOutbox *m_outbox = nullptr;
+    QList<TestMesaj> m_pending;
 };

@@ -77,6 +77,9 @@ void DocumentScreen::open()
         return;
     DocumentController &controller = m_model->controller();
     const QModelIndex index = currentIndex();
+    // A report still in the outbox has no page until the server has it.
+    if (index.isValid() && m_model->isPending(index.row()))
+        return;
     if (controller.fromServer() && index.isValid() && m_model->mesaj(index.row()).id) {
         auto *page = new ReportDetailPage(*controller.client(), *m_model->mesaj(index.row()).id, m_officeActions);
         connect(page, &ReportDetailPage::reportChanged, &controller, &DocumentController::reportChanged);

@@ -78,8 +78,9 @@ QString elided(const QString &label, const QString &value, const QFont &font, in
 }
 } // namespace
 
-DocumentWidget::DocumentWidget(const TestMesaj &mesaj)
+DocumentWidget::DocumentWidget(const TestMesaj &mesaj, bool pending)
     : m_mesaj(mesaj)
+    , m_pending(pending)
 {
 }
 
@@ -161,8 +162,9 @@ DocumentWidget::Layout DocumentWidget::layout(int width, QSizeF window, const QF
     const QFontMetrics bm(boldOf(font));
     const bool phone = ResponsiveLayout::isPhone(window);
     l.timerUnderTime = phone;
-    const QSize timerSize = timer() == Timer::Text ? QSize(fm.horizontalAdvance(timerText()), fm.height())
-                                                   : QSize(kTimerIcon, kTimerIcon);
+    const QSize timerSize = timer() == Timer::Text && !m_pending
+                                ? QSize(fm.horizontalAdvance(timerText()), fm.height())
+                                : QSize(kTimerIcon, kTimerIcon);
 
     const QRect card(kCardMarginH, kCardMarginV, qMax(0, width - 2 * kCardMarginH), 0);
     const int innerLeft = card.left() + kPadding;
@@ -257,7 +259,16 @@ void DocumentWidget::paint(QPainter *p, const QRect &rect, QSizeF window, const 
     QPainterPath card;
     card.addRoundedRect(QRectF(l.card), 4, 4);
     p->fillPath(card.translated(0, 1), QColor(0, 0, 0, 40));
-    p->fillPath(card, pressed ? QColor(0xE0, 0xE0, 0xE0) : hover ? QColor(0xF5, 0xF5, 0xF5) : QColor(Qt::white));
+    if (m_pending) {
+        // Not on the server yet: an amber tint and a stripe down the left edge.
+        p->fillPath(card, pressed ? QColor(0xF5, 0xDE, 0xB8) : hover ? QColor(0xFF, 0xEC, 0xCC) : QColor(0xFF, 0xF4, 0xE0));
+        p->save();
+        p->setClipPath(card);
+        p->fillRect(QRect(l.card.left(), l.card.top(), 6, l.card.height()), pendingColor());
+        p->restore();
+    } else {
+        p->fillPath(card, pressed ? QColor(0xE0, 0xE0, 0xE0) : hover ? QColor(0xF5, 0xF5, 0xF5) : QColor(Qt::white));
+    }
 
     // send-time column
     const SendTime st = sendTime();
@@ -268,19 +279,20 @@ void DocumentWidget::paint(QPainter *p, const QRect &rect, QSizeF window, const 
     p->drawText(l.time, Qt::AlignHCenter | Qt::AlignTop, st.time);
     p->fillRect(l.rule, Qt::black);
 
-    // timer indicator: under the time on phones, at the right end otherwise
-    switch (timer()) {
-    case Timer::Text:
+    // timer indicator: under the time on phones, at the right end otherwise;
+    // an hourglass on a report still waiting to be sent
+    if (m_pending) {
+        p->setPen(pendingColor());
+        p->setFont(Icons::font(kTimerIcon));
+        p->drawText(l.timer, Qt::AlignCenter, Icons::text(Icons::Hourglass));
+    } else if (timer() == Timer::Text) {
         p->setPen(Qt::black);
         p->setFont(font);
         p->drawText(l.timer, Qt::AlignCenter, timerText());
-        break;
-    case Timer::Green:
-    case Timer::Red:
+    } else {
         p->setPen(timer() == Timer::Green ? QColor(0x4C, 0xAF, 0x50) : QColor(0xF4, 0x43, 0x36));
         p->setFont(Icons::font(kTimerIcon));
         p->drawText(l.timer, Qt::AlignCenter, Icons::text(Icons::Alarm));
-        break;
     }
 
     // the four rows, each with a rule below

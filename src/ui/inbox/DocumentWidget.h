@@ -2,6 +2,7 @@
 
 #include "core/inbox/TestMesaj.h"
 
+#include <QColor>
 #include <QFont>
 #include <QList>
 #include <QRect>
@@ -18,7 +19,9 @@ class DocumentWidget final
 public:
     enum class Timer { Text, Green, Red };
 
-    explicit DocumentWidget(const TestMesaj &mesaj);
+    // A `pending` card is a report still in the outbox: tinted amber, with a
+    // stripe at its left edge and an hourglass where the timer goes.
+    explicit DocumentWidget(const TestMesaj &mesaj, bool pending = false);
 
     // The send-time column's texts: date "yy/MM/d" and time "HH:mm:ss" of
     // "tarix" (2021-12-12 00:00:00 when absent). A present but unreadable
@@ -44,6 +47,8 @@ public:
     static QString toLabel() { return QStringLiteral("Kimlər: "); }
     static QString acceptLabel() { return QStringLiteral("Qəbul etdi: "); }
     static QString timerText() { return QStringLiteral("24:00:00"); }
+    // The colour of the "not sent yet" mark (the admin shell's bar uses it too).
+    static QColor pendingColor() { return QColor(0xB2, 0x6A, 0x00); }
 
     // Geometry of a card laid out at `width` inside a window of `window`
     // size; rectangles are relative to the card's top left.
@@ -66,4 +71,5 @@ public:
 
 private:
     const TestMesaj &m_mesaj;
+    bool m_pending = false;
 };

@@ -1,13 +1,15 @@
 // The admin shell's inbox and the ordinary user's page over the server's
 // reports (real report routes, temporary database): the fourteen sample
 // cards, the drawer's filter and the search on the server, pages loaded as
-// the list scrolls, a card that follows a step taken on the detail page, and
-// an ordinary user who sees only their own reports and files new ones.
+// the list scrolls, a card that follows a step taken on the detail page,
+// reports not sent yet on top of the list, and an ordinary user who sees only
+// their own reports and files new ones.
 #include "ReportTestServer.h"
 
 #include "core/inbox/AllMesaj.h"
 #include "core/inbox/DocumentController.h"
 #include "core/network/HttpClient.h"
+#include "core/outbox/LocalReports.h"
 #include "core/registry/ControllerRegistry.h"
 #include "core/reports/ReportDetailController.h"
 #include "core/reports/ReportsClient.h"
@@ -29,6 +31,9 @@
 #include <QMainWindow>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QToolButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -169,6 +174,85 @@ private Q_SLOTS:
         QCOMPARE(shell.model().mesaj(2).mesajStatus, std::optional<int>(2));
         QCOMPARE(shell.model().mesaj(2).qebulEtdi, std::optional<QString>(u"Tagir Mesdanov"_s));
         QCOMPARE(shell.model().mesaj(2).timerStatus.has_value(), true);
+    }
+
+    // A report waiting in the outbox (its server could not be reached) heads
+    // the list with the "not sent yet" mark, follows the drawer's filter and
+    // opens nothing; once it reaches the server it shows there, once.
+    void queuedReport_headsTheListMarked_untilTheServerHasIt()
+    {
+        useInbox(ReportTestServer::adminToken);
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        const QString nobody = u"http://127.0.0.1:%1/brenmor"_s.arg(probe.serverPort());
+        probe.close();
+        AppSettings::instance().setOverride(AppSettings::Key::BaseUrl, nobody);
+        Shell shell;
+        QAbstractItemModelTester tester(&shell.model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QTRY_COMPARE(shell.model().rowCount(), 14);
+        QCOMPARE(shell.model().pendingCount(), 0);
+        ReportOutbox &outbox = LocalReports::instance().outbox();
+        outbox.setTokenProvider([] { return QString::fromLatin1(ReportTestServer::adminToken); });
+        outbox.setTiming(120000, 120000, 30000);
+        QSignalSpy failed(&outbox, &ReportOutbox::attemptFailed);
+        QSignalSpy delivered(&outbox, &ReportOutbox::delivered);
+
+        ReportDraft report = ReportDraft::create();
+        report.title = u"Yolda qalan hesabat"_s;
+        report.description = u"Server cavab vermir"_s;
+        report.initiator = u"Rovan Dalbeyov"_s;
+        report.persons = { u"Tagir Mesdanov"_s };
+        report.raised = u"Daxili şöbə"_s;
+        report.section = u"KEYFIYYƏT"_s;
+        report.area = u"1 ULTRASON"_s;
+        report.finding = u"UYĞUNSUZLUQ"_s;
+        report.root = u"Xeyir"_s;
+        outbox.file(report);
+        QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, 10000);
+        QCOMPARE(shell.model().rowCount(), 15);
+        QCOMPARE(shell.model().pendingCount(), 1);
+        QVERIFY(shell.model().isPending(0) && !shell.model().isPending(1));
+        QCOMPARE(shell.model().mesaj(0).basliq, std::optional<QString>(report.title));
+        QCOMPARE(shell.model().mesaj(0).qebulEtdi, std::optional<QString>(u"Hələ göndərilməyib"_s));
+        QVERIFY(shell.model().index(0).data(Qt::AccessibleTextRole).toString().contains(u"Hələ göndərilməyib"_s));
+        QCOMPARE(shell.model().mesaj(1).id, std::optional<int>(1)); // the server's list follows
+        auto *count = shell.page->findChild<QToolButton *>(u"outboxButton"_s);
+        QVERIFY(count && count->isVisibleTo(shell.page));
+        QCOMPARE(count->text(), u"Hələ göndərilməyib: 1"_s);
+        // The card is painted in the list like the others, only marked.
+        DocumentScreen *list = shell.page->documentScreen();
+        const QRect queuedCard = list->visualRect(shell.model().index(0));
+        const QRect serverCard = list->visualRect(shell.model().index(1));
+        QVERIFY(queuedCard.height() > 40 && queuedCard.bottom() <= serverCard.top());
+        const QImage shot = list->viewport()->grab().toImage();
+        const QColor stripe = shot.pixelColor(queuedCard.left() + 10, queuedCard.center().y());
+        const QColor plain = shot.pixelColor(serverCard.left() + 10, serverCard.center().y());
+        QVERIFY2(stripe != plain && stripe.red() > stripe.blue(), qPrintable(stripe.name() + u' ' + plain.name()));
+
+        // A queued report will arrive waiting: it shows under "Gözləyən", not under another state.
+        QTest::mouseClick(shell.page->inPlaceDrawer()->entry(2), Qt::LeftButton);
+        QTRY_COMPARE(ids(shell.model()), (QList<int>{4, 5}));
+        QTest::mouseClick(shell.page->inPlaceDrawer()->entry(0), Qt::LeftButton);
+        QTRY_COMPARE(shell.model().rowCount(), 15);
+        QCOMPARE(shell.model().pendingCount(), 1);
+        // It has no page until the server has it.
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(shell.model().index(0)).center());
+        QCOMPARE(shell.nav->depth(), 1);
+
+        // The server's address is set right: the report goes there and the list shows it from the server.
+        AppSettings::instance().setOverride(AppSettings::Key::BaseUrl, ReportFixtures::baseUrl(m_server.port()));
+        QTRY_COMPARE_WITH_TIMEOUT(delivered.count(), 1, 10000);
+        QTRY_COMPARE(shell.model().pendingCount(), 0);
+        QVERIFY(!count->isVisibleTo(shell.page));
+        QTRY_COMPARE(shell.model().rowCount(), 15);
+        int found = 0;
+        for (int row = 0; row < shell.model().rowCount(); ++row)
+            if (shell.model().mesaj(row).basliq == std::optional<QString>(report.title)) {
+                ++found;
+                QVERIFY(shell.model().mesaj(row).id.has_value());
+            }
+        QCOMPARE(found, 1);
+        LocalReports::resetForTests();
     }
 
     void ordinaryUser_ownReportsReadOnly_andANewOne()

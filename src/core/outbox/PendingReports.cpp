@@ -1,0 +1,47 @@
+#include "core/outbox/PendingReports.h"
+
+#include <QDateTime>
+
+#include <algorithm>
+
+namespace PendingReports {
+
+QString notSentText()
+{
+    return QStringLiteral("Hələ göndərilməyib");
+}
+
+TestMesaj toMesaj(const ReportDraft &report)
+{
+    TestMesaj m;
+    m.basliq = report.title;
+    m.gonderen = report.initiator;
+    QList<std::optional<TestMesajKimler>> persons;
+    for (const QString &name : report.persons)
+        persons.append(TestMesajKimler { name });
+    m.kimler = persons;
+    m.qebulEtdi = notSentText();
+    if (report.createdAtMs > 0)
+        m.tarix = QDateTime::fromMSecsSinceEpoch(report.createdAtMs).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    else if (!report.date.isEmpty())
+        m.tarix = report.date;
+    m.mesajStatus = 1;
+    return m;
+}
+
+QList<TestMesaj> forInbox(const QList<OutboxItem> &items, int state, const QString &search)
+{
+    QList<TestMesaj> cards;
+    if (state != 0 && state != 1)
+        return cards;
+    const QStringList words = search.toCaseFolded().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    // The outbox keeps its reports in the order they were queued.
+    for (auto it = items.crbegin(); it != items.crend(); ++it) {
+        const QString title = it->report.title.toCaseFolded();
+        if (std::all_of(words.cbegin(), words.cend(), [&](const QString &w) { return title.contains(w); }))
+            cards.append(toMesaj(it->report));
+    }
+    return cards;
+}
+
+} // namespace PendingReports
