@@ -669,7 +669,9 @@ void NewDiscrepancy::connectOutbox()
         if (key != m_sendingKey || total <= 0)
             return;
         m_progress->setVisible(total >= kProgressBarBytes);
-        m_progress->setValue(static_cast<int>(sent * 100 / total));
+        const int percent = static_cast<int>(sent * 100 / total);
+        m_progress->setValue(percent);
+        showSendingOnButton(percent);
     });
     connect(&outbox, &ReportOutbox::delivered, this, [this](const QString &key) {
         if (key != m_sendingKey)
@@ -691,11 +693,24 @@ void NewDiscrepancy::connectOutbox()
         });
 }
 
+void NewDiscrepancy::showSendingOnButton(int percent)
+{
+    QPushButton *button = m_send->button();
+    button->setText(percent < 0 ? QStringLiteral("Göndərilir…") : QStringLiteral("Göndərilir… %1%").arg(percent));
+    button->setAccessibleName(button->text());
+}
+
 void NewDiscrepancy::setSending(bool sending)
 {
-    m_send->button()->setEnabled(!sending);
-    m_send->button()->setText(sending ? QStringLiteral("Göndərilir…") : QStringLiteral("Göndər"));
-    m_send->button()->setAccessibleName(m_send->button()->text());
+    QPushButton *button = m_send->button();
+    button->setEnabled(!sending);
+    button->setCursor(sending ? Qt::ArrowCursor : Qt::PointingHandCursor);
+    if (sending) {
+        showSendingOnButton(-1);
+    } else {
+        button->setText(QStringLiteral("Göndər"));
+        button->setAccessibleName(button->text());
+    }
     if (!sending)
         m_progress->hide();
     else if (m_sendingBytes >= kProgressBarBytes) {

@@ -68,6 +68,8 @@ private:
     bool showProblems();
     void clearForm();
     void setSending(bool sending);
+    // "Göndərilir…" on the disabled button, with the upload's percent when known (>= 0).
+    void showSendingOnButton(int percent);
     void showStatus(const QString &text, bool good);
     void offerSavedDraft();
     void connectOutbox();

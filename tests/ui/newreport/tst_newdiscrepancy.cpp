@@ -1,6 +1,8 @@
 #include "core/newreport/NewDiscrepancyController.h"
 #include "core/outbox/LocalReports.h"
 #include "core/registry/ControllerRegistry.h"
+#include "core/settings/AppSettings.h"
+#include "support/ScriptedServer.h"
 #include "support/TestEnv.h"
 #include "ui/admin/AdminRoutes.h"
 #include "ui/common/FileDialogs.h"
@@ -27,6 +29,8 @@
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QRandomGenerator>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -501,6 +505,64 @@ private Q_SLOTS:
             controller().addUser(controller().allUsers().first());
             QVERIFY(!form->findChild<QLabel *>(QStringLiteral("personsProblem"))->isVisibleTo(form));
         }
+    }
+
+    // While the report goes, "Göndər" is disabled, says how far the upload is
+    // and cannot file twice; a large picture also shows the progress bar.
+    // The server's answer brings the short confirmation and clears the form.
+    void sending_disablesTheButtonWithProgress_thenConfirms()
+    {
+        ScriptedServer server;
+        auto answer = ScriptedServer::json(R"({"id":15,"state":1})", 201);
+        answer.delayMs = 1500;
+        server.setDefaultAnswer(answer);
+        AppSettings::instance().setOverride(AppSettings::Key::BaseUrl, server.baseUrl());
+        LocalReports::resetForTests();
+        open();
+
+        QByteArray noise(900 * 1024, Qt::Uninitialized); // above the progress bar's threshold
+        QRandomGenerator random(5);
+        for (char &c : noise)
+            c = static_cast<char>(random.generate());
+        const QString photo = env.path(QStringLiteral("böyük.jpg"));
+        QFile file(photo);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(noise) == noise.size());
+        file.close();
+        TestUtil::typeText(field("titleField")->editor(), QStringLiteral("Çat var"));
+        TestUtil::typeText(field("descriptionField")->editor(), QStringLiteral("Tikiş"));
+        controller().addUser(controller().allUsers().first());
+        controller().uploadImage({ photo });
+
+        auto *send = form->findChild<CustomerButton *>(QStringLiteral("sendButton"));
+        auto *progress = form->findChild<QProgressBar *>(QStringLiteral("sendProgress"));
+        auto *status = form->findChild<QLabel *>(QStringLiteral("sendStatus"));
+        QVERIFY(send && progress && status);
+        QTest::mouseClick(send->button(), Qt::LeftButton);
+        QVERIFY(!send->button()->isEnabled());
+        QVERIFY(send->button()->text().startsWith(QStringLiteral("Göndərilir…")));
+        QVERIFY(progress->isVisibleTo(form));
+        send->button()->click(); // a disabled button does nothing…
+        QMetaObject::invokeMethod(send->button(), "clicked"); // …nor does the form file twice
+        QTRY_COMPARE(send->button()->text(), QStringLiteral("Göndərilir… 100%"));
+        QCOMPARE(send->button()->accessibleName(), send->button()->text());
+        QCOMPARE(progress->value(), 100);
+        QVERIFY(!send->button()->isEnabled());
+        // Disabled in the form's green, washed out.
+        const QImage shot = send->button()->grab().toImage();
+        const QColor face = shot.pixelColor(6, shot.height() / 2);
+        QVERIFY2(face != QColor(0x4C, 0xAF, 0x50) && face.green() > face.red() && face.green() > face.blue(),
+            qPrintable(face.name()));
+
+        QTRY_VERIFY_WITH_TIMEOUT(status->isVisibleTo(form), 10000);
+        QVERIFY(status->text().startsWith(QStringLiteral("Göndərildi.")));
+        QVERIFY(send->button()->isEnabled());
+        QCOMPARE(send->button()->text(), QStringLiteral("Göndər"));
+        QVERIFY(!progress->isVisibleTo(form));
+        QCOMPARE(field("titleField")->editor()->toPlainText(), QString());
+        QCOMPARE(server.requestsTo("/brenmor/reports").size(), 1);
+        QCOMPARE(LocalReports::instance().outbox().count(), 0);
+        LocalReports::resetForTests();
+        AppSettings::instance().clearOverrides();
     }
 
     void sendAndCancelShareTheRowInGreenAndRed()

@@ -26,11 +26,16 @@ CustomerButton::CustomerButton(const QString &label, const QColor &color, std::f
     f.setBold(true);
     m_button->setFont(f);
     const QColor pressed = color.darker(115);
+    // Disabled (e.g. while a report is on its way): the same colour washed
+    // out over the form, with dimmed text, so it reads as not pressable.
+    const QString washed
+        = QStringLiteral("rgba(%1,%2,%3,110)").arg(color.red()).arg(color.green()).arg(color.blue());
     m_button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 4px;"
                                            " padding: 0 8px; }"
                                            "QPushButton:pressed { background: %2; }"
-                                           "QPushButton:focus { border: 2px solid rgba(255,255,255,160); }")
-                                .arg(color.name(), pressed.name()));
+                                           "QPushButton:focus { border: 2px solid rgba(255,255,255,160); }"
+                                           "QPushButton:disabled { background: %3; color: rgba(255,255,255,190); }")
+                                .arg(color.name(), pressed.name(), washed));
     auto *shadow = new QGraphicsDropShadowEffect(m_button);
     shadow->setBlurRadius(6);
     shadow->setOffset(0, 2);
