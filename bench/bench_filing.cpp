@@ -1,0 +1,227 @@
+// Filing reports on loopback, the report server in this process over a
+// temporary SQLite database:
+//   FileTenPhotos          "Göndər" to the server's confirmation for a report
+//                          with 10 photos of 4 MB each (goal <= 1.5 s), with
+//                          the longest the window's event loop was held
+//                          (max_stall_ms; goal: never more than one frame,
+//                          16.7 ms);
+//   OutboxHundredReturns   100 reports queued while the server was away,
+//                          from its return (the address setting pointing at
+//                          it) until the last one is on the server.
+#include "ReportTestServer.h"
+
+#include "core/outbox/LocalReportStore.h"
+#include "core/outbox/ReportOutbox.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+constexpr int kPhotos = 10;
+constexpr qint64 kPhotoBytes = 4 * 1024 * 1024;
+
+// Runs the event loop until `done` holds.
+template <typename F> void spinUntil(F done)
+{
+    while (!done())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+// The longest gap between ticks of a 1 ms timer on the window's thread: how
+// long the event loop was held at most (a frame is 16.7 ms).
+class StallWatch final : public QObject
+{
+public:
+    StallWatch()
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(1);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            m_longest = std::max(m_longest, m_clock.nsecsElapsed());
+            m_clock.restart();
+        });
+    }
+    void start()
+    {
+        m_longest = 0;
+        m_clock.start();
+        m_timer.start();
+    }
+    double stop()
+    {
+        m_timer.stop();
+        return static_cast<double>(std::max(m_longest, m_clock.nsecsElapsed())) / 1e6;
+    }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_longest = 0;
+};
+
+// A picture file of `bytes` that the server takes as a JPEG (its magic
+// bytes, then noise that does not compress).
+QString writePhoto(const QString &path, qint64 bytes, quint32 seed)
+{
+    QByteArray data(bytes, Qt::Uninitialized);
+    QRandomGenerator random(seed);
+    random.fillRange(reinterpret_cast<quint32 *>(data.data()), static_cast<qsizetype>(bytes / 4));
+    data[0] = '\xFF';
+    data[1] = '\xD8';
+    data[2] = '\xFF';
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size())
+        return {};
+    return path;
+}
+
+ReportDraft draft(const QString &title, const QStringList &photos)
+{
+    ReportDraft d = ReportDraft::create();
+    d.title = title;
+    d.description = QStringLiteral("Ultrasəs yoxlamasında çat tapıldı.");
+    d.initiator = QStringLiteral("Rovan Dalbeyov");
+    d.persons = { QStringLiteral("Tagir Mesdanov") };
+    d.raised = QStringLiteral("Daxili şöbə");
+    d.section = QStringLiteral("KEYFIYYƏT");
+    d.area = QStringLiteral("1 ULTRASON");
+    d.finding = QStringLiteral("UYĞUNSUZLUQ");
+    d.root = QStringLiteral("Xeyir");
+    d.photoPaths = photos;
+    return d;
+}
+
+struct Fixture
+{
+    QTemporaryDir dir;
+    ReportTestServer server;
+    QString baseUrl;
+    QStringList photos;
+    bool ok = false;
+
+    Fixture()
+    {
+        QString error;
+        if (!server.start(QStringLiteral("sqlite:") + dir.filePath(QStringLiteral("reports.db")),
+                dir.filePath(QStringLiteral("photos")), &error)) {
+            std::fprintf(stderr, "server: %s\n", qPrintable(error));
+            return;
+        }
+        baseUrl = ReportFixtures::baseUrl(server.port());
+        for (int i = 0; i < kPhotos; ++i) {
+            photos << writePhoto(dir.filePath(QStringLiteral("şəkil %1.jpg").arg(i + 1)), kPhotoBytes,
+                static_cast<quint32>(100 + i));
+            if (photos.last().isEmpty())
+                return;
+        }
+        ok = true;
+    }
+};
+
+Fixture &fixture()
+{
+    static Fixture f;
+    return f;
+}
+
+void FileTenPhotos(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    QTemporaryDir local;
+    LocalReportStore store;
+    if (!store.open(local.path())) {
+        state.SkipWithError("local store");
+        return;
+    }
+    ReportOutbox outbox(store, f.baseUrl);
+    outbox.setTokenProvider([] { return QString::fromLatin1(ReportTestServer::adminToken); });
+    StallWatch watch;
+    double longest = 0;
+    int delivered = 0;
+    int failed = 0;
+    QObject::connect(&outbox, &ReportOutbox::delivered, &outbox, [&] { ++delivered; });
+    QObject::connect(&outbox, &ReportOutbox::attemptFailed, &outbox, [&] { ++failed; });
+    int n = 0;
+    for (auto _ : state) {
+        const int before = delivered;
+        watch.start();
+        outbox.file(draft(QStringLiteral("Ölçmə %1").arg(++n), f.photos));
+        spinUntil([&] { return delivered > before || failed > 0; });
+        longest = std::max(longest, watch.stop());
+        if (failed > 0) {
+            state.SkipWithError("the server did not take the report");
+            return;
+        }
+    }
+    state.counters["max_stall_ms"] = longest;
+    state.counters["MB"] = static_cast<double>(kPhotos * kPhotoBytes) / (1024.0 * 1024.0);
+}
+
+void OutboxHundredReturns(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    constexpr int kQueued = 100;
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const QString away = QStringLiteral("http://127.0.0.1:%1/brenmor").arg(probe.serverPort());
+    probe.close();
+    double longest = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir local;
+        LocalReportStore store;
+        if (!store.open(local.path())) {
+            state.SkipWithError("local store");
+            return;
+        }
+        ReportOutbox outbox(store, away);
+        outbox.setTiming(3600000, 3600000, 30000); // no retries of its own while the server is away
+        outbox.setTokenProvider([] { return QString::fromLatin1(ReportTestServer::adminToken); });
+        int queued = 0;
+        QObject::connect(&outbox, &ReportOutbox::queued, &outbox, [&] { ++queued; });
+        for (int i = 0; i < kQueued; ++i)
+            outbox.file(draft(QStringLiteral("Növbədə %1").arg(i + 1), { f.photos.first() }));
+        spinUntil([&] { return queued == kQueued && outbox.sendingKey().isEmpty(); });
+        int delivered = 0;
+        QObject::connect(&outbox, &ReportOutbox::delivered, &outbox, [&] { ++delivered; });
+        StallWatch watch;
+        state.ResumeTiming();
+
+        watch.start();
+        outbox.setBaseUrl(f.baseUrl); // the server is back
+        spinUntil([&] { return delivered == kQueued; });
+        longest = std::max(longest, watch.stop());
+
+        state.PauseTiming();
+        if (outbox.count() != 0)
+            state.SkipWithError("reports left in the outbox");
+        state.ResumeTiming();
+    }
+    state.counters["reports"] = kQueued;
+    state.counters["max_stall_ms"] = longest;
+}
+
+BENCHMARK(FileTenPhotos)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+BENCHMARK(OutboxHundredReturns)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (!fixture().ok)
+        return 1;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
