@@ -15,6 +15,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QTemporaryDir>
+#include <QTimeZone>
 
 #include <algorithm>
 #include <chrono>
@@ -36,7 +37,8 @@ std::unique_ptr<SqlConnection> connect(const std::string &url)
 // Reports spread over two years, each with the history of the state it is
 // in, written straight into the tables in transactions of 10,000 reports.
 // The history's hash chain is not built (nothing here verifies it), and the
-// full-text index is left empty (nothing here searches).
+// full-text index is left empty (nothing here searches). The office's columns
+// and the stays are written as the store writes them (months in UTC).
 void seed(const std::string &url)
 {
     const std::string sections[] = { "KEYFIYYƏT", "SİPRAL", "PORTAL", "KAPLAMA/\nQUMALAMA", "ANBAR", "TƏCHİZAT" };
@@ -60,17 +62,22 @@ void seed(const std::string &url)
         char due[11];
         const std::time_t dueDay = static_cast<std::time_t>((sent + waited + worked + hour * (random() % 300)) / 1000);
         std::strftime(due, sizeof due, "%Y-%m-%d", std::gmtime(&dueDay));
-        const std::string office = hasCause ? std::string(R"({"causeId":")") + std::to_string(cause)
-                + R"(","causeName":"SƏBƏB )" + std::to_string(cause) + R"(","actionDueDate":")" + due + R"("})"
+        const std::string causeId = hasCause ? std::to_string(cause) : std::string();
+        const std::string causeName = hasCause ? "SƏBƏB " + std::to_string(cause) : std::string();
+        const std::string dueDate = hasCause ? std::string(due) : std::string();
+        const std::string office = hasCause ? std::string(R"({"causeId":")") + causeId + R"(","causeName":")"
+                + causeName + R"(","actionDueDate":")" + dueDate + R"("})"
                                             : std::string("{}");
         c->query("INSERT INTO report (id, version, state, sender_user_id, sender_name, idempotency_key, sent_at, "
                  "accept_deadline, accepted_by_user_id, accepted_by_name, accepted_at, timer_fixed, form_date, "
                  "initiator, persons, raised_to, applies_to, section, area, title, finding_type, description, "
-                 "standard_clause, rca_required, office, search_text) VALUES ($1, 1, $2, 2, 'Rovan Dalbeyov', '', $3, "
-                 "$4, 0, '', 0, -1, '2026-12-16', 'Rovan Dalbeyov', '[]', '', '', $5, '1 ULTRASON', 'Ölçmə xətası', "
-                 "'UYĞUNSUZLUQ', 'Etalondan fərq.', '', 1, $6, '')",
+                 "standard_clause, rca_required, office, search_text, cause_id, cause_name, action_due_date) "
+                 "VALUES ($1, 1, $2, 2, 'Rovan Dalbeyov', '', $3, $4, 0, '', 0, -1, '2026-12-16', 'Rovan Dalbeyov', "
+                 "'[]', '', '', $5, '1 ULTRASON', 'Ölçmə xətası', 'UYĞUNSUZLUQ', 'Etalondan fərq.', '', 1, $6, '', $7, "
+                 "$8, $9)",
             { std::int64_t { id }, std::int64_t { state }, sent, sent + 24 * hour,
-                std::string_view(sections[random() % 6]), std::string_view(office) });
+                std::string_view(sections[random() % 6]), std::string_view(office), std::string_view(causeId),
+                std::string_view(causeName), std::string_view(dueDate) });
         // The history: (at, from, to) of each move, with an edit while accepted.
         std::vector<std::array<std::int64_t, 3>> moves { { sent, 0, 1 } };
         std::int64_t t = sent + waited;
@@ -88,11 +95,27 @@ void seed(const std::string &url)
                     moves.push_back({ t + judged, 3, 5 });
             }
         }
-        for (const auto &[at, from, to] : moves)
+        std::int64_t openStay = 0; // seq of the stay a move ends
+        std::int64_t enteredAt = 0;
+        for (const auto &[at, from, to] : moves) {
             c->query("INSERT INTO report_history (seq, report_id, at, actor_user_id, actor_name, action, from_state, "
                      "to_state, changed_fields, comment, signature_meaning, prev_hash, hash) "
                      "VALUES ($1, $2, $3, 1, 'Tagir Mesdanov', 'moved', $4, $5, '', '', '', 'x', 'x')",
                 { ++seq, std::int64_t { id }, at, from, to });
+            if (from == to)
+                continue;
+            if (openStay != 0)
+                c->query("UPDATE report_stay SET left_at = $1, length_ms = $2 WHERE seq = $3",
+                    { at, at - enteredAt, openStay });
+            char month[8];
+            const std::time_t enteredDay = static_cast<std::time_t>(at / 1000);
+            std::strftime(month, sizeof month, "%Y-%m", std::gmtime(&enteredDay));
+            c->query("INSERT INTO report_stay (seq, report_id, state, entered_at, left_at, length_ms, month) "
+                     "VALUES ($1, $2, $3, $4, 0, 0, $5)",
+                { seq, std::int64_t { id }, to, at, std::string_view(month) });
+            openStay = seq;
+            enteredAt = at;
+        }
         if (id % 10000 == 0)
             c->exec("COMMIT");
     }
@@ -132,8 +155,10 @@ struct Server
         std::fprintf(stderr, "\n");
         reports = ReportStore::open(url, 2);
         photos = std::make_unique<PhotoStore>(dir.filePath(QStringLiteral("photos")).toStdString());
+        ReportService::Settings settings;
+        settings.plantZone = QTimeZone::utc(); // the months the seeding wrote
         service = std::make_unique<ReportService>(
-            *reports, *photos, ReportService::Settings {},
+            *reports, *photos, settings,
             [](const std::string &) -> std::optional<Caller> { return Caller { 1, "Tagir Mesdanov", true }; },
             [](const Caller &, const std::string &, const std::string &) {
                 return ReportService::SignatureCheck::Valid;

@@ -17,6 +17,7 @@
 #include "store/StoreError.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QStringList>
 #include <QTimeZone>
@@ -150,6 +151,8 @@ int main(int argc, char *argv[])
             std::printf("history intact\n");
             return 0;
         }
+        // The stays' months in the plant's zone now, not at the first chart.
+        reportStore->useZoneOffset(plantZone.offsetFromUtc(QDateTime::currentDateTimeUtc()));
         photoStore = std::make_unique<PhotoStore>(options->photoFolder());
         if (options->sampleData) {
             std::vector<std::string> pictures;

@@ -6,33 +6,21 @@ namespace ReportAnalysis {
 
 namespace {
 
-using Dialect = SqlConnection::Dialect;
-
 std::int64_t toInt(const std::string &text)
 {
     return text.empty() ? 0 : std::stoll(text);
 }
 
-// A text field of the office's JSON object ("" when absent).
-std::string officeField(Dialect dialect, const char *name)
-{
-    if (dialect == Dialect::Sqlite)
-        return std::string("COALESCE(json_extract(office, '$.") + name + "'), '')";
-    return std::string("COALESCE((office::jsonb)->>'") + name + "', '')";
-}
+} // namespace
 
-// The calendar month ("YYYY-MM") or day ("YYYY-MM-DD") of a time in ms,
-// shifted by the offset parameter `offset`.
-std::string calendar(Dialect dialect, const std::string &ms, const std::string &offset, bool day)
+std::string calendarSql(SqlConnection::Dialect dialect, const std::string &ms, const std::string &offset, bool day)
 {
-    if (dialect == Dialect::Sqlite)
+    if (dialect == SqlConnection::Dialect::Sqlite)
         return std::string("strftime('") + (day ? "%Y-%m-%d" : "%Y-%m") + "', " + ms + " / 1000 + " + offset
             + ", 'unixepoch')";
     return std::string("to_char(to_timestamp(") + ms + " / 1000 + " + offset + ") AT TIME ZONE 'UTC', '"
         + (day ? "YYYY-MM-DD" : "YYYY-MM") + "')";
 }
-
-} // namespace
 
 std::vector<ParetoRow> pareto(SqlConnection &c, ParetoBy by, const Filter &filter)
 {
@@ -47,13 +35,16 @@ std::vector<ParetoRow> pareto(SqlConnection &c, ParetoBy by, const Filter &filte
             state = filter.states[static_cast<std::size_t>(slot)];
         params.emplace_back(state);
     }
-    const std::string key
-        = by == ParetoBy::Cause ? officeField(c.dialect(), "causeId") : std::string("section");
-    const std::string name
-        = by == ParetoBy::Cause ? "MAX(" + officeField(c.dialect(), "causeName") + ")" : std::string("section");
-    const std::string sql = "SELECT " + key + " AS k, " + name + ", COUNT(*) FROM report "
-        + "WHERE sent_at >= $1 AND sent_at < $2 AND state IN ($3, $4, $5, $6, $7, $8) "
-        + "GROUP BY k ORDER BY COUNT(*) DESC, k";
+    // Read in the order of the index (cause or section, state, sent_at): no
+    // table row is touched and nothing is sorted but the few groups. "+state"
+    // keeps the planner off the index by state, which would read every row.
+    const std::string sql = by == ParetoBy::Cause
+        ? "SELECT cause_id, MAX(cause_name), COUNT(*) FROM report "
+          "WHERE sent_at >= $1 AND sent_at < $2 AND +state IN ($3, $4, $5, $6, $7, $8) "
+          "GROUP BY cause_id ORDER BY COUNT(*) DESC, cause_id"
+        : "SELECT section, section, COUNT(*) FROM report "
+          "WHERE sent_at >= $1 AND sent_at < $2 AND +state IN ($3, $4, $5, $6, $7, $8) "
+          "GROUP BY section ORDER BY COUNT(*) DESC, section";
     std::vector<ParetoRow> out;
     for (const auto &row : c.query(sql, params))
         out.push_back(ParetoRow { row.at(0), row.at(1), toInt(row.at(2)) });
@@ -62,35 +53,61 @@ std::vector<ParetoRow> pareto(SqlConnection &c, ParetoBy by, const Filter &filte
 
 std::vector<StateTimeRow> stateTimes(SqlConnection &c, const Filter &filter)
 {
-    // Rows before the range are not needed (a stay ends at the next row), rows
-    // after it are: the end of the range only limits where stays begin.
-    const std::string sql = "WITH moves AS (SELECT h.to_state AS state, h.at AS entered, "
-                            "LEAD(h.at) OVER (PARTITION BY h.report_id ORDER BY h.seq) AS left_at "
-                            "FROM report_history h WHERE h.from_state <> h.to_state AND h.at >= $1), "
-                            "stays AS (SELECT "
-        + calendar(c.dialect(), "entered", "$2", false)
-        + " AS month, state, left_at - entered AS ms FROM moves WHERE left_at IS NOT NULL AND entered < $3), "
-          "ranked AS (SELECT month, state, ms, ROW_NUMBER() OVER (PARTITION BY month, state ORDER BY ms) AS rn, "
-          "COUNT(*) OVER (PARTITION BY month, state) AS n FROM stays) "
-          "SELECT month, state, n, MAX(CASE WHEN rn = (n + 1) / 2 THEN ms END), "
-          "MAX(CASE WHEN rn = (9 * n + 9) / 10 THEN ms END) FROM ranked "
-          "GROUP BY month, state, n ORDER BY month, state";
+    // Both passes read the index of the ended stays (month, state, length_ms,
+    // entered_at, left_at) alone; "+entered_at" keeps the planner off other
+    // indexes. The first counts each month and state in index order, the
+    // second steps into each group's lengths, already sorted, to the nearest
+    // ranks (the 90th percentile from the long end, the shorter walk).
+    const std::string within = "left_at > 0 AND +entered_at >= $1 AND +entered_at < $2";
     std::vector<StateTimeRow> out;
-    for (const auto &row : c.query(sql, { filter.fromMs, filter.zoneOffsetSeconds, filter.toMs }))
-        out.push_back(StateTimeRow {
-            row.at(0), static_cast<int>(toInt(row.at(1))), toInt(row.at(2)), toInt(row.at(3)), toInt(row.at(4)) });
+    for (const auto &row : c.query("SELECT month, state, COUNT(*) FROM report_stay WHERE " + within
+                 + " GROUP BY month, state ORDER BY month, state",
+             { filter.fromMs, filter.toMs }))
+        out.push_back(StateTimeRow { row.at(0), static_cast<int>(toInt(row.at(1))), toInt(row.at(2)), 0, 0 });
+    if (out.empty())
+        return out;
+    // One arm per group and rank, each a bound month, state and offset.
+    std::string sql;
+    std::vector<SqlConnection::Param> params { filter.fromMs, filter.toMs };
+    const auto next = [&] { return "$" + std::to_string(params.size() + 1); };
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const StateTimeRow &g = out[i];
+        for (const bool p90 : { false, true }) {
+            if (!sql.empty())
+                sql += " UNION ALL ";
+            // The slot is our own counter, written as a number.
+            const std::string slot = std::to_string(i * 2 + (p90 ? 1 : 0));
+            // Placeholders in the order they appear (SQLite numbers them so).
+            sql += "SELECT * FROM (SELECT " + slot + " AS slot, length_ms FROM report_stay WHERE " + within
+                + " AND month = " + next();
+            params.emplace_back(std::string_view(g.month));
+            sql += " AND state = " + next();
+            params.emplace_back(std::int64_t { g.state });
+            sql += std::string(" ORDER BY length_ms ") + (p90 ? "DESC" : "ASC") + " LIMIT 1 OFFSET " + next()
+                + ") rank" + slot;
+            // Nearest rank: the ceil(p·n)-th shortest, counted from its end for p90.
+            params.emplace_back(p90 ? g.count - (9 * g.count + 9) / 10 : (g.count + 1) / 2 - 1);
+        }
+    }
+    for (const auto &row : c.query(sql, params)) {
+        const auto slot = static_cast<std::size_t>(toInt(row.at(0)));
+        StateTimeRow &g = out.at(slot / 2);
+        (slot % 2 ? g.p90Ms : g.medianMs) = toInt(row.at(1));
+    }
     return out;
 }
 
 std::vector<DeadlineRow> deadlines(SqlConnection &c, const Filter &filter)
 {
-    // An approval is final: one row per approved report.
-    const std::string due = officeField(c.dialect(), "actionDueDate");
-    const std::string sql = "SELECT " + calendar(c.dialect(), "h.at", "$1", false)
-        + " AS month, COUNT(*), SUM(CASE WHEN " + due + " <> '' AND " + calendar(c.dialect(), "h.at", "$1", true)
-        + " <= " + due
-        + " THEN 1 ELSE 0 END) FROM report_history h JOIN report r ON r.id = h.report_id "
-          "WHERE h.to_state = 5 AND h.from_state <> 5 AND h.at >= $2 AND h.at < $3 GROUP BY month ORDER BY month";
+    // An approval is final: the stay in "approved" (5) begins at it, one per
+    // approved report, read in month order from the index (state, month,
+    // entered_at, report_id); the due date from the index (id, action_due_date).
+    const bool sqlite = c.dialect() == SqlConnection::Dialect::Sqlite;
+    const std::string sql = "SELECT s.month, COUNT(*), SUM(CASE WHEN r.action_due_date <> '' AND "
+        + calendarSql(c.dialect(), "s.entered_at", "$1", true) + " <= r.action_due_date THEN 1 ELSE 0 END) "
+        + "FROM report_stay s JOIN report r " + (sqlite ? "INDEXED BY report_id_due " : "")
+        + "ON r.id = s.report_id WHERE s.state = 5 AND s.entered_at >= $2 AND s.entered_at < $3 "
+          "GROUP BY s.month ORDER BY s.month";
     std::vector<DeadlineRow> out;
     for (const auto &row : c.query(sql, { filter.zoneOffsetSeconds, filter.fromMs, filter.toMs }))
         out.push_back(DeadlineRow { row.at(0), toInt(row.at(1)), toInt(row.at(2)) });

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-class SqlConnection;
+#include "store/SqlConnection.h"
 
 // The office's aggregates over the reports: one SQL statement per chart, the
 // same on SQLite and PostgreSQL but for a few dialect fragments (JSON fields,
@@ -19,6 +19,10 @@ struct Filter
     // Months and days are counted in the plant's zone at this offset from UTC.
     std::int64_t zoneOffsetSeconds = 0;
 };
+
+// SQL for the calendar month ("YYYY-MM") or day ("YYYY-MM-DD") of the time
+// `ms` (an expression in ms since 1970) shifted by `offset` seconds (an expression).
+std::string calendarSql(SqlConnection::Dialect dialect, const std::string &ms, const std::string &offset, bool day);
 
 enum class ParetoBy { Cause, Section };
 
@@ -40,10 +44,11 @@ struct StateTimeRow
     std::int64_t medianMs = 0; // nearest rank
     std::int64_t p90Ms = 0;
 };
-// How long reports stayed in each workflow state, from the history: a stay
+// How long reports stayed in each workflow state, from the stays: a stay
 // runs from the row that moved the report into a state to the next row that
 // moved it on (edits do not end it). Only stays that began within the range
-// and have ended are counted. Ordered by month, then state.
+// and have ended are counted. Ordered by month, then state. The months are
+// those of the store's stay zone (ReportStore::useZoneOffset).
 std::vector<StateTimeRow> stateTimes(SqlConnection &connection, const Filter &filter);
 
 struct DeadlineRow

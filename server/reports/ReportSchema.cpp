@@ -94,4 +94,63 @@ CREATE TRIGGER report_history_no_truncate BEFORE TRUNCATE ON report_history
     FOR EACH STATEMENT EXECUTE FUNCTION report_history_append_only();
 )SQL";
 
+// Migration 4: what the office's aggregates read through indexes. The cause,
+// its name and the corrective action's due date get columns of their own next
+// to the section (kept in step with every office edit); report_stay holds one
+// row per stay of a report in a workflow state (written with the history row
+// that begins it and closed by the one that moves the report on; an open stay
+// has left_at = 0). A stay's month is that of its beginning in the plant's
+// zone at the offset kept in report_stay_zone; the server re-months the stays
+// when its zone's offset differs.
+const std::string_view analysisSql = R"SQL(
+ALTER TABLE report ADD COLUMN cause_id TEXT NOT NULL DEFAULT '';
+ALTER TABLE report ADD COLUMN cause_name TEXT NOT NULL DEFAULT '';
+ALTER TABLE report ADD COLUMN action_due_date TEXT NOT NULL DEFAULT '';
+CREATE TABLE report_stay_zone (
+    id INTEGER PRIMARY KEY CHECK (id = 1),
+    offset_seconds BIGINT NOT NULL
+);
+INSERT INTO report_stay_zone (id, offset_seconds) VALUES (1, 0);
+CREATE TABLE report_stay (
+    seq BIGINT PRIMARY KEY,
+    report_id BIGINT NOT NULL REFERENCES report (id),
+    state INTEGER NOT NULL,
+    entered_at BIGINT NOT NULL,
+    left_at BIGINT NOT NULL,
+    length_ms BIGINT NOT NULL,
+    month TEXT NOT NULL
+);
+)SQL";
+
+// The fill of existing rows (the JSON and the month differ by dialect), then
+// the indexes, built once over the filled tables.
+#define NCR_ANALYSIS_INDEXES                                                                                           \
+    "CREATE INDEX report_cause_state_sent ON report (cause_id, state, sent_at, cause_name);\n"                         \
+    "CREATE INDEX report_section_state_sent ON report (section, state, sent_at);\n"                                    \
+    "CREATE INDEX report_stay_open ON report_stay (report_id) WHERE left_at = 0;\n"                                    \
+    "CREATE INDEX report_id_due ON report (id, action_due_date);\n"                                                   \
+    "CREATE INDEX report_stay_ended ON report_stay (month, state, length_ms, entered_at, left_at) WHERE left_at > 0;\n" \
+    "CREATE INDEX report_stay_state_month ON report_stay (state, month, entered_at, report_id);\n"
+
+#define NCR_ANALYSIS_STAYS(MONTH)                                                                                      \
+    "INSERT INTO report_stay (seq, report_id, state, entered_at, left_at, length_ms, month)\n"                         \
+    "SELECT seq, report_id, to_state, at, COALESCE(next_at, 0), COALESCE(next_at - at, 0), " MONTH "\n"                \
+    "FROM (SELECT seq, report_id, to_state, at, LEAD(at) OVER (PARTITION BY report_id ORDER BY seq) AS next_at\n"      \
+    "      FROM report_history WHERE from_state <> to_state) moves;\n"
+
+const std::string_view analysisSqliteSql
+    = "UPDATE report SET cause_id = COALESCE(json_extract(office, '$.causeId'), ''),\n"
+      "    cause_name = COALESCE(json_extract(office, '$.causeName'), ''),\n"
+      "    action_due_date = COALESCE(json_extract(office, '$.actionDueDate'), '');\n" NCR_ANALYSIS_STAYS(
+          "strftime('%Y-%m', at / 1000, 'unixepoch')") NCR_ANALYSIS_INDEXES;
+
+const std::string_view analysisPostgresSql
+    = "UPDATE report SET cause_id = COALESCE((office::jsonb)->>'causeId', ''),\n"
+      "    cause_name = COALESCE((office::jsonb)->>'causeName', ''),\n"
+      "    action_due_date = COALESCE((office::jsonb)->>'actionDueDate', '');\n" NCR_ANALYSIS_STAYS(
+          "to_char(to_timestamp(at / 1000) AT TIME ZONE 'UTC', 'YYYY-MM')") NCR_ANALYSIS_INDEXES;
+
+#undef NCR_ANALYSIS_STAYS
+#undef NCR_ANALYSIS_INDEXES
+
 } // namespace ReportSchema

@@ -12,4 +12,9 @@ extern const std::string_view sql;
 extern const std::string_view sqliteSql;
 extern const std::string_view postgresSql;
 
+// Migration 4: columns and the table of stays the office's aggregates read.
+extern const std::string_view analysisSql;
+extern const std::string_view analysisSqliteSql;
+extern const std::string_view analysisPostgresSql;
+
 } // namespace ReportSchema

@@ -646,6 +646,7 @@ ReportReply ReportService::analysis(const std::string &chart, const ReportReques
             return refusal(400, "states names no state.", "states");
     }
 
+    m_store.useZoneOffset(filter.zoneOffsetSeconds);
     QJsonObject body;
     m_store.read([&](SqlConnection &c) {
         QJsonArray items;

@@ -1,5 +1,6 @@
 #include "reports/ReportStore.h"
 
+#include "reports/ReportAnalysis.h"
 #include "reports/ReportJson.h"
 #include "reports/SearchText.h"
 #include "store/StoreError.h"
@@ -148,6 +149,16 @@ void ReportStore::appendHistory(SqlConnection &c, HistoryRow row)
             std::string_view(row.comment), std::string_view(row.signatureMeaning), std::string_view(row.prevHash),
             std::string_view(row.hash) });
     c.query("UPDATE report_chain SET last_hash = $1 WHERE id = 1", { std::string_view(row.hash) });
+    if (row.fromState == row.toState)
+        return; // an edit: the stay goes on
+    // A move ends the report's open stay and begins the next one.
+    c.query("UPDATE report_stay SET left_at = $1, length_ms = $1 - entered_at WHERE report_id = $2 AND left_at = 0",
+        { row.at, row.reportId });
+    c.query("INSERT INTO report_stay (seq, report_id, state, entered_at, left_at, length_ms, month) "
+            "SELECT $1, $2, $3, CAST($4 AS BIGINT), 0, 0, "
+            + ReportAnalysis::calendarSql(m_dialect, "CAST($4 AS BIGINT)", "offset_seconds", false)
+            + " FROM report_stay_zone WHERE id = 1",
+        { row.seq, row.reportId, std::int64_t { row.toState }, row.at });
 }
 
 std::optional<Report> ReportStore::findByKey(std::int64_t senderUserId, const std::string &idempotencyKey)
@@ -385,8 +396,11 @@ ReportStore::Outcome ReportStore::apply(const Change &change)
         const int fromState = static_cast<int>(toInt(current.front().at(1)));
         if (change.office) {
             const std::string office = ReportJson::officeToText(*change.office);
-            c.query("UPDATE report SET version = version + 1, office = $1 WHERE id = $2",
-                { std::string_view(office), change.id });
+            const OfficeFields &o = *change.office;
+            c.query("UPDATE report SET version = version + 1, office = $1, cause_id = $2, cause_name = $3, "
+                    "action_due_date = $4 WHERE id = $5",
+                { std::string_view(office), std::string_view(o.causeId), std::string_view(o.causeName),
+                    std::string_view(o.actionDueDate), change.id });
         } else if (change.setAccepted) {
             c.query("UPDATE report SET version = version + 1, state = $1, accepted_by_user_id = $2, "
                     "accepted_by_name = $3, accepted_at = $4 WHERE id = $5",
@@ -425,6 +439,31 @@ std::optional<std::string> ReportStore::catalogueName(std::string_view catalogue
     });
 }
 
+void ReportStore::useZoneOffset(std::int64_t offsetSeconds)
+{
+    if (m_stayZone.load() == offsetSeconds)
+        return;
+    Lease lease(*this);
+    lease.run([&](SqlConnection &c) {
+        // Behind the chain row's lock, like every write: no stay is begun
+        // with the old offset after the re-monthing.
+        c.beginWrite();
+        c.query("UPDATE report_chain SET last_seq = last_seq WHERE id = 1", {});
+        const auto rows = c.query("SELECT offset_seconds FROM report_stay_zone WHERE id = 1", {});
+        if (rows.empty())
+            throw StoreError("report_stay_zone has no row");
+        if (toInt(rows.front().at(0)) == offsetSeconds) {
+            c.exec("ROLLBACK");
+            return;
+        }
+        c.query("UPDATE report_stay SET month = " + ReportAnalysis::calendarSql(m_dialect, "entered_at", "$1", false),
+            { offsetSeconds });
+        c.query("UPDATE report_stay_zone SET offset_seconds = $1 WHERE id = 1", { offsetSeconds });
+        c.exec("COMMIT");
+    });
+    m_stayZone.store(offsetSeconds);
+}
+
 void ReportStore::read(const std::function<void(SqlConnection &)> &work)
 {
     Lease lease(*this);
@@ -455,15 +494,18 @@ void ReportStore::insertSample(const Report &r)
         c.query("INSERT INTO report (id, version, state, sender_user_id, sender_name, idempotency_key, sent_at, "
                 "accept_deadline, accepted_by_user_id, accepted_by_name, accepted_at, timer_fixed, form_date, "
                 "initiator, persons, raised_to, applies_to, section, area, title, finding_type, description, "
-                "standard_clause, rca_required, office, search_text) VALUES ($1, 1, $2, $3, $4, '', $5, $6, $7, $8, "
-                "$9, $10, $11, $12, $13, $14, $15, $16, $17, $18, $19, $20, $21, $22, $23, $24)",
+                "standard_clause, rca_required, office, search_text, cause_id, cause_name, action_due_date) VALUES "
+                "($1, 1, $2, $3, $4, '', $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15, $16, $17, $18, $19, $20, "
+                "$21, $22, $23, $24, $25, $26, $27)",
             { r.id, std::int64_t { r.state }, r.senderUserId, std::string_view(r.senderName), r.sentAt,
                 r.acceptDeadline, r.acceptedByUserId, std::string_view(r.acceptedByName), r.acceptedAt,
                 std::int64_t { r.timerFixed }, std::string_view(f.date), std::string_view(f.initiator),
                 std::string_view(persons), std::string_view(f.raisedTo), std::string_view(f.appliesTo),
                 std::string_view(f.section), std::string_view(f.area), std::string_view(f.title),
                 std::string_view(f.findingType), std::string_view(f.description), std::string_view(f.standardClause),
-                std::int64_t { f.rcaRequired ? 1 : 0 }, std::string_view(office), std::string_view(search) });
+                std::int64_t { f.rcaRequired ? 1 : 0 }, std::string_view(office), std::string_view(search),
+                std::string_view(r.office.causeId), std::string_view(r.office.causeName),
+                std::string_view(r.office.actionDueDate) });
         if (m_dialect == SqlConnection::Dialect::Sqlite)
             c.query(
                 "INSERT INTO report_search (rowid, search_text) VALUES ($1, $2)", { r.id, std::string_view(search) });

@@ -5,6 +5,7 @@
 #include "store/ConnectionPool.h"
 #include "store/SqlConnection.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -99,6 +100,11 @@ public:
 
     SqlConnection::Dialect dialect() const { return m_dialect; }
 
+    // Makes the months of the stays those of the plant's zone at this offset
+    // from UTC (seconds): re-months every stay when the stored offset differs.
+    // Cheap when it does not.
+    void useZoneOffset(std::int64_t offsetSeconds);
+
     // Runs read-only `work` on a pooled connection (the aggregates of ReportAnalysis).
     void read(const std::function<void(SqlConnection &)> &work);
 
@@ -114,4 +120,5 @@ private:
 
     ConnectionPool m_pool;
     SqlConnection::Dialect m_dialect;
+    std::atomic<std::int64_t> m_stayZone { INT64_MIN }; // the offset the stays are known to carry
 };

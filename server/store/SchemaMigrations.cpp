@@ -34,6 +34,7 @@ CREATE TABLE catalogue_record (
 )SQL" },
         { 2, AuthSchema::sql },
         { 3, ReportSchema::sql, ReportSchema::sqliteSql, ReportSchema::postgresSql },
+        { 4, ReportSchema::analysisSql, ReportSchema::analysisSqliteSql, ReportSchema::analysisPostgresSql },
     };
     return migrations;
 }

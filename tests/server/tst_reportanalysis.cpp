@@ -3,6 +3,10 @@
 // through the workflow on a clock the test sets, so every count, stay and
 // approval time is known exactly.
 #include "ReportTestServer.h"
+#include "reports/ReportAnalysis.h"
+#include "reports/ReportStore.h"
+#include "store/ConnectionPool.h"
+#include "store/SchemaMigrations.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -376,6 +380,121 @@ private Q_SLOTS:
         QCOMPARE(a.status, status);
         QCOMPARE(a.field(), field);
         QVERIFY(!a.object()[QStringLiteral("error")].toString().isEmpty());
+    }
+
+    // A database written before the office's columns and the stays existed:
+    // the migration fills both from the JSON and the history, and the stays'
+    // months follow the plant's zone once the store is told its offset.
+    void migration_fillsOfficeColumnsAndStaysFromHistory_data()
+    {
+        QTest::addColumn<QString>("backend");
+        backendRows("");
+    }
+    void migration_fillsOfficeColumnsAndStaysFromHistory()
+    {
+        QFETCH(QString, backend);
+        QTemporaryDir dir;
+        std::string url = "sqlite:" + dir.filePath(QStringLiteral("old.db")).toStdString();
+        QString database;
+        if (backend == QLatin1String("postgresql")) {
+            database = m_pgDatabase + QStringLiteral("_old");
+            QString error;
+            QVERIFY2(psql(m_pgAdminUrl, QStringLiteral("CREATE DATABASE ") + database, &error), qPrintable(error));
+            QUrl u(m_pgAdminUrl);
+            u.setPath(QLatin1Char('/') + database);
+            url = u.toString().toStdString();
+        }
+        {
+            auto c = ConnectionPool::factoryFor(url)();
+            c->beginWrite();
+            c->exec("CREATE TABLE schema_version (version INTEGER PRIMARY KEY)");
+            for (const auto &m : SchemaMigrations::all()) {
+                if (m.version > 3)
+                    continue;
+                c->exec(m.sql);
+                const auto own = c->dialect() == SqlConnection::Dialect::Sqlite ? m.sqliteSql : m.postgresSql;
+                if (!own.empty())
+                    c->exec(own);
+                c->query("INSERT INTO schema_version (version) VALUES ($1)", { std::int64_t { m.version } });
+            }
+            // Report 1: waiting 2 h from 30 November 20:00 UTC, accepted (an
+            // edit in between) 30 h, approved. Report 2: still waiting, no office fields.
+            const auto report = [&](std::int64_t id, std::int64_t state, const char *office) {
+                c->query("INSERT INTO report (id, version, state, sender_user_id, sender_name, idempotency_key, "
+                         "sent_at, accept_deadline, accepted_by_user_id, accepted_by_name, accepted_at, timer_fixed, "
+                         "form_date, initiator, persons, raised_to, applies_to, section, area, title, finding_type, "
+                         "description, standard_clause, rca_required, office, search_text) VALUES ($1, 1, $2, 2, "
+                         "'Rovan Dalbeyov', '', $3, 0, 0, '', 0, -1, '2026-11-30', 'Rovan Dalbeyov', '[]', '', '', "
+                         "'PORTAL', '', 'Ölçmə', '', '', '', 1, $4, '')",
+                    { id, state, utc("2026-11-30T20:00:00Z"), std::string_view(office) });
+            };
+            report(1, 5, R"({"causeId":"7","causeName":"AVADANLIQ XƏTASI","actionDueDate":"2026-12-02"})");
+            report(2, 1, "{}");
+            std::int64_t seq = 0;
+            const auto history = [&](std::int64_t id, const char *at, std::int64_t from, std::int64_t to) {
+                c->query("INSERT INTO report_history (seq, report_id, at, actor_user_id, actor_name, action, "
+                         "from_state, to_state, changed_fields, comment, signature_meaning, prev_hash, hash) "
+                         "VALUES ($1, $2, $3, 1, 'Tagir Mesdanov', 'x', $4, $5, '', '', '', 'x', 'x')",
+                    { ++seq, id, utc(at), from, to });
+            };
+            history(1, "2026-11-30T20:00:00Z", 0, 1);
+            history(2, "2026-11-30T21:00:00Z", 0, 1);
+            history(1, "2026-11-30T22:00:00Z", 1, 2);
+            history(1, "2026-12-01T01:00:00Z", 2, 2);
+            history(1, "2026-12-02T04:00:00Z", 2, 5);
+            c->query("UPDATE report_chain SET last_report_id = 2, last_seq = $1 WHERE id = 1", { seq });
+            c->exec("COMMIT");
+            QCOMPARE(SchemaMigrations::migrate(*c), SchemaMigrations::latestVersion());
+            const auto rows = c->query("SELECT id, cause_id, cause_name, action_due_date FROM report ORDER BY id", {});
+            QCOMPARE(rows.size(), std::size_t(2));
+            QCOMPARE(rows[0], (SqlConnection::Row { "1", "7", "AVADANLIQ XƏTASI", "2026-12-02" }));
+            QCOMPARE(rows[1], (SqlConnection::Row { "2", "", "", "" }));
+        }
+        const auto store = ReportStore::open(url, 1);
+        const auto stays = [&](std::int64_t offset) {
+            store->useZoneOffset(offset);
+            ReportAnalysis::Filter filter;
+            filter.zoneOffsetSeconds = offset;
+            QStringList got;
+            store->read([&](SqlConnection &c) {
+                for (const auto &r : ReportAnalysis::stateTimes(c, filter))
+                    got << QStringLiteral("%1 %2 %3 %4").arg(QString::fromStdString(r.month)).arg(r.state).arg(r.count)
+                               .arg(double(r.medianMs) / kHour);
+                for (const auto &r : ReportAnalysis::deadlines(c, filter))
+                    got << QStringLiteral("%1 %2/%3").arg(QString::fromStdString(r.month)).arg(r.onTime).arg(r.closed);
+                for (const auto &r : ReportAnalysis::pareto(c, ReportAnalysis::ParetoBy::Cause, filter))
+                    got << QStringLiteral("%1 %2=%3").arg(QString::fromStdString(r.key), QString::fromStdString(r.name))
+                               .arg(r.count);
+            });
+            return got;
+        };
+        // UTC: both stays begin in November; approved at 04:00 on the due day.
+        QCOMPARE(stays(0),
+            (QStringList { QStringLiteral("2026-11 1 1 2"), QStringLiteral("2026-11 2 1 30"),
+                QStringLiteral("2026-12 1/1"), QStringLiteral(" =1"), QStringLiteral("7 AVADANLIQ XƏTASI=1") }));
+        // Three hours east the accepted stay begins on 1 December; twenty
+        // hours east the approval falls on the day after the due date.
+        QCOMPARE(stays(3 * 3600),
+            (QStringList { QStringLiteral("2026-11 1 1 2"), QStringLiteral("2026-12 2 1 30"),
+                QStringLiteral("2026-12 1/1"), QStringLiteral(" =1"), QStringLiteral("7 AVADANLIQ XƏTASI=1") }));
+        QCOMPARE(stays(20 * 3600).mid(0, 3),
+            (QStringList { QStringLiteral("2026-12 1 1 2"), QStringLiteral("2026-12 2 1 30"),
+                QStringLiteral("2026-12 0/1") }));
+        // A move written now closes the open stay and begins the next one in the zone's month.
+        ReportStore::Change cancel;
+        cancel.id = 2;
+        cancel.expectedVersion = 1;
+        cancel.actor = Caller { 1, "Tagir Mesdanov", true };
+        cancel.action = "cancel";
+        cancel.toState = 6;
+        cancel.nowMs = utc("2026-12-01T01:00:00Z");
+        QCOMPARE(store->apply(cancel), ReportStore::Outcome::Done);
+        QCOMPARE(stays(20 * 3600).mid(0, 2),
+            (QStringList { QStringLiteral("2026-12 1 2 2"), QStringLiteral("2026-12 2 1 30") }));
+        if (!database.isEmpty()) {
+            store->read([](SqlConnection &) {});
+            QVERIFY(psql(m_pgAdminUrl, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(database)));
+        }
     }
 
     // Every /analysis path of docs/openapi.yaml is served for GET, and only those.
