@@ -25,6 +25,9 @@ struct Options
         parser.addOption(dataDir);
         parser.addOption(signIn);
         parser.addOption(caFile);
+        parser.addOption(exportReport);
+        parser.addOption(output);
+        parser.addOption(email);
     }
 
     QCommandLineParser parser;
@@ -53,6 +56,19 @@ struct Options
                                     QStringLiteral("Certificate authorities (PEM) trusted for https besides the "
                                                    "system's, e.g. the plant's own."),
                                     QStringLiteral("FILE")};
+    const QCommandLineOption exportReport{
+        QStringList{QStringLiteral("export-report")},
+        QStringLiteral("Write report ID of the server in the plant's form to the --output file (a PDF when it ends "
+                       ".pdf) and exit. Signs in with the token in NCRDESK_TOKEN, or asks for the password of "
+                       "--email. Exit codes: 0 done, 1 not written, 2 wrong command line, 3 no such report, "
+                       "4 no access, 5 server unreachable."),
+        QStringLiteral("ID")};
+    const QCommandLineOption output{QStringList{QStringLiteral("output")},
+                                    QStringLiteral("The file --export-report writes."), QStringLiteral("FILE")};
+    const QCommandLineOption email{QStringList{QStringLiteral("email")},
+                                   QStringLiteral("Mail address --export-report signs in with when NCRDESK_TOKEN is "
+                                                  "not set (the password is asked on the terminal)."),
+                                   QStringLiteral("MAIL")};
 };
 } // namespace
 
@@ -101,6 +117,11 @@ QStringList withoutToolkitOptions(const QStringList &arguments)
 bool CommandLine::needsWindow(const QStringList &arguments)
 {
     return interpret(arguments, false).action == Action::RunWindow;
+}
+
+bool CommandLine::exportsReport(const QStringList &arguments)
+{
+    return interpret(arguments, false).action == Action::ExportReport;
 }
 
 CommandLine CommandLine::interpret(const QStringList &arguments, bool applyOverrides)
@@ -155,6 +176,26 @@ CommandLine CommandLine::interpret(const QStringList &arguments, bool applyOverr
     if (parser.isSet(options.exportForm)) {
         cl.action = Action::ExportForm;
         cl.exportFile = parser.value(options.exportForm);
+    }
+    if (parser.isSet(options.exportReport)) {
+        bool number = false;
+        cl.reportId = parser.value(options.exportReport).toLongLong(&number);
+        const auto usage = [&](const QString &message) {
+            cl.action = Action::Exit;
+            cl.exitCode = 2;
+            cl.message = QStringLiteral("ncrdesk: ") + message;
+            return cl;
+        };
+        if (!number || cl.reportId <= 0)
+            return usage(QStringLiteral("--export-report needs a report number, got \"%1\"")
+                             .arg(parser.value(options.exportReport)));
+        if (!parser.isSet(options.output) || parser.value(options.output).isEmpty())
+            return usage(QStringLiteral("--export-report needs --output FILE"));
+        if (parser.isSet(options.exportForm))
+            return usage(QStringLiteral("--export-report and --export-form cannot go together"));
+        cl.action = Action::ExportReport;
+        cl.exportFile = parser.value(options.output);
+        cl.email = parser.value(options.email);
     }
     if (!applyOverrides)
         return cl;

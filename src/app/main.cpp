@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 #include "app/Controllers.h"
 #include "app/MyApp.h"
+#include "app/ReportExportCommand.h"
 #include "core/network/ProjectNetworkManager.h"
 #include "core/settings/AppSettings.h"
 #include "core/settings/DataFolder.h"
@@ -9,6 +10,7 @@
 #include "ui/common/Theme.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QElapsedTimer>
 #include <QStringList>
 #include <QTimer>
@@ -75,9 +77,14 @@ int main(int argc, char *argv[])
     auto *probe = qEnvironmentVariableIsSet("NCRDESK_QUIT_AFTER_FIRST_FRAME") ? new FirstFrameProbe(nullptr) : nullptr;
     // The help, the version, the workbook export and a bad command line run
     // without a window, so they must not need a display.
-    std::unique_ptr<QCoreApplication> app = CommandLine::needsWindow(rawArguments(argc, argv))
-        ? std::make_unique<QApplication>(argc, argv)
-        : std::make_unique<QCoreApplication>(argc, argv);
+    // The report export paints (fonts, PDF) without a window.
+    const QStringList raw = rawArguments(argc, argv);
+    const bool exportsReport = CommandLine::exportsReport(raw);
+    if (exportsReport)
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::unique_ptr<QCoreApplication> app = CommandLine::needsWindow(raw) ? std::make_unique<QApplication>(argc, argv)
+        : exportsReport ? std::make_unique<QGuiApplication>(argc, argv)
+                        : std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("ncrdesk"));
     QCoreApplication::setOrganizationName(QStringLiteral("NcrDesk"));
     QCoreApplication::setApplicationVersion(QStringLiteral(NCRDESK_VERSION));
@@ -89,6 +96,14 @@ int main(int argc, char *argv[])
     }
     if (cl.action == CommandLine::Action::ExportForm)
         return exportForm(cl.exportFile);
+    if (cl.action == CommandLine::Action::ExportReport) {
+        ReportExportCommand::Options options;
+        options.reportId = cl.reportId;
+        options.output = cl.exportFile;
+        options.email = cl.email;
+        options.token = qEnvironmentVariable("NCRDESK_TOKEN");
+        return ReportExportCommand::run(options);
+    }
 
     // The inbox lists the server's reports while a sign-in through the server
     // holds a session; a sign-in against the local directory shows the samples.

@@ -1,0 +1,109 @@
+#include "core/reports/ReportDownload.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QUrl>
+
+ReportDownload::ReportDownload(HttpClient &http, QByteArray bearerToken, QObject *parent)
+    : QObject(parent)
+    , m_http(http)
+    , m_token(std::move(bearerToken))
+{
+}
+
+ReportDownload::Failure ReportDownload::failureFor(int status)
+{
+    switch (status) {
+    case 0:
+        return Failure::Unreachable;
+    case 401:
+        return Failure::NotSignedIn;
+    case 403:
+        return Failure::NoAccess;
+    case 404:
+        return Failure::NotFound;
+    default:
+        return status >= 200 && status < 300 ? Failure::None : Failure::Other;
+    }
+}
+
+void ReportDownload::fetch(qint64 id, const QString &folder, Done done)
+{
+    m_folder = folder;
+    m_done = std::move(done);
+    m_result = {};
+    m_photos.clear();
+    const HttpClient::Headers headers{{"Authorization", "Bearer " + m_token}};
+    m_http.sendJson("GET", QStringLiteral("/reports/%1").arg(id), headers, QJsonValue(), this,
+                    [this](const HttpResult &r) {
+                        if (!r.ok) {
+                            m_result.status = r.error.status;
+                            m_result.failure = failureFor(r.error.status);
+                            m_result.error = r.error.serverMessage.isEmpty() ? r.error.description
+                                                                             : r.error.serverMessage;
+                            finish();
+                            return;
+                        }
+                        m_result.status = r.response.status;
+                        if (!r.response.json.isObject()) {
+                            m_result.failure = Failure::Other;
+                            m_result.error = QStringLiteral("the server's answer is not a report");
+                            finish();
+                            return;
+                        }
+                        m_result.report = r.response.json.toObject();
+                        // Photo paths come with the server's base path; requests go below it.
+                        const QString basePath = QUrl(m_http.baseUrl()).path();
+                        int position = 0;
+                        for (const QJsonValue v : m_result.report.value(QLatin1String("photos")).toArray()) {
+                            const QJsonObject photo = v.toObject();
+                            QString path = photo.value(QLatin1String("url")).toString();
+                            if (!basePath.isEmpty() && path.startsWith(basePath + QLatin1Char('/')))
+                                path = path.mid(basePath.size());
+                            else if (!path.startsWith(QLatin1Char('/')))
+                                path.clear();
+                            const bool png = photo.value(QLatin1String("contentType")).toString()
+                                == QLatin1String("image/png");
+                            // Our own names: nothing of the answer reaches the file system.
+                            m_photos.append({path, QStringLiteral("photo-%1.%2").arg(++position).arg(
+                                                       png ? QStringLiteral("png") : QStringLiteral("jpg"))});
+                        }
+                        m_result.photoFiles = QStringList(m_photos.size(), QString());
+                        fetchPhoto(0);
+                    });
+}
+
+void ReportDownload::fetchPhoto(int index)
+{
+    if (index >= m_photos.size()) {
+        finish();
+        return;
+    }
+    const auto &[path, name] = m_photos.at(index);
+    if (path.isEmpty()) {
+        fetchPhoto(index + 1);
+        return;
+    }
+    const HttpClient::Headers headers{{"Authorization", "Bearer " + m_token}};
+    m_http.get(path, headers, this, [this, index, name](const HttpResult &r) {
+        // A photo that cannot be fetched or kept leaves a note in its box.
+        if (r.ok && !r.response.body.isEmpty()) {
+            QFile file(QDir(m_folder).filePath(name));
+            if (file.open(QIODevice::WriteOnly) && file.write(r.response.body) == r.response.body.size()) {
+                file.close();
+                m_result.photoFiles[index] = file.fileName();
+            }
+        }
+        fetchPhoto(index + 1);
+    });
+}
+
+void ReportDownload::finish()
+{
+    if (m_done) {
+        const Done done = std::move(m_done);
+        m_done = {};
+        done(m_result);
+    }
+}
