@@ -149,7 +149,7 @@ int exportWith(const Options &options, HttpClient &http, const QString &token)
     QTemporaryDir photos;
     if (!photos.isValid())
         return fail(WriteFailed, QStringLiteral("cannot make a temporary folder for the photos"));
-    ReportDownload download(http, token.toUtf8());
+    ReportDownload download(http, "Bearer " + token.toUtf8());
     ReportDownload::Result result;
     QEventLoop loop;
     download.fetch(options.reportId, photos.path(), [&](const ReportDownload::Result &r) {

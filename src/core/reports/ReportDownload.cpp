@@ -5,10 +5,10 @@
 #include <QJsonArray>
 #include <QUrl>
 
-ReportDownload::ReportDownload(HttpClient &http, QByteArray bearerToken, QObject *parent)
+ReportDownload::ReportDownload(HttpClient &http, QByteArray authorization, QObject *parent)
     : QObject(parent)
     , m_http(http)
-    , m_token(std::move(bearerToken))
+    , m_authorization(std::move(authorization))
 {
 }
 
@@ -34,7 +34,7 @@ void ReportDownload::fetch(qint64 id, const QString &folder, Done done)
     m_done = std::move(done);
     m_result = {};
     m_photos.clear();
-    const HttpClient::Headers headers{{"Authorization", "Bearer " + m_token}};
+    const HttpClient::Headers headers{{"Authorization", m_authorization}};
     m_http.sendJson("GET", QStringLiteral("/reports/%1").arg(id), headers, QJsonValue(), this,
                     [this](const HttpResult &r) {
                         if (!r.ok) {
@@ -85,7 +85,7 @@ void ReportDownload::fetchPhoto(int index)
         fetchPhoto(index + 1);
         return;
     }
-    const HttpClient::Headers headers{{"Authorization", "Bearer " + m_token}};
+    const HttpClient::Headers headers{{"Authorization", m_authorization}};
     m_http.get(path, headers, this, [this, index, name](const HttpResult &r) {
         // A photo that cannot be fetched or kept leaves a note in its box.
         if (r.ok && !r.response.body.isEmpty()) {

@@ -11,8 +11,8 @@
 
 // One report of the server as the form export needs it: the report object of
 // GET /reports/{id} as sent, and each photo saved under a folder, in the
-// report's order. The bearer token is handed in and only ever sent in the
-// Authorization header.
+// report's order. The Authorization header's value ("Bearer TOKEN") is handed
+// in and only ever sent in that header.
 class ReportDownload final : public QObject
 {
     Q_OBJECT
@@ -30,7 +30,7 @@ public:
     };
     using Done = std::function<void(const Result &)>;
 
-    ReportDownload(HttpClient &http, QByteArray bearerToken, QObject *parent = nullptr);
+    ReportDownload(HttpClient &http, QByteArray authorization, QObject *parent = nullptr);
 
     // Fetches report `id` and its photos into `folder` (which must exist);
     // `done` runs once, on this object's thread.
@@ -44,7 +44,7 @@ private:
     void finish();
 
     HttpClient &m_http;
-    QByteArray m_token;
+    QByteArray m_authorization;
     QString m_folder;
     Done m_done;
     Result m_result;

@@ -6,6 +6,7 @@
 #include "core/catalogue/SectionController.h"
 #include "core/registry/ControllerRegistry.h"
 #include "core/reports/ReportDetailController.h"
+#include "core/reports/ReportDownload.h"
 #include "core/reports/ReportsClient.h"
 #include "ui/admin/AppBarSection.h"
 #include "ui/common/AppConstantsColor.h"
@@ -24,6 +25,8 @@
 #include "ui/document/ImageLoader.h"
 #include "ui/document/SignatureDialog.h"
 #include "ui/document/TwoStringWithRowAndExpanded.h"
+#include "ui/export/ReportExportAction.h"
+#include "export/ReportFormJson.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -35,6 +38,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 namespace {
@@ -192,6 +196,24 @@ ReportDetailPage::ReportDetailPage(ReportsClient &client, int reportId, bool off
     new FlowLayout(m_actionsBox, 8, 8);
     panels->addWidget(m_actionsBox);
 
+    // The report in the plant's form, for every reader of the page.
+    m_exportAction = new ReportExportAction(this);
+    m_exportButton = new QPushButton(m_exportAction->text(), m_body);
+    m_exportButton->setObjectName(QStringLiteral("exportExcelButton"));
+    m_exportButton->setToolTip(m_exportAction->toolTip());
+    m_exportButton->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    connect(m_exportButton, &QPushButton::clicked, this, &ReportDetailPage::exportForm);
+    connect(m_exportAction, &QAction::changed, this, [this] {
+        m_exportButton->setText(m_exportAction->text());
+        m_exportButton->setEnabled(!m_exportAction->isRunning() && !m_download);
+    });
+    panels->addWidget(m_exportButton);
+    m_exportError = new QLabel(m_body);
+    m_exportError->setObjectName(QStringLiteral("exportErrorLabel"));
+    m_exportError->setWordWrap(true);
+    m_exportError->hide();
+    panels->addWidget(m_exportError);
+
     auto *history = new QFrame(m_body);
     history->setObjectName(QStringLiteral("historyBox"));
     history->setAutoFillBackground(true);
@@ -245,6 +267,8 @@ ReportDetailPage::ReportDetailPage(ReportsClient &client, int reportId, bool off
             m_sections.read();
     }
 }
+
+ReportDetailPage::~ReportDetailPage() = default;
 
 ExpandablePanel *ReportDetailPage::panel(int index) const
 {
@@ -392,11 +416,13 @@ void ReportDetailPage::redraw()
             p->setVisible(false);
         m_rootEditor->setVisible(false);
         m_correctionEditor->setVisible(false);
+        m_exportButton->setVisible(false);
         redrawActions();
         return;
     }
     for (ExpandablePanel *p : std::as_const(m_panels))
         p->setVisible(true);
+    m_exportButton->setVisible(true);
     m_stateLabel->setText(QStringLiteral("№ %1 · %2").arg(r.id).arg(ReportWords::stateName(r.state)));
     redrawHeader();
     redrawFinding();
@@ -568,6 +594,33 @@ void ReportDetailPage::redrawActions()
         connect(button, &QPushButton::clicked, this, [this, action] { act(int(action)); });
         m_actionsBox->layout()->addWidget(button);
     }
+}
+
+void ReportDetailPage::exportForm()
+{
+    const ReportDetail &r = m_controller->report();
+    if (!r.isValid() || m_download || m_exportAction->isRunning())
+        return;
+    // The form is written from the report as the server holds it now, with
+    // its photos as files; they stay until the next export or the page goes.
+    m_exportPhotos = std::make_unique<QTemporaryDir>();
+    m_exportError->hide();
+    m_exportButton->setEnabled(false);
+    m_download = new ReportDownload(m_client.http(), m_client.authorization(), this);
+    const int id = r.id;
+    m_download->fetch(id, m_exportPhotos->path(), [this, id](const ReportDownload::Result &result) {
+        m_download->deleteLater();
+        m_download = nullptr;
+        m_exportButton->setEnabled(true);
+        if (!result.ok()) {
+            m_exportError->setText(QStringLiteral("Hesabat çıxarıla bilmədi: ") + result.error);
+            m_exportError->show();
+            return;
+        }
+        m_exportAction->setReport(ReportFormJson::values(result.report, result.photoFiles),
+                                  QStringLiteral("hesabat-%1").arg(id));
+        m_exportAction->trigger();
+    });
 }
 
 void ReportDetailPage::act(int which)

@@ -4,7 +4,10 @@
 
 #include <QHash>
 #include <QList>
+#include <QPointer>
 #include <QWidget>
+
+#include <memory>
 
 class CatalogueControllerBase;
 class ExpandablePanel;
@@ -15,7 +18,10 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QVBoxLayout;
+class QTemporaryDir;
 class ReportDetailController;
+class ReportDownload;
+class ReportExportAction;
 class ReportsClient;
 class SignatureDialog;
 
@@ -25,7 +31,9 @@ class SignatureDialog;
 // allows: accept, fill the root cause (cause and section from their
 // catalogues, up to five "Niyə?" answers) and the corrective action, send for
 // approval, approve, return, cancel; the last three are signed with the
-// password. An ordinary user sees the same page without actions.
+// password. An ordinary user sees the same page without actions. Everyone
+// can write the report in the plant's form ("Excelə çıxar": the report and
+// its photos are fetched afresh, then saved as a workbook or a PDF).
 class ReportDetailPage final : public QWidget
 {
     Q_OBJECT
@@ -34,6 +42,7 @@ public:
     // Over catalogue controllers other than the registry's (tests, gallery).
     ReportDetailPage(ReportsClient &client, int reportId, bool officeActions, CatalogueControllerBase &causes,
                      CatalogueControllerBase &sections, QWidget *parent = nullptr);
+    ~ReportDetailPage() override;
 
     ReportDetailController &controller() const { return *m_controller; }
     ExpandablePanel *panel(int index) const; // 0 header, 1 finding, 2 root cause, 3 correction
@@ -41,6 +50,7 @@ public:
     ReportOfficeFields editedFields() const;
     // The signature dialog now open, if any.
     SignatureDialog *signatureDialog() const { return m_dialog; }
+    ReportExportAction *exportAction() const { return m_exportAction; }
 
 Q_SIGNALS:
     void reportChanged(const ReportDetail &report);
@@ -58,6 +68,7 @@ private:
                        const QString &chosenName);
     void followWhys();
     void act(int action);
+    void exportForm();
     void relayout();
     QWidget *buildRootCauseEditor();
     QWidget *buildCorrectionEditor();
@@ -92,4 +103,10 @@ private:
     QHash<int, QString> m_typedComments; // by action, kept until the report moves on
     QString m_typedEffectiveness;
     int m_shownState = 0;
+
+    QPushButton *m_exportButton = nullptr;
+    QLabel *m_exportError = nullptr;
+    ReportExportAction *m_exportAction = nullptr;
+    QPointer<ReportDownload> m_download;
+    std::unique_ptr<QTemporaryDir> m_exportPhotos; // the photos of the last export, kept while it writes
 };

@@ -3,6 +3,8 @@
 // the actions offered for each state and role, the whole workflow through the
 // page with the signature dialog, and a conflict that keeps what was typed.
 #include "ReportTestServer.h"
+#include "../../export/ExportCheck.h"
+#include "../../export/ReportSamples.h"
 
 #include "core/catalogue/CausesController.h"
 #include "core/catalogue/SectionController.h"
@@ -11,6 +13,9 @@
 #include "core/reports/ReportDetailController.h"
 #include "core/reports/ReportsClient.h"
 #include "core/settings/AppSettings.h"
+#include "export/ReportFormJson.h"
+#include "ui/common/FileDialogs.h"
+#include "ui/export/ReportExportAction.h"
 #include "support/TestEnv.h"
 #include "ui/common/Navigator.h"
 #include "ui/document/CustomerImage.h"
@@ -22,6 +27,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDesktopServices>
+#include <QJsonArray>
+#include <QSignalSpy>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -54,6 +62,10 @@ QString historyText(QWidget *page, int row)
 class TestReportDetailPage : public QObject
 {
     Q_OBJECT
+public Q_SLOTS:
+    void ignoreOpen(const QUrl &) {}
+
+private:
     std::unique_ptr<TestEnv> m_env;
     QTemporaryDir m_dir;
     ReportTestServer m_server;
@@ -231,6 +243,62 @@ private Q_SLOTS:
         QCOMPARE(historyText(w.page, 4), u"Qəbul edildi: Gözləyən → Qəbul edilən"_s);
         QVERIFY(historyText(w.page, 5).startsWith(u"Göndərildi"_s));
         QVERIFY(rows[5]->findChild<QLabel *>(u"historyWhoWhen"_s)->text().endsWith(u"Rovan Dalbeyov"_s));
+    }
+
+    // "Excelə çıxar" writes the shown report, fetched afresh with its photos,
+    // through the save dialog into a workbook that openpyxl reads back filled in.
+    void exportExcel_writesTheShownReportInTheForm_data()
+    {
+        QTest::addColumn<bool>("office");
+        QTest::newRow("administrator") << true;
+        QTest::newRow("the sender") << false;
+    }
+    void exportExcel_writesTheShownReportInTheForm()
+    {
+        QFETCH(bool, office);
+        const int id = ReportFixtures::file(m_server.port(), ReportTestServer::userToken, u"Şüşə çatlayıb"_s, 2);
+        QVERIFY(id > 0);
+        Window w(office ? *m_admin : *m_user, id, office);
+        QTRY_VERIFY(w.page->controller().report().isValid());
+        auto *button = w.find<QPushButton>(u"exportExcelButton"_s);
+        QVERIFY(button && button->isVisible());
+        QCOMPARE(button->text(), u"Excelə çıxar"_s);
+
+        QTemporaryDir dir; // (a TestEnv of its own would reset the page's registry)
+        const QString target = dir.filePath(u"hesabat.xlsx"_s);
+        QSignalSpy exported(w.page->exportAction(), &ReportExportAction::exported);
+        FileDialogs::setNextSaveFile(target);
+        QDesktopServices::setUrlHandler(u"file"_s, this, "ignoreOpen");
+        w.click(u"exportExcelButton"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(exported.size(), 1, 30000);
+        QDesktopServices::unsetUrlHandler(u"file"_s);
+        QCOMPARE(exported.first().first().toString(), target);
+        QTRY_VERIFY(button->isEnabled());
+
+        // The expected form: the report as the server sends it, its photos' bytes as files.
+        const HttpAnswer report = httpExchange(m_server.port(), "GET", "/brenmor/reports/" + QByteArray::number(id),
+                                               ReportTestServer::adminToken);
+        QCOMPARE(report.status, 200);
+        QStringList files;
+        for (const QJsonValue v : report.object().value(u"photos"_s).toArray()) {
+            const HttpAnswer photo = httpExchange(m_server.port(), "GET", v[u"url"_s].toString().toUtf8(),
+                                                  ReportTestServer::adminToken);
+            QCOMPARE(photo.status, 200);
+            files << dir.filePath(u"photo-%1"_s.arg(files.size()));
+            QFile f(files.last());
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write(photo.body) == photo.body.size());
+        }
+        QCOMPARE(files.size(), 2);
+        const ReportFormValues values = ReportFormJson::values(report.object(), files);
+        QVERIFY(values.finding.contains(u"Şüşə çatlayıb"_s));
+        const QString expected = dir.filePath(u"expected.json"_s);
+        QFile e(expected);
+        QVERIFY(e.open(QIODevice::WriteOnly));
+        e.write(ReportSamples::expectedJson(values));
+        e.close();
+        QString check;
+        QVERIFY2(checkFormWithOpenpyxl(target, AppSettings::instance().logoPath(), &check, expected),
+                 qPrintable(check));
     }
 
     void returnNeedsAComment_andAWrongPasswordKeepsIt()
