@@ -121,8 +121,10 @@ void seed(const std::string &url)
     }
     c->query("UPDATE report_chain SET last_report_id = $1, last_seq = $2 WHERE id = 1",
         { std::int64_t { kReports }, seq });
+    // As autovacuum leaves a live database: statistics and the visibility map
+    // (index-only scans).
     if (c->dialect() == SqlConnection::Dialect::Postgres)
-        c->exec("ANALYZE");
+        c->exec("VACUUM ANALYZE");
     else
         c->exec("PRAGMA wal_checkpoint(TRUNCATE)");
 }

@@ -35,16 +35,17 @@ std::vector<ParetoRow> pareto(SqlConnection &c, ParetoBy by, const Filter &filte
             state = filter.states[static_cast<std::size_t>(slot)];
         params.emplace_back(state);
     }
-    // Read in the order of the index (cause or section, state, sent_at): no
-    // table row is touched and nothing is sorted but the few groups. "+state"
-    // keeps the planner off the index by state, which would read every row.
+    // On SQLite read in the order of the index (cause or section, state,
+    // sent_at): no table row is touched and nothing is sorted but the few
+    // groups. "+state" keeps its planner off the index by state, which would
+    // read every row; PostgreSQL plans from its statistics and is left to it.
+    const std::string state
+        = c.dialect() == SqlConnection::Dialect::Sqlite ? std::string("+state") : std::string("state");
+    const std::string where = " WHERE sent_at >= $1 AND sent_at < $2 AND " + state + " IN ($3, $4, $5, $6, $7, $8) ";
     const std::string sql = by == ParetoBy::Cause
-        ? "SELECT cause_id, MAX(cause_name), COUNT(*) FROM report "
-          "WHERE sent_at >= $1 AND sent_at < $2 AND +state IN ($3, $4, $5, $6, $7, $8) "
-          "GROUP BY cause_id ORDER BY COUNT(*) DESC, cause_id"
-        : "SELECT section, section, COUNT(*) FROM report "
-          "WHERE sent_at >= $1 AND sent_at < $2 AND +state IN ($3, $4, $5, $6, $7, $8) "
-          "GROUP BY section ORDER BY COUNT(*) DESC, section";
+        ? "SELECT cause_id, MAX(cause_name), COUNT(*) FROM report" + where
+            + "GROUP BY cause_id ORDER BY COUNT(*) DESC, cause_id"
+        : "SELECT section, section, COUNT(*) FROM report" + where + "GROUP BY section ORDER BY COUNT(*) DESC, section";
     std::vector<ParetoRow> out;
     for (const auto &row : c.query(sql, params))
         out.push_back(ParetoRow { row.at(0), row.at(1), toInt(row.at(2)) });
@@ -54,11 +55,13 @@ std::vector<ParetoRow> pareto(SqlConnection &c, ParetoBy by, const Filter &filte
 std::vector<StateTimeRow> stateTimes(SqlConnection &c, const Filter &filter)
 {
     // Both passes read the index of the ended stays (month, state, length_ms,
-    // entered_at, left_at) alone; "+entered_at" keeps the planner off other
-    // indexes. The first counts each month and state in index order, the
+    // entered_at, left_at) alone; on SQLite "+entered_at" keeps the planner
+    // off other indexes. The first counts each month and state in index order, the
     // second steps into each group's lengths, already sorted, to the nearest
     // ranks (the 90th percentile from the long end, the shorter walk).
-    const std::string within = "left_at > 0 AND +entered_at >= $1 AND +entered_at < $2";
+    const std::string entered
+        = c.dialect() == SqlConnection::Dialect::Sqlite ? std::string("+entered_at") : std::string("entered_at");
+    const std::string within = "left_at > 0 AND " + entered + " >= $1 AND " + entered + " < $2";
     std::vector<StateTimeRow> out;
     for (const auto &row : c.query("SELECT month, state, COUNT(*) FROM report_stay WHERE " + within
                  + " GROUP BY month, state ORDER BY month, state",
