@@ -29,6 +29,8 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 
+#include <memory>
+
 namespace {
 QTemporaryDir &pictureDir()
 {
@@ -157,8 +159,20 @@ public:
                     s->setReadBufferSize(1);
                     continue;
                 }
-                connect(s, &QTcpSocket::readyRead, s, [s] {
-                    s->readAll();
+                // Answer once the whole request is in, as a server does: an
+                // answer mid-upload reads to the client as a broken connection.
+                auto received = std::make_shared<QByteArray>();
+                connect(s, &QTcpSocket::readyRead, s, [s, received] {
+                    received->append(s->readAll());
+                    const qsizetype headEnd = received->indexOf("\r\n\r\n");
+                    if (headEnd < 0)
+                        return;
+                    qint64 length = 0;
+                    for (const QByteArray &line : received->left(headEnd).split('\n'))
+                        if (line.toLower().startsWith("content-length:"))
+                            length = line.mid(15).trimmed().toLongLong();
+                    if (received->size() < headEnd + 4 + length)
+                        return;
                     s->write("HTTP/1.1 201 Created\r\nContent-Type: application/json\r\nContent-Length: 19\r\n"
                              "Connection: close\r\n\r\n{\"id\":15,\"state\":1}");
                     s->disconnectFromHost();
