@@ -7,6 +7,7 @@
 #include "ui/common/Navigator.h"
 #include "ui/inbox/DocumentScreen.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -48,20 +49,23 @@ UserPage::UserPage(ReportsClient *client, QWidget *parent)
         QStringLiteral("QPushButton { background: #2E7D32; color: white; padding: 8px 14px; border-radius: 4px; }"));
     barLayout->addWidget(m_newReport);
     layout->addWidget(bar);
-    m_screen = new DocumentScreen(*m_controller, false, this);
-    layout->addWidget(m_screen, 1);
-    // Instead of an empty blue page, a line that says there is nothing yet.
-    m_empty = new QLabel(QStringLiteral("Hələ hesabat yoxdur"), this);
+    // The list and, over it while the user has no report, a line that says
+    // so instead of an empty blue page.
+    auto *area = new QWidget(this);
+    auto *stack = new QGridLayout(area);
+    stack->setContentsMargins(0, 0, 0, 0);
+    m_screen = new DocumentScreen(*m_controller, false, area);
+    stack->addWidget(m_screen, 0, 0);
+    m_empty = new QLabel(QStringLiteral("Hələ hesabat yoxdur"), area);
     m_empty->setObjectName(QStringLiteral("userPageEmptyLabel"));
     m_empty->setAlignment(Qt::AlignCenter);
     m_empty->setWordWrap(true);
-    m_empty->setStyleSheet(QStringLiteral("QLabel { color: white; padding: 12px; }"));
-    layout->addWidget(m_empty, 1);
-    const auto showEmpty = [this] {
-        const bool empty = m_controller->loading() == Loading::EMPTY;
-        m_empty->setVisible(empty);
-        m_screen->setVisible(!empty);
-    };
+    m_empty->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_empty->setStyleSheet(QStringLiteral("QLabel { color: white; padding: 12px; background: transparent; }"));
+    stack->addWidget(m_empty, 0, 0);
+    m_empty->raise();
+    layout->addWidget(area, 1);
+    const auto showEmpty = [this] { m_empty->setVisible(m_controller->loading() == Loading::EMPTY); };
     connect(m_controller, &DocumentController::loadingChanged, this, showEmpty);
     showEmpty();
 

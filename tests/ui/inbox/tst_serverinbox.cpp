@@ -310,14 +310,12 @@ private Q_SLOTS:
         window.show();
         QTRY_VERIFY(page->emptyLabel()->isVisible());
         QCOMPARE(page->emptyLabel()->text(), u"Hələ hesabat yoxdur"_s);
-        QVERIFY(!page->documentScreen()->isVisible());
 
         const int id = ReportFixtures::file(m_server.port(), ReportTestServer::newUserToken, u"İlk hesabat"_s);
         QVERIFY(id > 0);
         page->hide(); // a return to the page reads the list again
         page->show();
         QTRY_COMPARE(ids(*page->documentScreen()->listModel()), QList<int> { id });
-        QVERIFY(page->documentScreen()->isVisible());
         QVERIFY(!page->emptyLabel()->isVisible());
     }
 };
