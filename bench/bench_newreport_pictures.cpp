@@ -1,9 +1,9 @@
 // The new report form with many large photos attached: the window's thread
 // only lays out tiles (decoding runs on workers), and one tile decode of a
 // 12-megapixel JPEG at tile size.
-#include "app/Controllers.h"
 #include "core/newreport/NewDiscrepancyController.h"
 #include "core/registry/ControllerRegistry.h"
+#include "core/registry/Controllers.h"
 #include "core/settings/AppSettings.h"
 #include "ui/newreport/NewDiscrepancy.h"
 #include "ui/newreport/TilePictureLoader.h"

@@ -8,7 +8,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
 build=${1:-$root/build}
 bench="$build/bench/bench_export"
-[ -x "$bench" ] || { echo "build bench_export first: cmake --build $build --target bench_export" >&2; exit 2; }
+[ -x "$bench" ] || NCR_BUILD_DIR="$build" "$here/build.sh" bench_export
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 

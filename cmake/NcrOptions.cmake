@@ -16,13 +16,14 @@ target_compile_definitions(ncr_options INTERFACE
   QT_NO_FOREACH
   QT_DISABLE_DEPRECATED_UP_TO=0x060400)
 
-# ncr_library(NAME DIR LIBS...): a static library of every source below DIR.
-# New files are picked up without touching CMake.
+# ncr_library(NAME SOURCES files... [PUBLIC libs...] [PRIVATE libs...]): a static
+# library of the files listed, relative to the calling folder. Every file is
+# named, so a new one goes into its folder's list; scripts/check-build-lists.py
+# (the test `build_lists`) finds a source that is in no list. PUBLIC holds
+# only what the library's own headers need.
 function(ncr_library name)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
-  file(GLOB_RECURSE _src CONFIGURE_DEPENDS
-    ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
-  add_library(${name} STATIC ${_src})
+  cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC;PRIVATE" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
-  target_link_libraries(${name} PUBLIC ncr_options ${ARG_LIBS})
+  target_link_libraries(${name} PUBLIC ncr_options ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
 endfunction()

@@ -1,15 +1,13 @@
 #include "support/TestEnv.h"
 
-#include "app/Controllers.h"
 #include "core/network/ProjectNetworkManager.h"
 #include "core/outbox/LocalReports.h"
 #include "core/registry/ControllerRegistry.h"
+#include "core/registry/Controllers.h"
 #include "core/settings/AppSettings.h"
 
 #include <QDir>
 #include <QStandardPaths>
-#include <QTest>
-#include <QWidget>
 
 TestEnv::TestEnv()
 {
@@ -42,12 +40,6 @@ void TestEnv::freshRegistry()
     if (data.startsWith(QDir::tempPath()))
         QDir(data).removeRecursively();
     registerControllers();
-}
-
-void TestUtil::typeText(QWidget *target, const QString &text)
-{
-    for (const QChar ch : text)
-        QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, QString(ch), Qt::NoModifier);
 }
 
 QString TestUtil::sourcePath(const QString &relative)

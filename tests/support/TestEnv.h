@@ -3,8 +3,6 @@
 #include <QString>
 #include <QTemporaryDir>
 
-class QWidget;
-
 // Isolation for one test binary: test-mode standard paths, a temporary
 // settings file, a private XDG_RUNTIME_DIR and a fresh controller registry.
 class TestEnv final
@@ -25,8 +23,6 @@ private:
 };
 
 namespace TestUtil {
-// Types text into a widget one character at a time, non-ASCII letters included.
-void typeText(QWidget *target, const QString &text);
 // Path to a file under the source tree.
 QString sourcePath(const QString &relative);
 } // namespace TestUtil

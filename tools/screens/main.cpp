@@ -2,10 +2,10 @@
 // five window-size classes into DIR/<screen>-<width>x<height>.png.
 #include "Gallery.h"
 
-#include "app/Controllers.h"
 #include "core/network/ProjectNetworkManager.h"
 #include "core/outbox/LocalReports.h"
 #include "core/registry/ControllerRegistry.h"
+#include "core/registry/Controllers.h"
 #include "core/settings/AppSettings.h"
 #include "ui/common/Navigator.h"
 #include "ui/common/Theme.h"

@@ -74,6 +74,7 @@ inline void retype(QLineEdit *edit, const QString &text);
 } // namespace CatalogueUi
 
 #include "support/TestEnv.h"
+#include "support/TypeText.h"
 
 inline void CatalogueUi::retype(QLineEdit *edit, const QString &text)
 {

@@ -15,6 +15,7 @@
 #include "support/ClientWait.h"
 #include "support/ServerSignIn.h"
 #include "support/TestEnv.h"
+#include "support/TypeText.h"
 #include "ui/catalogue/AppliesScreen.h"
 #include "ui/catalogue/CatalogueView.h"
 #include "ui/catalogue/CausesScreen.h"

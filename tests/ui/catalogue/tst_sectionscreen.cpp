@@ -12,6 +12,7 @@
 #include "support/ClientWait.h"
 #include "support/ScriptedServer.h"
 #include "support/TestEnv.h"
+#include "support/TypeText.h"
 #include "ui/catalogue/CatalogueView.h"
 #include "ui/catalogue/SectionScreen.h"
 #include "ui/common/CustomerSearchTextField.h"

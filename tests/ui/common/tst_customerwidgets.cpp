@@ -1,4 +1,5 @@
 #include "support/TestEnv.h"
+#include "support/TypeText.h"
 #include "ui/common/CustomerColumn.h"
 #include "ui/common/CustomerSearchTextField.h"
 #include "ui/common/CustomerTextField.h"

@@ -14,9 +14,9 @@
 #include "core/reports/ReportsClient.h"
 #include "core/settings/AppSettings.h"
 #include "export/ReportFormJson.h"
-#include "ui/common/FileDialogs.h"
-#include "ui/export/ReportExportAction.h"
 #include "support/TestEnv.h"
+#include "support/TypeText.h"
+#include "ui/common/FileDialogs.h"
 #include "ui/common/Navigator.h"
 #include "ui/document/CustomerImage.h"
 #include "ui/document/ExpandablePanel.h"
@@ -24,6 +24,7 @@
 #include "ui/document/PictureView.h"
 #include "ui/document/ReportDetailPage.h"
 #include "ui/document/SignatureDialog.h"
+#include "ui/export/ReportExportAction.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -15,6 +15,7 @@
 #include "core/reports/ReportsClient.h"
 #include "core/settings/AppSettings.h"
 #include "support/TestEnv.h"
+#include "support/TypeText.h"
 #include "ui/admin/AdminPage.h"
 #include "ui/admin/DrawerEntryButton.h"
 #include "ui/admin/DrawerPage.h"

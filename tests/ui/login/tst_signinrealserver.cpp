@@ -14,6 +14,7 @@
 #include "support/ClientWait.h"
 #include "support/ServerSignIn.h"
 #include "support/TestEnv.h"
+#include "support/TypeText.h"
 #include "ui/admin/AdminPage.h"
 #include "ui/catalogue/CatalogueDialog.h"
 #include "ui/catalogue/CatalogueRegion.h"

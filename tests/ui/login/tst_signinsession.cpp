@@ -6,6 +6,7 @@
 #include "core/signin/LoginScreenController.h"
 #include "support/ScriptedServer.h"
 #include "support/TestEnv.h"
+#include "support/TypeText.h"
 #include "ui/admin/AdminPage.h"
 #include "ui/catalogue/CatalogueDialog.h"
 #include "ui/catalogue/RaisedScreen.h"

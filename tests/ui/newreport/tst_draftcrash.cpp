@@ -3,11 +3,12 @@
 // its title field; the child reports every letter typed, the parent kills it
 // with SIGKILL, then opens the form again on the same data folder, as the
 // next start of the program would, and takes the offered draft back.
-#include "app/Controllers.h"
 #include "core/outbox/LocalReports.h"
 #include "core/registry/ControllerRegistry.h"
+#include "core/registry/Controllers.h"
 #include "core/settings/AppSettings.h"
 #include "support/TestEnv.h"
+#include "support/TypeText.h"
 #include "ui/common/Navigator.h"
 #include "ui/common/TextEditingController.h"
 #include "ui/common/Theme.h"

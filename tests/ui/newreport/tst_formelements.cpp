@@ -1,4 +1,5 @@
 #include "support/TestEnv.h"
+#include "support/TypeText.h"
 #include "ui/common/TextEditingController.h"
 #include "ui/common/Theme.h"
 #include "ui/newreport/elements/CustomerButton.h"

@@ -4,6 +4,7 @@
 #include "core/settings/AppSettings.h"
 #include "support/ScriptedServer.h"
 #include "support/TestEnv.h"
+#include "support/TypeText.h"
 #include "ui/admin/AdminRoutes.h"
 #include "ui/common/FileDialogs.h"
 #include "ui/common/Navigator.h"

@@ -1,6 +1,7 @@
 #include "SettingsTestUtil.h"
 
 #include "support/TestEnv.h"
+#include "support/TypeText.h"
 #include "ui/common/CustomerSearchTextField.h"
 #include "ui/common/Navigator.h"
 #include "ui/common/TextEditingController.h"

@@ -1,6 +1,7 @@
 #include "core/log/Console.h"
 #include "core/settingspages/SampleSecrets.h"
 #include "support/TestEnv.h"
+#include "support/TypeText.h"
 #include "ui/common/Navigator.h"
 #include "ui/common/TextEditingController.h"
 #include "ui/newreport/elements/CustomerButton.h"

@@ -6,6 +6,7 @@
 #include "core/settingspages/undersection/UnderSectionController.h"
 #include "core/settingspages/worker/WorkerController.h"
 #include "support/TestEnv.h"
+#include "support/TypeText.h"
 #include "ui/common/CustomerSearchTextField.h"
 #include "ui/common/Navigator.h"
 #include "ui/common/PageTopBar.h"

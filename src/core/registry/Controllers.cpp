@@ -1,4 +1,4 @@
-#include "app/Controllers.h"
+#include "core/registry/Controllers.h"
 
 #include "core/catalogue/AppliesController.h"
 #include "core/catalogue/CausesController.h"
@@ -26,10 +26,10 @@
 void registerControllers(std::function<QString()> reportsToken)
 {
     auto &r = ControllerRegistry::instance();
-    r.put<CausesController>("CausesController");     // 1
+    r.put<CausesController>("CausesController"); // 1
     r.put<NewDiscrepancyController>("NewDiscrepancyController"); // 2
     r.put<InsideDocumentPageController>("InsideDocumentPageController"); // 3
-    r.put<DrawerWidgetController>("DrawerWidgetController");             // 4
+    r.put<DrawerWidgetController>("DrawerWidgetController"); // 4
     if (reportsToken) {
         r.put<DocumentController>(
             [reportsToken] {
@@ -42,11 +42,11 @@ void registerControllers(std::function<QString()> reportsToken)
     } else {
         r.put<DocumentController>("DocumentController"); // 5
     }
-    r.put<WorkerController>("WorkerController");             // 6
-    r.put<PermisiionController>("PermisiionController");     // 7
+    r.put<WorkerController>("WorkerController"); // 6
+    r.put<PermisiionController>("PermisiionController"); // 7
     r.put<UnderSectionController>("UnderSectionController"); // 8
-    r.put<RaisedController>("RaisedController");     // 9
-    r.put<AppliesController>("AppliesController");   // 10
-    r.put<FindingController>("FindingController");   // 11
-    r.put<SectionController>("SectionController");   // 12
+    r.put<RaisedController>("RaisedController"); // 9
+    r.put<AppliesController>("AppliesController"); // 10
+    r.put<FindingController>("FindingController"); // 11
+    r.put<SectionController>("SectionController"); // 12
 }
