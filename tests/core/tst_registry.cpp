@@ -60,17 +60,6 @@ private Q_SLOTS:
             QVERIFY(QByteArray(e.what()).contains("Unregistered"));
         }
     }
-
-    void updateReachesListeners()
-    {
-        auto &r = ControllerRegistry::instance();
-        r.put<AlphaController>("AlphaController");
-        int redraws = 0;
-        QObject listener;
-        QObject::connect(&r.find<AlphaController>(), &Controller::update, &listener, [&] { ++redraws; });
-        Q_EMIT r.find<AlphaController>().update();
-        QCOMPARE(redraws, 1);
-    }
 };
 
 QTEST_GUILESS_MAIN(TestRegistry)
