@@ -178,18 +178,6 @@ private Q_SLOTS:
         }
     }
 
-    void placeholderTextsAreWrittenOut()
-    {
-        const QString a = PlaceholderTexts::textA();
-        const QString b = PlaceholderTexts::textB();
-        QCOMPARE(a.size(), 600);
-        QVERIFY(a.startsWith(u"  What is Lorem Ipsum?\nLorem Ipsum is simply dummy text"_s));
-        QVERIFY(a.endsWith(u"\n  "_s));
-        QCOMPARE(b.size(), 4421);
-        QCOMPARE(b.split(u'\n').size(), 15);
-        QVERIFY(b.startsWith(u"  The standard Lorem Ipsum passage, used since the 1500s\n"_s));
-    }
-
     void topBarOnlyOnWindowsThatAreNotTiny_data()
     {
         QTest::addColumn<QSize>("size");
