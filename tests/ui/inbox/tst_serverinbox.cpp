@@ -148,11 +148,13 @@ private Q_SLOTS:
         QTest::qWait(200);
         QVERIFY2(shell.model().rowCount() < 14, "not everything at once");
         QScrollBar *bar = shell.page->documentScreen()->verticalScrollBar();
-        for (int i = 0; i < 20 && shell.model().rowCount() < 14; ++i) {
+        // At the end of the list the view asks for the next page: keep it at the
+        // end until all fourteen are in.
+        const auto scrolledThroughAll = [&] {
             bar->setValue(bar->maximum());
-            QTest::qWait(50);
-        }
-        QTRY_COMPARE(shell.model().rowCount(), 14);
+            return shell.model().rowCount() == 14;
+        };
+        QTRY_VERIFY(scrolledThroughAll());
         QCOMPARE(ids(shell.model()), (QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}));
     }
 
