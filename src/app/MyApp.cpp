@@ -1,8 +1,8 @@
 #include "app/MyApp.h"
 
+#include "app/AppRoutes.h"
 #include "core/network/ProjectNetworkManager.h"
 #include "ui/common/Navigator.h"
-#include "ui/login/LoginPage.h"
 #include "ui/login/SessionExpiry.h"
 
 #include <QLocale>
@@ -17,14 +17,10 @@ MyApp::MyApp(QWidget *parent)
     setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
     setLayoutDirection(Qt::LeftToRight);
     setCentralWidget(m_navigator);
-    m_navigator->clearAndShow(makeHome());
+    m_navigator->setRoutes(appRoutes());
+    // The program opens on the sign-in screen; the catalogue screens are
+    // reached by an administrator after signing in.
+    m_navigator->clearAndShow(Route::SignIn);
 }
 
 MyApp::~MyApp() = default;
-
-QWidget *MyApp::makeHome()
-{
-    // The program opens on the sign-in screen; the catalogue screens are
-    // reached by an administrator after signing in.
-    return new LoginPage;
-}

@@ -13,11 +13,7 @@ public:
     explicit MyApp(QWidget *parent = nullptr);
     ~MyApp() override;
 
-    static QString title() { return QStringLiteral("Material App"); }
     Navigator *navigator() const { return m_navigator; }
-
-    // Builds the home screen (the first screen on the stack).
-    static QWidget *makeHome();
 
 private:
     Navigator *m_navigator;

@@ -37,10 +37,8 @@ const GalleryEntry adminShellFiltered({QStringLiteral("admin-page-accepted"), []
                                        },
                                        [](QWidget *top) {
                                            // select "Qəbul edilən" as a user would
-                                           auto &drawer = Get::find<DrawerWidgetController>();
-                                           drawer.setCurentIndex(2);
-                                           DrawerPage::update(drawer);
-                                           Q_UNUSED(top);
+                                           if (auto *page = qobject_cast<AdminPage *>(top))
+                                               page->inPlaceDrawer()->choose(2);
                                        }});
 
 const GalleryEntry adminShellDrawer({QStringLiteral("admin-page-drawer-open"), [] { return new AdminPage; },

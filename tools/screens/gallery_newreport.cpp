@@ -7,10 +7,10 @@
 #include "core/outbox/LocalReports.h"
 #include "core/registry/ControllerRegistry.h"
 #include "core/settings/AppSettings.h"
+#include "ui/common/CustomerButton.h"
 #include "ui/common/TextEditingController.h"
 #include "ui/newreport/AddPersonDialog.h"
 #include "ui/newreport/NewDiscrepancy.h"
-#include "ui/newreport/elements/CustomerButton.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

@@ -2,6 +2,7 @@
 // five window-size classes into DIR/<screen>-<width>x<height>.png.
 #include "Gallery.h"
 
+#include "app/AppRoutes.h"
 #include "core/network/ProjectNetworkManager.h"
 #include "core/outbox/LocalReports.h"
 #include "core/registry/ControllerRegistry.h"
@@ -79,6 +80,7 @@ int main(int argc, char *argv[])
             registerControllers();
             QMainWindow window;
             auto *nav = new Navigator(&window);
+            nav->setRoutes(appRoutes());
             window.setCentralWidget(nav);
             nav->clearAndShow(shot.build());
             window.resize(size);

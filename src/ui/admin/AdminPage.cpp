@@ -2,19 +2,19 @@
 
 #include "core/outbox/LocalReports.h"
 
+#include "core/inbox/DocumentController.h"
 #include "core/inbox/DrawerWidgetController.h"
 #include "core/log/Console.h"
 #include "core/outbox/LocalReports.h"
 #include "core/registry/ControllerRegistry.h"
-#include "ui/admin/AppBarSection.h"
-#include "ui/admin/AppBarWidget.h"
 #include "ui/admin/DrawerPage.h"
+#include "ui/common/AppBarSection.h"
+#include "ui/common/AppBarWidget.h"
 #include "ui/common/AppConstantsColor.h"
-#include "ui/common/ResponsiveChooser.h"
-#include "ui/inbox/DocumentScreen.h"
-#include "ui/inbox/DocumentListModel.h"
 #include "ui/common/CustomerSearchTextField.h"
-#include "core/inbox/DocumentController.h"
+#include "ui/common/ResponsiveChooser.h"
+#include "ui/inbox/DocumentListModel.h"
+#include "ui/inbox/DocumentScreen.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -42,7 +42,7 @@ AdminPage::AdminPage(DrawerWidgetController &controller, QWidget *parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    m_appBarSection = new AppBarSection(0, this);
+    m_appBarSection = new AppBarSection(AppBarWidget::PageKind::Shell, this);
     column->addWidget(m_appBarSection);
 
     m_body = new QWidget(this);

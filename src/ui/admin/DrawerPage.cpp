@@ -3,7 +3,6 @@
 #include "core/inbox/DocumentController.h"
 #include "core/inbox/DrawerWidgetController.h"
 #include "core/registry/ControllerRegistry.h"
-#include "ui/admin/AdminRoutes.h"
 #include "ui/admin/DrawerEntryButton.h"
 #include "ui/common/AppConstantsColor.h"
 #include "ui/common/Navigator.h"
@@ -37,19 +36,22 @@ const ButtonsInfo &DrawerPage::analysisEntry()
     return entry;
 }
 
-void DrawerPage::update(DrawerWidgetController &controller)
+void DrawerPage::choose(int index)
 {
-    if (controller.currentIndex() == kMenuIndex) {
-        if (Navigator *nav = Navigator::current())
-            nav->push(makeMenuScreen());
+    m_controller.setCurentIndex(index);
+    switch (DrawerWidgetController::destinationOf(index)) {
+    case DrawerWidgetController::Destination::SettingsMenu:
+        if (Navigator *nav = Navigator::of(this))
+            nav->push(Route::Menu);
+        return;
+    case DrawerWidgetController::Destination::Analysis:
+        if (Navigator *nav = Navigator::of(this))
+            nav->push(Route::Analysis);
+        return;
+    case DrawerWidgetController::Destination::ReportList:
+        Get::find<DocumentController>().editMesajList(index);
         return;
     }
-    if (controller.currentIndex() == kAnalysisIndex) {
-        if (Navigator *nav = Navigator::current())
-            nav->push(makeAnalysisScreen());
-        return;
-    }
-    Get::find<DocumentController>().editMesajList(controller.currentIndex());
 }
 
 DrawerPage::DrawerPage(QWidget *parent)
@@ -110,10 +112,7 @@ DrawerPage::DrawerPage(QWidget *parent)
         QFont ef = entry->font();
         ef.setPixelSize(15);
         entry->setFont(ef);
-        connect(entry, &QAbstractButton::clicked, this, [this, i] {
-            m_controller.setCurentIndex(i);
-            update(m_controller);
-        });
+        connect(entry, &QAbstractButton::clicked, this, [this, i] { choose(i); });
         column->addWidget(entry);
         m_entries.append(entry);
     }

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "core/inbox/DrawerWidgetController.h"
 #include "ui/admin/ButtonsInfo.h"
 
 #include <QFrame>
 #include <QList>
 
-class DrawerWidgetController;
 class DrawerEntryButton;
 class QToolButton;
 
@@ -16,9 +16,9 @@ class DrawerPage final : public QFrame
 {
     Q_OBJECT
 public:
-    static constexpr int kMenuIndex = 7;
+    static constexpr int kMenuIndex = DrawerWidgetController::kMenuIndex;
     // Below the eight: the office's charts "Təhlil".
-    static constexpr int kAnalysisIndex = 8;
+    static constexpr int kAnalysisIndex = DrawerWidgetController::kAnalysisIndex;
     static const ButtonsInfo &analysisEntry();
 
     explicit DrawerPage(QWidget *parent = nullptr);
@@ -26,10 +26,9 @@ public:
     // The eight drawer entries, in index order.
     static const QList<ButtonsInfo> &_buttonNames();
 
-    // Acts on the selected entry: the settings menu for 7, otherwise the
-    // report list is refiltered to that workflow state.
-    using QWidget::update;
-    static void update(DrawerWidgetController &controller);
+    // Chooses entry `index` as a tap does: selects it and goes where it
+    // leads (the settings menu, the charts, or the refiltered report list).
+    void choose(int index);
 
     DrawerEntryButton *entry(int index) const { return m_entries.value(index); }
 

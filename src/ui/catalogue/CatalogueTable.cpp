@@ -4,28 +4,12 @@
 #include "ui/catalogue/CatalogueTableModel.h"
 #include "ui/common/AppConstantsColor.h"
 #include "ui/common/Icons.h"
+#include "ui/common/RowActions.h"
 
-#include <QHBoxLayout>
 #include <QHeaderView>
-#include <QScrollBar>
-#include <QToolButton>
 
 namespace {
 constexpr int kRowHeight = 44;
-constexpr int kExtraRows = 2; // made beyond the visible edge so a small scroll shows no gap
-
-QToolButton *iconButton(const QIcon &icon, const QString &name, const QString &objectName, QWidget *parent)
-{
-    auto *b = new QToolButton(parent);
-    b->setObjectName(objectName);
-    b->setIcon(icon);
-    b->setIconSize(QSize(22, 22));
-    b->setAutoRaise(true);
-    b->setToolTip(name);
-    b->setAccessibleName(name);
-    b->setCursor(Qt::PointingHandCursor);
-    return b;
-}
 } // namespace
 
 CatalogueTable::CatalogueTable(CatalogueTableModel *model, RecordAction onHide, RecordAction onEdit, QWidget *parent)
@@ -33,8 +17,6 @@ CatalogueTable::CatalogueTable(CatalogueTableModel *model, RecordAction onHide, 
     , m_model(model)
     , m_onHide(std::move(onHide))
     , m_onEdit(std::move(onEdit))
-    , m_binIcon(Icons::icon(Icons::Bin, AppConstantsColor::cancelRed()))
-    , m_pencilIcon(Icons::icon(Icons::Pencil, AppConstantsColor::confirmGreen()))
 {
     setObjectName(QStringLiteral("recordTable"));
     setAccessibleName(QStringLiteral("Qeydlər"));
@@ -72,10 +54,34 @@ CatalogueTable::CatalogueTable(CatalogueTableModel *model, RecordAction onHide, 
     // Below this width the name column stops shrinking and the table scrolls sideways.
     setMinimumWidth(0);
 
-    connect(model, &QAbstractItemModel::modelReset, this, [this] {
-        m_withButtons.clear(); // the view has dropped every index widget
-        refreshButtons();
+    // The icons are drawn once from the icon font; every row's buttons share them.
+    RowActions::Look look { .bin = Icons::icon(Icons::Bin, AppConstantsColor::cancelRed()),
+        .pencil = Icons::icon(Icons::Pencil, AppConstantsColor::confirmGreen()),
+        .iconSize = 22,
+        .tight = false,
+        .margins = QMargins(4, 0, 4, 0),
+        .spacing = 4 };
+    m_actions = new RowActions(
+        this, CatalogueTableModel::ActionsColumn, std::move(look),
+        [this](int row) {
+            const QString name = m_model->recordAt(row).name.value_or(QString());
+            return RowActions::Names { QStringLiteral("Gizlət: ") + name, QStringLiteral("Dəyiş: ") + name };
+        },
+        QStringLiteral("hideRecordButton"), QStringLiteral("editRecordButton"));
+    // The model keeps its snapshot until the next reset, which also removes the buttons.
+    connect(m_actions, &RowActions::binClicked, this, [this](int row) {
+        if (row < m_model->rowCount() && m_onHide)
+            m_onHide(m_model->recordAt(row));
     });
+    connect(m_actions, &RowActions::pencilClicked, this, [this](int row) {
+        if (row < m_model->rowCount() && m_onEdit)
+            m_onEdit(m_model->recordAt(row));
+    });
+}
+
+int CatalogueTable::rowsWithButtons() const
+{
+    return m_actions->rowsWithButtons();
 }
 
 void CatalogueTable::resizeEvent(QResizeEvent *event)
@@ -89,73 +95,4 @@ void CatalogueTable::resizeEvent(QResizeEvent *event)
                             viewport()->width() - fixed < minName ? QHeaderView::Interactive : QHeaderView::Stretch);
     if (viewport()->width() - fixed < minName)
         h->resizeSection(CatalogueTableModel::NameColumn, minName);
-    refreshButtons();
-}
-
-void CatalogueTable::scrollContentsBy(int dx, int dy)
-{
-    QTableView::scrollContentsBy(dx, dy);
-    if (dy != 0)
-        refreshButtons();
-}
-
-void CatalogueTable::showEvent(QShowEvent *event)
-{
-    QTableView::showEvent(event);
-    refreshButtons();
-}
-
-void CatalogueTable::refreshButtons()
-{
-    const int rows = m_model->rowCount();
-    if (rows == 0) {
-        m_withButtons.clear();
-        return;
-    }
-    const int offset = verticalScrollBar()->value();
-    const int height = qMax(viewport()->height(), kRowHeight);
-    const int first = qMax(0, offset / kRowHeight - kExtraRows);
-    const int last = qMin(rows - 1, (offset + height) / kRowHeight + kExtraRows);
-
-    // Drop the buttons of rows that left the view, then add those that came in.
-    const QSet<int> had = m_withButtons;
-    for (const int row : had) {
-        if (row < first || row > last || row >= rows) {
-            setIndexWidget(m_model->index(row, CatalogueTableModel::ActionsColumn), nullptr);
-            m_withButtons.remove(row);
-        }
-    }
-    for (int row = first; row <= last; ++row) {
-        if (m_withButtons.contains(row))
-            continue;
-        setIndexWidget(m_model->index(row, CatalogueTableModel::ActionsColumn), makeButtons(row));
-        m_withButtons.insert(row);
-    }
-}
-
-QWidget *CatalogueTable::makeButtons(int row)
-{
-    auto *cell = new QWidget;
-    cell->setObjectName(QStringLiteral("recordButtons"));
-    auto *layout = new QHBoxLayout(cell);
-    layout->setContentsMargins(4, 0, 4, 0);
-    layout->setSpacing(4);
-    const QString name = m_model->recordAt(row).name.value_or(QString());
-    auto *bin = iconButton(m_binIcon, QStringLiteral("Gizlət: ") + name, QStringLiteral("hideRecordButton"), cell);
-    auto *pencil = iconButton(m_pencilIcon, QStringLiteral("Dəyiş: ") + name, QStringLiteral("editRecordButton"), cell);
-    bin->setProperty("row", row);
-    pencil->setProperty("row", row);
-    layout->addWidget(bin);
-    layout->addWidget(pencil);
-    layout->addStretch(1);
-    // The model keeps its snapshot until the next reset, which also removes these buttons.
-    connect(bin, &QToolButton::clicked, this, [this, row] {
-        if (row < m_model->rowCount() && m_onHide)
-            m_onHide(m_model->recordAt(row));
-    });
-    connect(pencil, &QToolButton::clicked, this, [this, row] {
-        if (row < m_model->rowCount() && m_onEdit)
-            m_onEdit(m_model->recordAt(row));
-    });
-    return cell;
 }

@@ -9,6 +9,7 @@
 #include "ui/catalogue/ReopenAfterSignIn.h"
 #include "ui/catalogue/RereadOnResize.h"
 #include "ui/common/AppConstantsColor.h"
+#include "ui/common/ChoiceTabBar.h"
 #include "ui/common/Icons.h"
 #include "ui/common/PageTopBar.h"
 #include "ui/common/TextEditingController.h"
@@ -18,16 +19,15 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QTabBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
 // Three tabs of equal width across the bar, names elided when narrow.
-class EqualTabBar final : public QTabBar
+class EqualTabBar final : public ChoiceTabBar
 {
 public:
-    using QTabBar::QTabBar;
+    using ChoiceTabBar::ChoiceTabBar;
 
 protected:
     QSize tabSizeHint(int index) const override
@@ -62,16 +62,14 @@ SectionScreen::SectionScreen(CatalogueScreenState *state, QWidget *parent)
     m_appBarButton = m_topBar->addIconButton(Icons::Plus, QStringLiteral("Əlavə et"), QStringLiteral("addRecordButton"));
     connect(m_appBarButton, &QToolButton::clicked, this, &SectionScreen::onAdd);
 
-    m_tabBar = new EqualTabBar(this);
+    m_tabBar = new EqualTabBar(
+        { QStringLiteral("Üst bölmə"), QStringLiteral("Alt bölmə"), QStringLiteral("Birləşdir") }, this);
     m_tabBar->setObjectName(QStringLiteral("sectionTabBar"));
     m_tabBar->setExpanding(true);
     m_tabBar->setDrawBase(false);
     m_tabBar->setElideMode(Qt::ElideRight);
     m_tabBar->setUsesScrollButtons(false);
     m_tabBar->setDocumentMode(true);
-    m_tabBar->addTab(QStringLiteral("Üst bölmə"));
-    m_tabBar->addTab(QStringLiteral("Alt bölmə"));
-    m_tabBar->addTab(QStringLiteral("Birləşdir"));
     m_tabBar->setAccessibleName(QStringLiteral("Bölmə səhifələri"));
     m_tabBar->setStyleSheet(
         QStringLiteral("QTabBar { background: %1; }"
@@ -93,13 +91,11 @@ SectionScreen::SectionScreen(CatalogueScreenState *state, QWidget *parent)
     m_pages->addWidget(placeholderPage(Icons::PersonCircle, QStringLiteral("Alt bölmə")));
     m_pages->addWidget(placeholderPage(Icons::Alarm, QStringLiteral("Birləşdir")));
 
-    // The first tab is chosen when the screen is first shown; only a tap sets tabIndex.
-    m_tabBar->setCurrentIndex(0);
+    // The first tab shows when the screen is first shown; only a user's
+    // choice of a tab (tap, keyboard or screen reader) sets tabIndex.
+    m_tabBar->select(0);
     connect(m_tabBar, &QTabBar::currentChanged, m_pages, &QStackedWidget::setCurrentIndex);
-    connect(m_tabBar, &QTabBar::tabBarClicked, this, [this](int index) {
-        if (index >= 0)
-            m_state->setTabIndex(index);
-    });
+    connect(m_tabBar, &ChoiceTabBar::chosen, m_state, &CatalogueScreenState::setTabIndex);
 
     auto *card = new QFrame(this);
     card->setObjectName(QStringLiteral("pageCard"));

@@ -11,7 +11,7 @@ class CatalogueView;
 class PageTopBar;
 class ReopenAfterSignIn;
 class QStackedWidget;
-class QTabBar;
+class ChoiceTabBar;
 class QToolButton;
 class SectionController;
 class TextEditingController;
@@ -19,8 +19,8 @@ struct CatalogueFields;
 
 // The section catalogue screen (also the home screen): top bar "Bölmə" with
 // the add button, three tabs "Üst bölmə", "Alt bölmə", "Birləşdir", and the
-// searchable table of sections on the first tab. Only a tap on a tab changes
-// tabIndex; the add dialog's title and whether it sends follow tabIndex.
+// searchable table of sections on the first tab. Only a user's choice of a tab
+// changes tabIndex; the add dialog's title and whether it sends follow tabIndex.
 class SectionScreen final : public QWidget
 {
     Q_OBJECT
@@ -35,7 +35,7 @@ public:
 
     QToolButton *appBarButton() const { return m_appBarButton; }
     CatalogueView *sectionView() const { return m_sectionView; }
-    QTabBar *tabBar() const { return m_tabBar; }
+    ChoiceTabBar *tabBar() const { return m_tabBar; }
     QStackedWidget *pages() const { return m_pages; }
     // The dialog on show, or nullptr.
     CatalogueDialog *openDialog() const;
@@ -56,7 +56,7 @@ private:
     CatalogueScreenState *m_state;
     PageTopBar *m_topBar;
     QToolButton *m_appBarButton;
-    QTabBar *m_tabBar;
+    ChoiceTabBar *m_tabBar;
     QStackedWidget *m_pages;
     CatalogueView *m_sectionView;
     ReopenAfterSignIn *m_reopen = nullptr;

@@ -1,25 +1,19 @@
 #include "ui/common/Navigator.h"
 
-namespace {
-Navigator *g_current = nullptr;
-}
-
 Navigator::Navigator(QWidget *parent)
     : QStackedWidget(parent)
 {
     setObjectName(QStringLiteral("navigator"));
-    g_current = this;
 }
 
-Navigator::~Navigator()
-{
-    if (g_current == this)
-        g_current = nullptr;
-}
+Navigator::~Navigator() = default;
 
-Navigator *Navigator::current()
+Navigator *Navigator::of(const QWidget *widget)
 {
-    return g_current;
+    for (const QWidget *w = widget; w; w = w->parentWidget())
+        if (auto *nav = qobject_cast<const Navigator *>(w))
+            return const_cast<Navigator *>(nav);
+    return nullptr;
 }
 
 void Navigator::push(QWidget *screen)
@@ -55,6 +49,24 @@ void Navigator::pop()
     setCurrentIndex(count() - 2);
     dispose(old);
     Q_EMIT stackChanged();
+}
+
+void Navigator::push(Route route)
+{
+    if (QWidget *screen = m_routes.make(route))
+        push(screen);
+}
+
+void Navigator::replace(Route route)
+{
+    if (QWidget *screen = m_routes.make(route))
+        replace(screen);
+}
+
+void Navigator::clearAndShow(Route route)
+{
+    if (QWidget *screen = m_routes.make(route))
+        clearAndShow(screen);
 }
 
 bool Navigator::canPop(const QWidget *screen) const

@@ -48,8 +48,8 @@ PageTopBar::PageTopBar(const QString &title, QWidget *parent)
     m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
     m_back->hide();
-    connect(m_back, &QToolButton::clicked, this, [] {
-        if (Navigator *nav = Navigator::current())
+    connect(m_back, &QToolButton::clicked, this, [this] {
+        if (Navigator *nav = Navigator::of(this))
             nav->pop();
     });
 
@@ -74,7 +74,7 @@ void PageTopBar::showEvent(QShowEvent *event)
 
 void PageTopBar::refreshBack()
 {
-    Navigator *nav = Navigator::current();
+    Navigator *nav = Navigator::of(this);
     // The page is the ancestor that stands directly on the navigation stack.
     const QWidget *screen = this;
     while (screen && screen->parentWidget() && !qobject_cast<const Navigator *>(screen->parentWidget()))

@@ -3,7 +3,7 @@
 #include "core/inbox/ImageList.h"
 #include "core/inbox/InsideDocumentPageController.h"
 #include "core/registry/ControllerRegistry.h"
-#include "ui/admin/AppBarSection.h"
+#include "ui/common/AppBarSection.h"
 #include "ui/common/AppConstantsColor.h"
 #include "ui/common/FlowLayout.h"
 #include "ui/common/ResponsiveChooser.h"
@@ -62,7 +62,7 @@ QVBoxLayout *column(QWidget *w, int spacing = 8)
 
 QWidget *InsideDocumentPage::appBarSection()
 {
-    return new AppBarSection(1);
+    return new AppBarSection(AppBarWidget::PageKind::Inner);
 }
 
 InsideDocumentPage::InsideDocumentPage(QWidget *parent)

@@ -15,7 +15,7 @@ public:
     explicit InsideDocumentPage(QWidget *parent = nullptr);
 
     // The top bar area shared with the new report form: 100 pixels high,
-    // AppBarWidget with pageKind 1 (back arrow only), empty on tiny windows.
+    // the app bar of an inner page (back arrow only), empty on tiny windows.
     static QWidget *appBarSection();
 
     ExpandablePanel *panel(int index) const; // 0 header, 1 finding, 2 root cause, 3 correction

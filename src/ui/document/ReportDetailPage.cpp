@@ -8,7 +8,8 @@
 #include "core/reports/ReportDetailController.h"
 #include "core/reports/ReportDownload.h"
 #include "core/reports/ReportsClient.h"
-#include "ui/admin/AppBarSection.h"
+#include "export/ReportFormJson.h"
+#include "ui/common/AppBarSection.h"
 #include "ui/common/AppConstantsColor.h"
 #include "ui/common/FlowLayout.h"
 #include "ui/common/ResponsiveChooser.h"
@@ -26,7 +27,6 @@
 #include "ui/document/SignatureDialog.h"
 #include "ui/document/TwoStringWithRowAndExpanded.h"
 #include "ui/export/ReportExportAction.h"
-#include "export/ReportFormJson.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -137,7 +137,7 @@ ReportDetailPage::ReportDetailPage(ReportsClient &client, int reportId, bool off
     });
 
     auto *page = column(this, 0);
-    page->addWidget(new AppBarSection(1));
+    page->addWidget(new AppBarSection(AppBarWidget::PageKind::Inner));
     auto *scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("reportDetailScrollArea"));
     scroll->setWidgetResizable(true);

@@ -72,7 +72,7 @@ void DocumentScreen::keyPressEvent(QKeyEvent *event)
 
 void DocumentScreen::open()
 {
-    Navigator *nav = Navigator::current();
+    Navigator *nav = Navigator::of(this);
     if (!nav)
         return;
     DocumentController &controller = m_model->controller();

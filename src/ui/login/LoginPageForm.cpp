@@ -1,11 +1,14 @@
 #include "ui/login/LoginPageForm.h"
 
 #include "core/network/ProjectNetworkManager.h"
+#include "core/settings/AppSettings.h"
 #include "core/signin/SignInLookup.h"
+#include "core/signin/SignInLookupFactory.h"
 #include "core/signin/StringValidatorExtension.h"
 #include "ui/common/AppConstantsColor.h"
 #include "ui/common/Icons.h"
-#include "ui/login/SignInNavigation.h"
+#include "ui/common/Navigator.h"
+#include "ui/login/SessionExpiry.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -227,7 +230,7 @@ void LoginPageForm::submit()
     if (m_busy)
         return;
     ProjectNetworkManager &network = ProjectNetworkManager::instance();
-    const std::unique_ptr<SignInLookup> lookup = SignInNavigation::makeLookup(*network.client);
+    const std::unique_ptr<SignInLookup> lookup = makeSignInLookup(AppSettings::instance(), *network.client);
     const auto answered = std::make_shared<bool>(false);
     const bool started = LoginScreenController().loginScreenController(
         m_email->text(), m_password->text(), formKey(), *lookup, *network.session, this,
@@ -250,5 +253,38 @@ void LoginPageForm::finish(const LoginScreenController::Outcome &outcome)
     // What was typed stays when nothing moves: the user only presses again.
     showFormMessage(outcome.message);
     Q_EMIT signInRouted(outcome.route);
-    SignInNavigation::go(outcome.route);
+    go(outcome.route);
+}
+
+void LoginPageForm::go(LoginScreenController::Route route)
+{
+    using Route = LoginScreenController::Route;
+    Navigator *navigator = Navigator::of(this);
+    if (!navigator || route == Route::Stay)
+        return;
+    switch (route) {
+    case Route::Stay:
+        return;
+    case Route::Back:
+        if (SessionExpiry *expiry = SessionExpiry::current())
+            expiry->returnToScreens();
+        else
+            navigator->pop();
+        return;
+    case Route::LoginPage:
+        // A failed sign-in gets a fresh sign-in screen in place of this one.
+        // Only the sign-in screen goes: the screens of an expired session
+        // stay beneath it for their user.
+        navigator->replace(::Route::SignIn);
+        return;
+    case Route::AdminPage:
+    case Route::UserPage:
+        // Screens left by a session that expired belong to whoever had it;
+        // the signed-in user starts on an emptied stack, so going back never
+        // returns to the sign-in screen.
+        if (SessionExpiry *expiry = SessionExpiry::current())
+            expiry->forget();
+        navigator->clearAndShow(route == Route::AdminPage ? ::Route::AdminHome : ::Route::UserHome);
+        return;
+    }
 }

@@ -66,6 +66,8 @@ private:
     void save() override {}
     void submit();
     void finish(const LoginScreenController::Outcome &outcome);
+    // Carries the sign-in decision out on the navigation stack this form stands on.
+    void go(LoginScreenController::Route route);
     void applySizes();
 
     Sizes m_sizes;

@@ -19,13 +19,6 @@ QFont captionFont(QFont f)
     return f;
 }
 
-Navigator *navigatorOf(const QWidget *w)
-{
-    for (QWidget *p = w->parentWidget(); p; p = p->parentWidget())
-        if (auto *nav = qobject_cast<Navigator *>(p))
-            return nav;
-    return Navigator::current();
-}
 } // namespace
 
 CustomerMenuButton::CustomerMenuButton(Page page, const QString &label, QWidget *parent)
@@ -45,7 +38,7 @@ CustomerMenuButton::CustomerMenuButton(Page page, const QString &label, QWidget 
 
 void CustomerMenuButton::open()
 {
-    Navigator *nav = navigatorOf(this);
+    Navigator *nav = Navigator::of(this);
     if (!nav || !m_page)
         return;
     nav->push(m_page());

@@ -3,9 +3,9 @@
 #include "core/log/Console.h"
 #include "core/settingspages/SampleSecrets.h"
 #include "ui/common/AppConstantsColor.h"
+#include "ui/common/CustomerButton.h"
 #include "ui/common/PageTopBar.h"
 #include "ui/common/TextEditingController.h"
-#include "ui/newreport/elements/CustomerButton.h"
 #include "ui/settings/CustomerTextAndTextField.h"
 #include "ui/settings/ProfileExport.h"
 

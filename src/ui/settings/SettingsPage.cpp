@@ -3,7 +3,7 @@
 #include "ui/common/CustomerColumn.h"
 #include "ui/common/CustomerSearchTextField.h"
 #include "ui/common/CustomerTextField.h"
-#include "ui/settings/RowActionsDelegate.h"
+#include "ui/common/RowActions.h"
 #include "ui/settings/SettingsDialog.h"
 #include "ui/settings/SettingsTable.h"
 #include "ui/settings/SettingsTableModel.h"
@@ -49,7 +49,7 @@ void SettingsPage::buildPage()
 SettingsTable *SettingsPage::buildTable()
 {
     auto *table = new SettingsTable(new SettingsTableModel(columns(), rows()));
-    connect(table->actions(), &RowActionsDelegate::pencilClicked, this, [this](int row) { editRow(row); });
+    connect(table->actions(), &RowActions::pencilClicked, this, [this](int row) { editRow(row); });
     return table;
 }
 

@@ -1,6 +1,8 @@
 #include "ui/settings/SettingsTable.h"
 
-#include "ui/settings/RowActionsDelegate.h"
+#include "ui/common/AppConstantsColor.h"
+#include "ui/common/Icons.h"
+#include "ui/common/RowActions.h"
 #include "ui/settings/SettingsTableModel.h"
 
 #include <QHeaderView>
@@ -10,13 +12,11 @@ using namespace Qt::StringLiterals;
 SettingsTable::SettingsTable(SettingsTableModel *model, QWidget *parent)
     : QTableView(parent)
     , m_model(model)
-    , m_actions(new RowActionsDelegate(model->actionsColumn(), this))
 {
     setObjectName(u"settingsTableView"_s);
     setAccessibleName(u"Cədvəl"_s);
     model->setParent(this);
     setModel(model);
-    setItemDelegate(m_actions);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::NoSelection);
     setFocusPolicy(Qt::StrongFocus);
@@ -31,7 +31,7 @@ SettingsTable::SettingsTable(SettingsTableModel *model, QWidget *parent)
     setAlternatingRowColors(false);
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    verticalHeader()->setDefaultSectionSize(RowActionsDelegate::iconSize + 2 * RowActionsDelegate::gap);
+    verticalHeader()->setDefaultSectionSize(iconSize + 2 * gap);
 
     QHeaderView *header = horizontalHeader();
     header->setSectionResizeMode(QHeaderView::ResizeToContents);
@@ -47,14 +47,27 @@ SettingsTable::SettingsTable(SettingsTableModel *model, QWidget *parent)
                   u" padding: 8px 12px 8px 15px; }"_s);
 
     // Taps on the row icons: the pages connect what they need; by default nothing happens.
+    RowActions::Look look { .bin = Icons::icon(Icons::Bin, AppConstantsColor::cancelRed(), iconSize),
+        .pencil = Icons::icon(Icons::Pencil, AppConstantsColor::confirmGreen(), iconSize),
+        .iconSize = iconSize,
+        .tight = true,
+        .margins = QMargins(gap, 0, gap, 0),
+        .spacing = gap };
+    m_actions = new RowActions(
+        this, model->actionsColumn(), std::move(look),
+        [this](int row) {
+            const QString name = m_model->rowName(row);
+            return RowActions::Names { u"Sil: "_s + name, u"Dəyiş: "_s + name };
+        },
+        u"deleteRowButton"_s, u"editRowButton"_s);
 }
 
-QRect SettingsTable::binRect(int row) const
+QToolButton *SettingsTable::binButton(int row) const
 {
-    return RowActionsDelegate::binRect(visualRect(m_model->index(row, m_model->actionsColumn())));
+    return m_actions->binButton(row);
 }
 
-QRect SettingsTable::pencilRect(int row) const
+QToolButton *SettingsTable::pencilButton(int row) const
 {
-    return RowActionsDelegate::pencilRect(visualRect(m_model->index(row, m_model->actionsColumn())));
+    return m_actions->pencilButton(row);
 }

@@ -2,11 +2,12 @@
 
 #include <QTableView>
 
-class RowActionsDelegate;
+class QToolButton;
+class RowActions;
 class SettingsTableModel;
 
 // The table of a settings page: the page's rows as plain text plus the bin
-// and pencil column. Columns take the width of their content, so a long value
+// and pencil buttons of each row. Columns take the width of their content, so a long value
 // makes the table wider than the page and it scrolls sideways; it always
 // fills at least the width it is given and scrolls vertically too.
 class SettingsTable final : public QTableView
@@ -16,12 +17,16 @@ public:
     SettingsTable(SettingsTableModel *model, QWidget *parent = nullptr);
 
     SettingsTableModel *tableModel() const { return m_model; }
-    RowActionsDelegate *actions() const { return m_actions; }
-    // The cell rectangles of a row's two icons, in viewport coordinates.
-    QRect binRect(int row) const;
-    QRect pencilRect(int row) const;
+    RowActions *actions() const { return m_actions; }
+    // The two buttons of a row (nullptr while the row is out of view).
+    QToolButton *binButton(int row) const;
+    QToolButton *pencilButton(int row) const;
+
+    // A red bin and a green pencil of this size, 8 pixels apart.
+    static constexpr int iconSize = 24;
+    static constexpr int gap = 8;
 
 private:
     SettingsTableModel *m_model;
-    RowActionsDelegate *m_actions;
+    RowActions *m_actions;
 };

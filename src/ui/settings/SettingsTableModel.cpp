@@ -1,5 +1,7 @@
 #include "ui/settings/SettingsTableModel.h"
 
+#include <QSize>
+
 using namespace Qt::StringLiterals;
 
 SettingsTableModel::SettingsTableModel(QStringList headers, QList<QStringList> rows, QObject *parent)
@@ -24,13 +26,22 @@ QVariant SettingsTableModel::data(const QModelIndex &index, int role) const
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
     if (index.column() == actionsColumn()) {
-        if (role == Qt::AccessibleTextRole || role == Qt::ToolTipRole)
-            return u"Sil, Dəyiş"_s;
+        // Room for the two buttons: 24 pixel icons with 8 pixels around them.
+        if (role == Qt::SizeHintRole)
+            return QSize(3 * 8 + 2 * 24, 24 + 2 * 8);
         return {};
     }
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
         return m_rows.at(index.row()).value(index.column());
     return {};
+}
+
+QString SettingsTableModel::rowName(int row) const
+{
+    if (row < 0 || row >= m_rows.size())
+        return {};
+    const int column = !m_headers.isEmpty() && m_headers.first() == u"No"_s ? 1 : 0;
+    return m_rows.at(row).value(column);
 }
 
 QVariant SettingsTableModel::headerData(int section, Qt::Orientation orientation, int role) const

@@ -4,8 +4,8 @@
 #include <QStringList>
 
 // The rows of a settings page as a table: the page's own columns of plain
-// text, then a last column headed " " whose cells carry the row's bin and
-// pencil icons (painted by RowActionsDelegate). Read-only.
+// text, then a last column headed " " whose cells hold the row's bin and
+// pencil buttons (RowActions). Read-only.
 class SettingsTableModel final : public QAbstractTableModel
 {
     Q_OBJECT
@@ -19,6 +19,8 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
     int actionsColumn() const { return static_cast<int>(m_headers.size()); }
+    // What names a row for its buttons: its first column other than "No".
+    QString rowName(int row) const;
 
 private:
     QStringList m_headers;

@@ -2,7 +2,6 @@
 
 #include "core/inbox/DocumentController.h"
 #include "core/registry/ControllerRegistry.h"
-#include "ui/admin/AdminRoutes.h"
 #include "ui/common/AppConstantsColor.h"
 #include "ui/common/Navigator.h"
 #include "ui/inbox/DocumentScreen.h"
@@ -69,9 +68,9 @@ UserPage::UserPage(ReportsClient *client, QWidget *parent)
     connect(m_controller, &DocumentController::loadingChanged, this, showEmpty);
     showEmpty();
 
-    connect(m_newReport, &QPushButton::clicked, this, [] {
-        if (Navigator *nav = Navigator::current())
-            nav->push(makeNewReportScreen());
+    connect(m_newReport, &QPushButton::clicked, this, [this] {
+        if (Navigator *nav = Navigator::of(this))
+            nav->push(Route::NewReport);
     });
 }
 

@@ -24,6 +24,8 @@ QList<int> ids(const QList<TestMesaj> &list)
 }
 } // namespace
 
+Q_DECLARE_METATYPE(DrawerWidgetController::Destination)
+
 class TestAllMesaj : public QObject
 {
     Q_OBJECT
@@ -193,6 +195,24 @@ private Q_SLOTS:
         QVERIFY(header.headerChek());
         QCOMPARE(capture.lines, (QStringList{QStringLiteral("true"), QStringLiteral("false")}));
         QCOMPARE(headerSpy.count(), 2);
+    }
+
+    // Entries 0..6 refilter the list, 7 opens the settings menu, 8 the charts.
+    void drawerEntryDestination_data()
+    {
+        using D = DrawerWidgetController::Destination;
+        QTest::addColumn<int>("index");
+        QTest::addColumn<D>("destination");
+        QTest::newRow("all documents") << 0 << D::ReportList;
+        QTest::newRow("cancelled, last filter") << 6 << D::ReportList;
+        QTest::newRow("menu") << 7 << D::SettingsMenu;
+        QTest::newRow("analysis") << 8 << D::Analysis;
+    }
+    void drawerEntryDestination()
+    {
+        QFETCH(int, index);
+        QFETCH(DrawerWidgetController::Destination, destination);
+        QCOMPARE(DrawerWidgetController::destinationOf(index), destination);
     }
 
     void registryOrderPlacesTheInboxControllers()

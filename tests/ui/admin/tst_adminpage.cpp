@@ -1,3 +1,4 @@
+#include "app/AppRoutes.h"
 #include "core/inbox/DocumentController.h"
 #include "core/inbox/DrawerWidgetController.h"
 #include "core/log/Console.h"
@@ -6,10 +7,10 @@
 #include "core/settings/AppSettings.h"
 #include "support/TestEnv.h"
 #include "ui/admin/AdminPage.h"
-#include "ui/admin/AppBarSection.h"
-#include "ui/admin/AppBarWidget.h"
 #include "ui/admin/DrawerEntryButton.h"
 #include "ui/admin/DrawerPage.h"
+#include "ui/common/AppBarSection.h"
+#include "ui/common/AppBarWidget.h"
 #include "ui/common/Navigator.h"
 #include "ui/inbox/DocumentListModel.h"
 #include "ui/inbox/DocumentScreen.h"
@@ -34,6 +35,7 @@ struct Shell
     explicit Shell(QSize size)
     {
         window.setCentralWidget(nav);
+        nav->setRoutes(appRoutes());
         nav->clearAndShow(page);
         window.resize(size);
         window.show();
@@ -47,6 +49,9 @@ struct Shell
 };
 } // namespace
 
+Q_DECLARE_METATYPE(AppBarWidget::PageKind)
+Q_DECLARE_METATYPE(AppBarWidget::Buttons)
+
 class TestAdminPage : public QObject
 {
     Q_OBJECT
@@ -54,6 +59,29 @@ private Q_SLOTS:
     void initTestCase() { m_env = std::make_unique<TestEnv>(); }
     void cleanupTestCase() { m_env.reset(); }
     void init() { TestEnv::freshRegistry(); }
+
+    // Which buttons the bar shows: the shell's own set (the menu button only
+    // where the drawer does not stand beside the list), a page opened from it
+    // only the back arrow.
+    void appBarButtons_data()
+    {
+        using Kind = AppBarWidget::PageKind;
+        using B = AppBarWidget::Buttons;
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<bool>("wide");
+        QTest::addColumn<B>("buttons");
+        QTest::newRow("shell, narrow") << Kind::Shell << false << B { .menu = true, .newReport = true, .logout = true };
+        QTest::newRow("shell, wide") << Kind::Shell << true << B { .newReport = true, .logout = true };
+        QTest::newRow("inner, narrow") << Kind::Inner << false << B { .back = true };
+        QTest::newRow("inner, wide") << Kind::Inner << true << B { .back = true };
+    }
+    void appBarButtons()
+    {
+        QFETCH(AppBarWidget::PageKind, kind);
+        QFETCH(bool, wide);
+        QFETCH(AppBarWidget::Buttons, buttons);
+        QVERIFY(AppBarWidget::buttonsFor(kind, wide) == buttons);
+    }
 
     void layoutBySize_data()
     {

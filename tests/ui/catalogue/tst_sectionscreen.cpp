@@ -15,12 +15,14 @@
 #include "support/TypeText.h"
 #include "ui/catalogue/CatalogueView.h"
 #include "ui/catalogue/SectionScreen.h"
+#include "ui/common/ChoiceTabBar.h"
 #include "ui/common/CustomerSearchTextField.h"
 #include "ui/common/PageTopBar.h"
 #include "ui/common/TextEditingController.h"
 #include "ui/login/LoginPage.h"
 
 #include <QAbstractItemModelTester>
+#include <QAccessible>
 #include <QStackedWidget>
 #include <QTabBar>
 
@@ -153,7 +155,7 @@ private Q_SLOTS:
         QCOMPARE(server->requests.size(), 1); // nothing sent
 
         // A change of page by other means than a tap leaves tabIndex.
-        screen->tabBar()->setCurrentIndex(2);
+        screen->tabBar()->select(2);
         QCOMPARE(screen->pages()->currentIndex(), 2);
         QCOMPARE(screen->tabIndex(), 1);
         tapTab(2);
@@ -245,6 +247,102 @@ private Q_SLOTS:
         QCOMPARE(server->requests.at(1).body, QByteArray("id=4&status=1"));
         settle();
         QCOMPARE(names(region()), QStringList{u"Məhsul"_s});
+    }
+
+    // A user without a mouse: the bin and pencil of a row are buttons of their
+    // own, named after the row, which a screen reader presses (and the
+    // keyboard reaches with Tab and presses with Space).
+    void rowButtonsArePressedThroughAccessibility_data()
+    {
+        QTest::addColumn<QString>("objectName");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("opensDialog");
+        QTest::addColumn<QByteArray>("sentPath");
+        QTest::newRow("bin") << u"hideRecordButton"_s << u"Gizlət: Anbar"_s << false
+                             << QByteArray("/brenmor/section/vis");
+        QTest::newRow("pencil") << u"editRecordButton"_s << u"Dəyiş: Anbar"_s << true << QByteArray();
+    }
+    void rowButtonsArePressedThroughAccessibility()
+    {
+        QFETCH(QString, objectName);
+        QFETCH(QString, name);
+        QFETCH(bool, opensDialog);
+        QFETCH(QByteArray, sentPath);
+        openHome();
+        QToolButton *button = rowButton(screen, objectName, 2);
+        QVERIFY(button);
+        QVERIFY(button->focusPolicy() & Qt::TabFocus);
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(button);
+        QVERIFY(iface);
+        QCOMPARE(iface->role(), QAccessible::PushButton);
+        QCOMPARE(iface->text(QAccessible::Name), name);
+        QVERIFY(iface->state().focusable);
+        QAccessibleActionInterface *actions = iface->actionInterface();
+        QVERIFY(actions);
+        QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        actions->doAction(QAccessibleActionInterface::pressAction());
+        if (opensDialog) {
+            CatalogueDialog *d = screen->openDialog();
+            QVERIFY(d);
+            QCOMPARE(dialogTitle(d), u"Məlumatı dəyiş"_s);
+            QCOMPARE(nameEdit(d)->text(), u"Anbar"_s);
+            cancelButton(d)->click();
+            QTRY_VERIFY(!screen->openDialog());
+        } else {
+            QVERIFY(!screen->openDialog());
+            QTRY_COMPARE(server->requests.size(), 3);
+            QCOMPARE(server->requests.at(1).path, sentPath);
+            settle();
+        }
+
+        // The keyboard presses the same button after a reset of the rows.
+        QToolButton *again = rowButton(screen, objectName, 2);
+        if (!opensDialog)
+            return; // the hidden record left the list
+        QVERIFY(again);
+        QTest::keyClick(again, Qt::Key_Space);
+        QTRY_VERIFY(screen->openDialog());
+        cancelButton(screen->openDialog())->click();
+        QTRY_VERIFY(!screen->openDialog());
+    }
+
+    // Choosing a tab with the keyboard or a screen reader is a tap: the add
+    // dialog takes that tab's title and, off the first tab, sends nothing.
+    void tabChosenWithoutTheMouseCountsAsATap_data()
+    {
+        QTest::addColumn<bool>("screenReader");
+        QTest::newRow("screen reader") << true;
+        QTest::newRow("keyboard") << false;
+    }
+    void tabChosenWithoutTheMouseCountsAsATap()
+    {
+        QFETCH(bool, screenReader);
+        openHome();
+        ChoiceTabBar *bar = screen->tabBar();
+        if (screenReader) {
+            QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(bar);
+            QVERIFY(iface);
+            QCOMPARE(iface->role(), QAccessible::PageTabList);
+            QAccessibleInterface *tab = iface->child(1);
+            QVERIFY(tab);
+            QCOMPARE(tab->role(), QAccessible::PageTab);
+            QCOMPARE(tab->text(QAccessible::Name), u"Alt bölmə"_s);
+            tab->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        } else {
+            bar->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY(bar->hasFocus());
+            QTest::keyClick(bar, Qt::Key_Right);
+        }
+        QCOMPARE(screen->pages()->currentIndex(), 1);
+        QCOMPARE(screen->tabIndex(), 1);
+        CatalogueDialog *d = openAdd();
+        QVERIFY(d);
+        QCOMPARE(dialogTitle(d), u"Alt bölmə"_s);
+        TestUtil::typeText(nameEdit(d), u"Yeni"_s);
+        confirmButton(d)->click();
+        QTRY_VERIFY(!screen->openDialog());
+        letStrayRequestsArrive();
+        QCOMPARE(server->requests.size(), 1); // nothing sent off the first tab
     }
 
     void regionFollowsLoadingAndNumberingRestarts()

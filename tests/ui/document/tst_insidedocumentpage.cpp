@@ -6,8 +6,8 @@
 #include "support/CatalogueServerProcess.h"
 #include "support/ScriptedServer.h"
 #include "support/TestEnv.h"
-#include "ui/admin/AppBarSection.h"
-#include "ui/admin/AppBarWidget.h"
+#include "ui/common/AppBarSection.h"
+#include "ui/common/AppBarWidget.h"
 #include "ui/common/Navigator.h"
 #include "ui/document/CustomerImage.h"
 #include "ui/document/ExpandablePanel.h"
@@ -196,7 +196,7 @@ private Q_SLOTS:
         auto *section = w.page->findChild<AppBarSection *>();
         QCOMPARE(section->height(), AppBarSection::kHeight);
         QTRY_COMPARE(section->appBar()->isVisibleTo(w.page), bar);
-        QCOMPARE(section->appBar()->pageKind(), 1);
+        QCOMPARE(section->appBar()->pageKind(), AppBarWidget::PageKind::Inner);
         if (!bar)
             return;
         // only the back arrow

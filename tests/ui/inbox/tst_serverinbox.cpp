@@ -6,6 +6,7 @@
 // their own reports and files new ones.
 #include "ReportTestServer.h"
 
+#include "app/AppRoutes.h"
 #include "core/inbox/AllMesaj.h"
 #include "core/inbox/DocumentController.h"
 #include "core/network/HttpClient.h"
@@ -268,6 +269,7 @@ private Q_SLOTS:
         useInbox(ReportTestServer::userToken);
         QMainWindow window;
         auto *nav = new Navigator(&window);
+        nav->setRoutes(appRoutes());
         window.setCentralWidget(nav);
         auto *page = new UserPage;
         nav->clearAndShow(page);

@@ -1,7 +1,8 @@
+#include "app/AppRoutes.h"
 #include "support/TestEnv.h"
-#include "ui/admin/AdminRoutes.h"
 #include "ui/catalogue/CataloguePage.h"
 #include "ui/catalogue/SectionScreen.h"
+#include "ui/common/ChoiceTabBar.h"
 #include "ui/common/CustomerColumn.h"
 #include "ui/common/Navigator.h"
 #include "ui/common/PageTopBar.h"
@@ -169,7 +170,7 @@ private Q_SLOTS:
         QVERIFY(holderOfTop());
         holderOfTop()->setText(u"Yarımçıq ad"_s);
         if (auto *section = qobject_cast<SectionScreen *>(m_nav->top()))
-            Q_EMIT section->tabBar()->tabBarClicked(2);
+            section->tabBar()->setCurrentIndex(2); // as the arrow keys or a screen reader choose it
         m_nav->pop();
 
         // The same entry opens the screen again with what it held.
@@ -193,7 +194,7 @@ private Q_SLOTS:
 
     void drawerMenuEntryBuildsTheSettingsMenu()
     {
-        std::unique_ptr<QWidget> menu(makeMenuScreen());
+        std::unique_ptr<QWidget> menu(appRoutes().make(Route::Menu));
         QVERIFY(qobject_cast<MenuScreen *>(menu.get()));
     }
 

@@ -1,3 +1,4 @@
+#include "app/AppRoutes.h"
 #include "core/newreport/NewDiscrepancyController.h"
 #include "core/outbox/LocalReports.h"
 #include "core/registry/ControllerRegistry.h"
@@ -5,7 +6,7 @@
 #include "support/ScriptedServer.h"
 #include "support/TestEnv.h"
 #include "support/TypeText.h"
-#include "ui/admin/AdminRoutes.h"
+#include "ui/common/CustomerButton.h"
 #include "ui/common/FileDialogs.h"
 #include "ui/common/Navigator.h"
 #include "ui/common/TextEditingController.h"
@@ -14,7 +15,6 @@
 #include "ui/newreport/NewDiscrepancy.h"
 #include "ui/newreport/PictureTile.h"
 #include "ui/newreport/ShrinkingComboBox.h"
-#include "ui/newreport/elements/CustomerButton.h"
 #include "ui/newreport/elements/CustomerCard.h"
 #include "ui/newreport/elements/CustomerChip.h"
 #include "ui/newreport/elements/CustomerRadioButton1.h"
@@ -644,7 +644,7 @@ private Q_SLOTS:
     }
     void adminShellOpensTheForm()
     {
-        QWidget *screen = makeNewReportScreen();
+        QWidget *screen = appRoutes().make(Route::NewReport);
         QVERIFY(qobject_cast<NewDiscrepancy *>(screen));
         delete screen;
     }

@@ -8,8 +8,10 @@
 #include "ui/settings/CorrectiveScreen.h"
 
 #include <QAbstractItemModelTester>
+#include <QAccessible>
 #include <QApplication>
 #include <QMainWindow>
+#include <QToolButton>
 
 #include <memory>
 
@@ -48,7 +50,7 @@ private Q_SLOTS:
         const QList<QStringList> before = allRows(m_screen->table()->model());
         m_screen->searchField()->setFocus();
         TestUtil::typeText(m_screen->searchField(), u"Düz"_s);
-        QTest::mouseClick(m_screen->table()->viewport(), Qt::LeftButton, {}, m_screen->table()->binRect(1).center());
+        QTest::mouseClick(m_screen->table()->binButton(1), Qt::LeftButton);
         QApplication::processEvents();
         QVERIFY(!m_screen->openDialog());
         QCOMPARE(allRows(m_screen->table()->model()), before);
@@ -56,8 +58,7 @@ private Q_SLOTS:
 
     void pencil_opensChangeModeWithTheRowsName()
     {
-        QTest::mouseClick(m_screen->table()->viewport(), Qt::LeftButton, {},
-                          m_screen->table()->pencilRect(1).center());
+        QTest::mouseClick(m_screen->table()->pencilButton(1), Qt::LeftButton);
         QTRY_VERIFY(m_screen->openDialog() && m_screen->openDialog()->isVisible());
         SettingsDialog *dialog = m_screen->openDialog();
         QCOMPARE(m_screen->dialogMode(), CorrectiveScreen::Mode::Change);
@@ -76,10 +77,39 @@ private Q_SLOTS:
         QCOMPARE(m_screen->table()->model()->index(1, 1).data().toString(), u"Düzəldici tədbir"_s);
     }
 
+    // Without a mouse: each row's bin and pencil are buttons of their own,
+    // named after the row; a screen reader's press on the pencil opens the
+    // change dialog of that row.
+    void rowButtons_arePressedThroughAccessibility()
+    {
+        for (int row : { 0, 1 }) {
+            const QString name = m_screen->table()->model()->index(row, 1).data().toString();
+            QToolButton *bin = m_screen->table()->binButton(row);
+            QToolButton *pencil = m_screen->table()->pencilButton(row);
+            QVERIFY(bin && pencil);
+            QVERIFY(bin->isVisible() && pencil->isVisible());
+            QAccessibleInterface *binIface = QAccessible::queryAccessibleInterface(bin);
+            QAccessibleInterface *pencilIface = QAccessible::queryAccessibleInterface(pencil);
+            QCOMPARE(binIface->text(QAccessible::Name), u"Sil: "_s + name);
+            QCOMPARE(pencilIface->text(QAccessible::Name), u"Dəyiş: "_s + name);
+            for (QAccessibleInterface *iface : { binIface, pencilIface }) {
+                QCOMPARE(iface->role(), QAccessible::PushButton);
+                QVERIFY(iface->state().focusable);
+                QVERIFY(iface->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+            }
+        }
+        QAccessible::queryAccessibleInterface(m_screen->table()->pencilButton(1))
+            ->actionInterface()
+            ->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_VERIFY(m_screen->openDialog() && m_screen->openDialog()->isVisible());
+        QCOMPARE(m_screen->dialogMode(), CorrectiveScreen::Mode::Change);
+        QCOMPARE(field(m_screen->openDialog(), u"Ad:"_s)->text(), u"Düzəldici tədbir"_s);
+        QVERIFY(pressAndWaitClosed(m_screen->openDialog(), u"Ləğv et"_s));
+    }
+
     void addButton_opensEmptyAddModeEvenAfterAChange()
     {
-        QTest::mouseClick(m_screen->table()->viewport(), Qt::LeftButton, {},
-                          m_screen->table()->pencilRect(0).center());
+        QTest::mouseClick(m_screen->table()->pencilButton(0), Qt::LeftButton);
         QTRY_VERIFY(m_screen->openDialog() && m_screen->openDialog()->isVisible());
         QCOMPARE(field(m_screen->openDialog(), u"Ad:"_s)->text(), u"Düzəltmə"_s);
         QVERIFY(pressAndWaitClosed(m_screen->openDialog(), u"Ləğv et"_s));

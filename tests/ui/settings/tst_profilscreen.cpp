@@ -2,9 +2,9 @@
 #include "core/settingspages/SampleSecrets.h"
 #include "support/TestEnv.h"
 #include "support/TypeText.h"
+#include "ui/common/CustomerButton.h"
 #include "ui/common/Navigator.h"
 #include "ui/common/TextEditingController.h"
-#include "ui/newreport/elements/CustomerButton.h"
 #include "ui/settings/CustomerTextAndTextField.h"
 #include "ui/settings/ProfilScreen.h"
 

@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QMainWindow>
 #include <QScrollBar>
+#include <QToolButton>
 
 #include <memory>
 
@@ -161,8 +162,8 @@ private Q_SLOTS:
 
         SettingsTable *table = screen->table();
         for (int row : {0, 1}) {
-            QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->binRect(row).center());
-            QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->pencilRect(row).center());
+            QTest::mouseClick(table->binButton(row), Qt::LeftButton);
+            QTest::mouseClick(table->pencilButton(row), Qt::LeftButton);
         }
         QApplication::processEvents();
         QVERIFY(!screen->openDialog());

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QWidget>
+#include "ui/common/AppBarWidget.h"
 
-class AppBarWidget;
+#include <QWidget>
 
 // The top bar area of the admin screens: 100 pixels high, holding an
 // AppBarWidget of the given kind, empty on windows tiny in width or height.
@@ -11,7 +11,7 @@ class AppBarSection final : public QWidget
     Q_OBJECT
 public:
     static constexpr int kHeight = 100;
-    explicit AppBarSection(int pageKind, QWidget *parent = nullptr);
+    explicit AppBarSection(AppBarWidget::PageKind pageKind, QWidget *parent = nullptr);
 
     AppBarWidget *appBar() const { return m_appBar; }
 

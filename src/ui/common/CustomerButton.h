@@ -15,8 +15,7 @@ class CustomerButton final : public QWidget
 {
     Q_OBJECT
 public:
-    CustomerButton(const QString &label, const QColor &color, std::function<void()> action,
-                   QWidget *parent = nullptr);
+    CustomerButton(const QString &label, const QColor &color, std::function<void()> action, QWidget *parent = nullptr);
     Q_DISABLE_COPY_MOVE(CustomerButton)
 
     QPushButton *button() const { return m_button; }

@@ -1,11 +1,10 @@
-#include "ui/newreport/elements/CustomerButton.h"
+#include "ui/common/CustomerButton.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QPushButton>
 
-CustomerButton::CustomerButton(const QString &label, const QColor &color, std::function<void()> action,
-                               QWidget *parent)
+CustomerButton::CustomerButton(const QString &label, const QColor &color, std::function<void()> action, QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("customerButton"));
@@ -28,14 +27,14 @@ CustomerButton::CustomerButton(const QString &label, const QColor &color, std::f
     const QColor pressed = color.darker(115);
     // Disabled (e.g. while a report is on its way): the same colour washed
     // out over the form, with dimmed text, so it reads as not pressable.
-    const QString washed
-        = QStringLiteral("rgba(%1,%2,%3,110)").arg(color.red()).arg(color.green()).arg(color.blue());
-    m_button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 4px;"
-                                           " padding: 0 8px; }"
-                                           "QPushButton:pressed { background: %2; }"
-                                           "QPushButton:focus { border: 2px solid rgba(255,255,255,160); }"
-                                           "QPushButton:disabled { background: %3; color: rgba(255,255,255,190); }")
-                                .arg(color.name(), pressed.name(), washed));
+    const QString washed = QStringLiteral("rgba(%1,%2,%3,110)").arg(color.red()).arg(color.green()).arg(color.blue());
+    m_button->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 4px;"
+                       " padding: 0 8px; }"
+                       "QPushButton:pressed { background: %2; }"
+                       "QPushButton:focus { border: 2px solid rgba(255,255,255,160); }"
+                       "QPushButton:disabled { background: %3; color: rgba(255,255,255,190); }")
+            .arg(color.name(), pressed.name(), washed));
     auto *shadow = new QGraphicsDropShadowEffect(m_button);
     shadow->setBlurRadius(6);
     shadow->setOffset(0, 2);

@@ -1,12 +1,11 @@
-#include "ui/admin/AppBarSection.h"
+#include "ui/common/AppBarSection.h"
 
-#include "ui/admin/AppBarWidget.h"
 #include "ui/common/ResponsiveChooser.h"
 #include "ui/common/WindowResizeHook.h"
 
 #include <QVBoxLayout>
 
-AppBarSection::AppBarSection(int pageKind, QWidget *parent)
+AppBarSection::AppBarSection(AppBarWidget::PageKind pageKind, QWidget *parent)
     : QWidget(parent)
     , m_appBar(new AppBarWidget(pageKind, this))
 {

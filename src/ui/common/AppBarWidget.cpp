@@ -1,10 +1,9 @@
-#include "ui/admin/AppBarWidget.h"
+#include "ui/common/AppBarWidget.h"
 
 #include "core/network/ProjectNetworkManager.h"
 #include "core/outbox/LocalReports.h"
 #include "core/outbox/PendingReports.h"
 #include "core/signin/ServerSignInLookup.h"
-#include "ui/admin/AdminRoutes.h"
 #include "ui/common/Icons.h"
 #include "ui/common/Navigator.h"
 #include "ui/common/ResponsiveChooser.h"
@@ -15,7 +14,7 @@
 #include <QPointer>
 #include <QToolButton>
 
-AppBarWidget::AppBarWidget(int pageKind, QWidget *parent)
+AppBarWidget::AppBarWidget(PageKind pageKind, QWidget *parent)
     : QWidget(parent)
     , m_pageKind(pageKind)
 {
@@ -30,7 +29,7 @@ AppBarWidget::AppBarWidget(int pageKind, QWidget *parent)
     row->addWidget(m_back);
     row->addWidget(m_menu);
     row->addStretch(1);
-    if (m_pageKind == 0) {
+    if (m_pageKind == PageKind::Shell) {
         // Reports that wait in the outbox, with a press sending them at once.
         m_outbox = new QToolButton(this);
         m_outbox->setObjectName(QStringLiteral("outboxButton"));
@@ -50,32 +49,32 @@ AppBarWidget::AppBarWidget(int pageKind, QWidget *parent)
     row->addWidget(m_newReport);
     row->addWidget(m_logout);
 
-    connect(m_back, &QToolButton::clicked, this, [] {
-        if (Navigator *nav = Navigator::current())
+    connect(m_back, &QToolButton::clicked, this, [this] {
+        if (Navigator *nav = Navigator::of(this))
             nav->pop();
     });
     connect(m_menu, &QToolButton::clicked, this, &AppBarWidget::menuRequested);
-    connect(m_newReport, &QToolButton::clicked, this, [] {
-        if (Navigator *nav = Navigator::current())
-            nav->push(makeNewReportScreen());
+    connect(m_newReport, &QToolButton::clicked, this, [this] {
+        if (Navigator *nav = Navigator::of(this))
+            nav->push(Route::NewReport);
     });
-    connect(m_logout, &QToolButton::clicked, this, [] {
+    connect(m_logout, &QToolButton::clicked, this, [this] {
         // The session ends on the server and here, also when the server cannot be reached.
         ProjectNetworkManager &network = ProjectNetworkManager::instance();
         ServerSignInLookup::logout(*network.client, *network.session);
-        if (Navigator *nav = Navigator::current())
-            nav->clearAndShow(makeLoginScreen());
+        if (Navigator *nav = Navigator::of(this))
+            nav->clearAndShow(Route::SignIn);
     });
     new WindowResizeHook(this, [this] { relayout(); });
     relayout();
 }
 
-QToolButton *AppBarWidget::makeButton(int glyph, int size, const QString &objectName, const QString &name)
+QToolButton *AppBarWidget::makeButton(Icons::Glyph glyph, int size, const QString &objectName, const QString &name)
 {
     auto *b = new QToolButton(this);
     b->setObjectName(objectName);
     b->setAutoRaise(true);
-    b->setIcon(Icons::icon(static_cast<Icons::Glyph>(glyph), Qt::white, size * 2));
+    b->setIcon(Icons::icon(glyph, Qt::white, size * 2));
     b->setIconSize(QSize(size, size));
     b->setToolTip(name);
     b->setAccessibleName(name);
@@ -85,13 +84,21 @@ QToolButton *AppBarWidget::makeButton(int glyph, int size, const QString &object
     return b;
 }
 
+AppBarWidget::Buttons AppBarWidget::buttonsFor(PageKind kind, bool wide)
+{
+    if (kind == PageKind::Inner)
+        return { .back = true };
+    return { .menu = !wide, .newReport = true, .logout = true };
+}
+
 void AppBarWidget::relayout()
 {
-    const bool wide = ResponsiveLayout::isComputer(this) || ResponsiveLayout::isLargeTablet(this);
-    m_back->setVisible(m_pageKind != 0);
-    m_menu->setVisible(m_pageKind == 0 && !wide);
-    m_newReport->setVisible(m_pageKind == 0);
-    m_logout->setVisible(m_pageKind == 0);
+    const Buttons shown
+        = buttonsFor(m_pageKind, ResponsiveLayout::isComputer(this) || ResponsiveLayout::isLargeTablet(this));
+    m_back->setVisible(shown.back);
+    m_menu->setVisible(shown.menu);
+    m_newReport->setVisible(shown.newReport);
+    m_logout->setVisible(shown.logout);
 }
 
 void AppBarWidget::showOutboxCount(int count)
