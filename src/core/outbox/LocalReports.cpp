@@ -4,6 +4,7 @@
 #include "core/network/TlsTrust.h"
 #include "core/settings/AppSettings.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 
 std::unique_ptr<LocalReports> &LocalReports::slot()
@@ -15,8 +16,17 @@ std::unique_ptr<LocalReports> &LocalReports::slot()
 LocalReports &LocalReports::instance()
 {
     auto &s = slot();
-    if (!s)
+    if (!s) {
         s.reset(new LocalReports);
+        // Closed with the application, while Qt SQL still stands: left to the
+        // static's own end, the store would close its database after Qt SQL is
+        // gone and the program would crash on its way out.
+        static const bool closedWithApplication = [] {
+            qAddPostRoutine(&LocalReports::resetForTests);
+            return true;
+        }();
+        Q_UNUSED(closedWithApplication)
+    }
     return *s;
 }
 

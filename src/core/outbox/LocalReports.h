@@ -12,7 +12,8 @@ class LocalReports final
 public:
     static LocalReports &instance();
     static bool exists();
-    // Closes the store so the next instance() reads the settings again (tests).
+    // Closes the store so the next instance() reads the settings again (tests;
+    // also run when the application ends).
     static void resetForTests();
 
     LocalReportStore &store() { return m_store; }
