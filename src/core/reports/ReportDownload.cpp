@@ -80,7 +80,8 @@ void ReportDownload::fetchPhoto(int index)
         finish();
         return;
     }
-    const auto &[path, name] = m_photos.at(index);
+    const QString path = m_photos.at(index).first;
+    const QString name = m_photos.at(index).second;
     if (path.isEmpty()) {
         fetchPhoto(index + 1);
         return;
