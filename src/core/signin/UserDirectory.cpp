@@ -222,7 +222,12 @@ bool UserDirectory::readsBackAsIntended() const
 {
     QJsonParseError err {};
     const QJsonDocument check = QJsonDocument::fromJson(m_bytes, &err);
-    return err.error == QJsonParseError::NoError && check.isArray() && check.array() == m_intended;
+    // Compared as text: Qt's reader can hand back a string equal in content
+    // but not in its inner form (an address that was only a byte order mark
+    // reads as an empty string that does not compare equal to another empty one).
+    return err.error == QJsonParseError::NoError && check.isArray()
+        && QJsonDocument(check.array()).toJson(QJsonDocument::Compact)
+        == QJsonDocument(m_intended).toJson(QJsonDocument::Compact);
 }
 
 bool UserDirectory::write(const QString &path)
