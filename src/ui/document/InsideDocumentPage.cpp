@@ -18,6 +18,7 @@
 #include "ui/document/HeaderTitle.h"
 #include "ui/document/HeaderWhom.h"
 #include "ui/document/PlaceholderTexts.h"
+#include "ui/document/ReportText.h"
 #include "ui/document/TwoStringWithRowAndExpanded.h"
 #include "ui/document/TypeOfDiscovery.h"
 
@@ -42,21 +43,9 @@ QFrame *rule(int thickness = 1, const QColor &color = QColor(0, 0, 0, 31))
 
 QLabel *panelTitle(const QString &text)
 {
-    auto *label = new QLabel(text);
+    QLabel *label = boldText(text);
     label->setObjectName(QStringLiteral("panelTitleLabel"));
-    label->setWordWrap(true);
-    QFont f = label->font();
-    f.setWeight(QFont::Bold);
-    label->setFont(f);
     return label;
-}
-
-QVBoxLayout *column(QWidget *w, int spacing = 8)
-{
-    auto *layout = new QVBoxLayout(w);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
-    return layout;
 }
 } // namespace
 

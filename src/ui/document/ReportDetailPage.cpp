@@ -24,6 +24,7 @@
 #include "ui/document/HeaderTitle.h"
 #include "ui/document/HeaderWhom.h"
 #include "ui/document/ImageLoader.h"
+#include "ui/document/ReportText.h"
 #include "ui/document/SignatureDialog.h"
 #include "ui/document/TwoStringWithRowAndExpanded.h"
 #include "ui/export/ReportExportAction.h"
@@ -52,24 +53,6 @@ QFrame *rule(int thickness = 1, const QColor &color = QColor(0, 0, 0, 31))
     pal.setColor(QPalette::Window, color);
     line->setPalette(pal);
     return line;
-}
-
-QLabel *boldLabel(const QString &text, QWidget *parent = nullptr)
-{
-    auto *label = new QLabel(text, parent);
-    label->setWordWrap(true);
-    QFont f = label->font();
-    f.setWeight(QFont::Bold);
-    label->setFont(f);
-    return label;
-}
-
-QVBoxLayout *column(QWidget *w, int spacing = 8)
-{
-    auto *layout = new QVBoxLayout(w);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
-    return layout;
 }
 
 // A field under its caption; the caption names the field for screen readers too.
@@ -153,7 +136,7 @@ ReportDetailPage::ReportDetailPage(ReportsClient &client, int reportId, bool off
     m_notice->hide();
     panels->addWidget(m_notice);
 
-    m_stateLabel = boldLabel(QString(), m_body);
+    m_stateLabel = boldText(QString(), m_body);
     m_stateLabel->setObjectName(QStringLiteral("reportStateLabel"));
     m_stateLabel->setStyleSheet(QStringLiteral("QLabel { color: white; }"));
     panels->addWidget(m_stateLabel);
@@ -168,7 +151,7 @@ ReportDetailPage::ReportDetailPage(ReportsClient &client, int reportId, bool off
         if (editor)
             layout->addWidget(editor);
         // The header's title line is empty while open and names the form while closed.
-        QWidget *titleWidget = title.isEmpty() ? new QWidget : boldLabel(title);
+        QWidget *titleWidget = title.isEmpty() ? new QWidget : boldText(title);
         titleWidget->setObjectName(title.isEmpty() ? QStringLiteral("emptyHeaderTitle") : QStringLiteral("panelTitleLabel"));
         auto *panel = new ExpandablePanel(titleWidget, content, open, m_body);
         panel->setObjectName(name);
@@ -221,7 +204,7 @@ ReportDetailPage::ReportDetailPage(ReportsClient &client, int reportId, bool off
     white.setColor(QPalette::Window, Qt::white);
     history->setPalette(white);
     auto *historyLayout = new QVBoxLayout(history);
-    historyLayout->addWidget(boldLabel(QStringLiteral("TARİXÇƏ / HISTORY"), history));
+    historyLayout->addWidget(boldText(QStringLiteral("TARİXÇƏ / HISTORY"), history));
     auto *historyRows = new QWidget(history);
     m_historyRows = column(historyRows, 6);
     historyLayout->addWidget(historyRows);
@@ -537,7 +520,7 @@ void ReportDetailPage::redrawHistory()
         auto *row = new QWidget;
         row->setObjectName(QStringLiteral("historyRow"));
         auto *layout = column(row, 2);
-        auto *head = boldLabel(stampText(e.at) + QStringLiteral(" · ") + e.actor.name, row);
+        auto *head = boldText(stampText(e.at) + QStringLiteral(" · ") + e.actor.name, row);
         head->setObjectName(QStringLiteral("historyWhoWhen"));
         layout->addWidget(head);
         QString what = ReportWords::actionName(e.action);

@@ -1,6 +1,7 @@
 #include "ui/document/ReportText.h"
 
 #include <QLabel>
+#include <QVBoxLayout>
 
 QLabel *reportText(const QString &text, const QString &objectName, QWidget *parent)
 {
@@ -11,4 +12,22 @@ QLabel *reportText(const QString &text, const QString &objectName, QWidget *pare
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     return label;
+}
+
+QLabel *boldText(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setWordWrap(true);
+    QFont f = label->font();
+    f.setWeight(QFont::Bold);
+    label->setFont(f);
+    return label;
+}
+
+QVBoxLayout *column(QWidget *w, int spacing)
+{
+    auto *layout = new QVBoxLayout(w);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    return layout;
 }
