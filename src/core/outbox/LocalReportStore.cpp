@@ -19,6 +19,7 @@ Q_LOGGING_CATEGORY(lcStore, "ncrdesk.store")
 
 namespace {
 const QString kFileName = QStringLiteral("reports.sqlite");
+const QString kItemColumns = QStringLiteral("SELECT id, body, attempts, next_attempt_at, last_error, held FROM outbox");
 
 QSqlDatabase db(const QString &connection)
 {
@@ -342,15 +343,10 @@ qint64 LocalReportStore::enqueue(const ReportDraft &report, const QList<StoredPh
     return t.commit() ? id : 0;
 }
 
-QList<OutboxItem> LocalReportStore::outbox() const
+QList<OutboxItem> LocalReportStore::readItems(QSqlQuery &q, int limit) const
 {
     QList<OutboxItem> items;
-    QSqlDatabase d = db(m_connection);
-    QSqlQuery q(d);
-    q.prepare(QStringLiteral("SELECT id, body, attempts, next_attempt_at, last_error, held FROM outbox ORDER BY id"));
-    if (!run(q, "outbox"))
-        return items;
-    while (q.next()) {
+    while ((limit < 0 || items.size() < limit) && q.next()) {
         auto report = ReportDraft::fromText(q.value(1).toString().toUtf8());
         if (!report) {
             qCWarning(lcStore) << "outbox row" << q.value(0).toLongLong() << "could not be read; it is kept";
@@ -366,7 +362,7 @@ QList<OutboxItem> LocalReportStore::outbox() const
         items.append(item);
     }
     for (OutboxItem &item : items) {
-        QSqlQuery p(d);
+        QSqlQuery p(db(m_connection));
         p.prepare(
             QStringLiteral("SELECT hash, file_name, size FROM outbox_photo WHERE outbox_id = ? ORDER BY position"));
         p.addBindValue(item.id);
@@ -378,12 +374,46 @@ QList<OutboxItem> LocalReportStore::outbox() const
     return items;
 }
 
+QList<OutboxItem> LocalReportStore::outbox() const
+{
+    QSqlQuery q(db(m_connection));
+    q.prepare(kItemColumns + QStringLiteral(" ORDER BY id"));
+    if (!run(q, "outbox"))
+        return {};
+    return readItems(q);
+}
+
 std::optional<OutboxItem> LocalReportStore::outboxItem(qint64 id) const
 {
-    for (const OutboxItem &item : outbox())
-        if (item.id == id)
-            return item;
-    return std::nullopt;
+    QSqlQuery q(db(m_connection));
+    q.prepare(kItemColumns + QStringLiteral(" WHERE id = ?"));
+    q.addBindValue(id);
+    if (!run(q, "outboxItem"))
+        return std::nullopt;
+    const QList<OutboxItem> items = readItems(q);
+    return items.isEmpty() ? std::nullopt : std::optional<OutboxItem>(items.first());
+}
+
+LocalReportStore::Due LocalReportStore::nextDue(qint64 nowMs) const
+{
+    Due due;
+    QSqlQuery q(db(m_connection));
+    q.prepare(kItemColumns + QStringLiteral(" WHERE held = 0 AND next_attempt_at <= ? ORDER BY id"));
+    q.addBindValue(nowMs);
+    if (!run(q, "nextDue"))
+        return due;
+    // A row whose text cannot be read is kept but skipped, as in outbox(), so
+    // it does not hold up the rows after it.
+    const QList<OutboxItem> first = readItems(q, 1);
+    if (!first.isEmpty()) {
+        due.item = first.first();
+        return due;
+    }
+    q.prepare(QStringLiteral("SELECT MIN(next_attempt_at) FROM outbox WHERE held = 0 AND next_attempt_at > ?"));
+    q.addBindValue(nowMs);
+    if (run(q, "nextWake") && q.next() && !q.value(0).isNull())
+        due.nextWakeMs = q.value(0).toLongLong();
+    return due;
 }
 
 int LocalReportStore::outboxCount() const
@@ -405,6 +435,16 @@ bool LocalReportStore::recordAttempt(qint64 id, qint64 nextAttemptAtMs, const QS
     q.addBindValue(held ? 1 : 0);
     q.addBindValue(id);
     return run(q, "recordAttempt");
+}
+
+bool LocalReportStore::makeAllDue()
+{
+    QSqlQuery q(db(m_connection));
+    // One statement, so one commit however many reports wait; the try counts
+    // on as recordAttempt() would have counted it.
+    q.prepare(QStringLiteral("UPDATE outbox SET attempts = attempts + 1, next_attempt_at = 0, held = 0"
+                             " WHERE held = 1 OR next_attempt_at > 0"));
+    return run(q, "makeAllDue");
 }
 
 bool LocalReportStore::remove(qint64 id)

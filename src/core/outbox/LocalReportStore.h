@@ -8,6 +8,8 @@
 
 #include <optional>
 
+class QSqlQuery;
+
 Q_DECLARE_LOGGING_CATEGORY(lcStore)
 
 // A picture copied into the store's photo folder under the hash of its
@@ -76,7 +78,19 @@ public:
     QList<OutboxItem> outbox() const;
     std::optional<OutboxItem> outboxItem(qint64 id) const;
     int outboxCount() const;
+    // The report to send next at `nowMs`: the first queued one that is neither
+    // held nor waiting. When none is due, `nextWakeMs` is the earliest time a
+    // waiting one is (-1: nothing waits). Reads only that one report, so the
+    // outbox costs the same to look at with one report or a hundred.
+    struct Due
+    {
+        std::optional<OutboxItem> item;
+        qint64 nextWakeMs = -1;
+    };
+    Due nextDue(qint64 nowMs) const;
     bool recordAttempt(qint64 id, qint64 nextAttemptAtMs, const QString &error, bool held);
+    // Every waiting or held report becomes due now (one transaction).
+    bool makeAllDue();
     // Takes a report out of the outbox once the server has it, and deletes
     // the photo files no other queued report uses.
     bool remove(qint64 id);
@@ -86,6 +100,9 @@ private:
     void setAside(const QString &path, const QString &suffix);
     bool createSchema();
     void close();
+    // The items a query selecting (id, body, attempts, next_attempt_at,
+    // last_error, held) gives, with their photos; at most `limit` (-1: all).
+    QList<OutboxItem> readItems(QSqlQuery &query, int limit = -1) const;
 
     QString m_folder;
     QString m_connection;

@@ -163,9 +163,7 @@ void ReportOutbox::sendNow()
 {
     if (!m_store.isOpen())
         return;
-    for (const OutboxItem &item : m_store.outbox())
-        if (item.held || item.nextAttemptAtMs > 0)
-            m_store.recordAttempt(item.id, 0, item.lastError, false);
+    m_store.makeAllDue();
     pump();
 }
 
@@ -189,18 +187,13 @@ void ReportOutbox::pump()
     if (m_paused || m_reply || !m_store.isOpen())
         return;
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    qint64 nextWake = -1;
-    for (const OutboxItem &item : m_store.outbox()) {
-        if (item.held)
-            continue;
-        if (item.nextAttemptAtMs <= now) {
-            send(item);
-            return;
-        }
-        nextWake = nextWake < 0 ? item.nextAttemptAtMs : std::min(nextWake, item.nextAttemptAtMs);
+    const LocalReportStore::Due due = m_store.nextDue(now);
+    if (due.item) {
+        send(*due.item);
+        return;
     }
-    if (nextWake >= 0)
-        m_timer->start(static_cast<int>(std::clamp<qint64>(nextWake - now, 0, m_maxWait)));
+    if (due.nextWakeMs >= 0)
+        m_timer->start(static_cast<int>(std::clamp<qint64>(due.nextWakeMs - now, 0, m_maxWait)));
     emitCount();
 }
 

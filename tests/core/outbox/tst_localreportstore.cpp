@@ -208,6 +208,49 @@ private Q_SLOTS:
         QVERIFY(store.loadDraft());
     }
 
+    // The outbox sends the oldest report that is neither held nor waiting;
+    // a row that cannot be read does not hold up the rows behind it.
+    void nextDueSkipsHeldWaitingAndUnreadableRows()
+    {
+        LocalReportStore store;
+        QVERIFY(store.open(dir->path()));
+        qint64 ids[4] = {};
+        for (qint64 &id : ids) {
+            id = store.enqueue(sampleDraft(), {});
+            QVERIFY(id > 0);
+        }
+        QCOMPARE(store.nextDue(1000).item->id, ids[0]);
+
+        QVERIFY(store.recordAttempt(ids[0], 0, QStringLiteral("rədd edildi"), true)); // held
+        QVERIFY(store.recordAttempt(ids[1], 5000, QStringLiteral("bağlantı yoxdur"), false)); // waits until 5000
+        {
+            auto db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("spoil"));
+            db.setDatabaseName(store.databasePath());
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            QVERIFY(q.exec(QStringLiteral("UPDATE outbox SET body = 'not json' WHERE id = %1").arg(ids[2])));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("spoil"));
+
+        LocalReportStore::Due due = store.nextDue(1000);
+        QVERIFY(due.item);
+        QCOMPARE(due.item->id, ids[3]);
+        QCOMPARE(due.item->report.title, sampleDraft().title);
+
+        QVERIFY(store.remove(ids[3]));
+        due = store.nextDue(1000);
+        QVERIFY(!due.item);
+        QCOMPARE(due.nextWakeMs, 5000); // the held one never wakes by itself
+        QCOMPARE(store.nextDue(5000).item->id, ids[1]);
+
+        QVERIFY(store.makeAllDue());
+        QCOMPARE(store.nextDue(1000).item->id, ids[0]);
+        QCOMPARE(store.outboxItem(ids[0])->attempts, 2);
+        QCOMPARE(store.outboxItem(ids[1])->nextAttemptAtMs, 0);
+        QCOMPARE(store.outboxCount(), 3); // the unreadable row is kept
+    }
+
     void autosaveWritesWithinItsDelayAndDropsEmptyDrafts()
     {
         LocalReportStore store;
