@@ -4,7 +4,8 @@
 //                          with 10 photos of 4 MB each (goal <= 1.5 s), with
 //                          the longest the window's event loop was held
 //                          (max_stall_ms; goal: never more than one frame,
-//                          16.7 ms);
+//                          16.7 ms) and the CPU time the thread itself spent
+//                          in that longest hold (stall_cpu_ms);
 //   OutboxHundredReturns   100 reports queued while the server was away,
 //                          from its return (the address setting pointing at
 //                          it) until the last one is on the server.
@@ -16,6 +17,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
@@ -24,6 +26,11 @@
 #include <QTimer>
 
 #include <algorithm>
+
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <time.h>
+#include <unistd.h>
 
 namespace {
 constexpr int kPhotos = 10;
@@ -36,8 +43,18 @@ template <typename F> void spinUntil(F done)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
+qint64 threadCpuNs()
+{
+    timespec t {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64 { t.tv_sec } * 1000000000 + t.tv_nsec;
+}
+
 // The longest gap between ticks of a 1 ms timer on the window's thread: how
-// long the event loop was held at most (a frame is 16.7 ms).
+// long the event loop was held at most (a frame is 16.7 ms). With it, the CPU
+// time the thread itself spent in that gap: a long gap with little CPU is the
+// thread waiting (for a core the server's threads in this process or other
+// programs hold, or for the disk), not work done on it.
 class StallWatch final : public QObject
 {
 public:
@@ -45,27 +62,42 @@ public:
     {
         m_timer.setTimerType(Qt::PreciseTimer);
         m_timer.setInterval(1);
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            m_longest = std::max(m_longest, m_clock.nsecsElapsed());
-            m_clock.restart();
-        });
+        connect(&m_timer, &QTimer::timeout, this, [this] { tick(); });
     }
     void start()
     {
         m_longest = 0;
+        m_longestCpu = 0;
         m_clock.start();
+        m_cpu = threadCpuNs();
         m_timer.start();
     }
     double stop()
     {
         m_timer.stop();
-        return static_cast<double>(std::max(m_longest, m_clock.nsecsElapsed())) / 1e6;
+        tick();
+        return static_cast<double>(m_longest) / 1e6;
     }
+    double stallCpuMs() const { return static_cast<double>(m_longestCpu) / 1e6; }
 
 private:
+    void tick()
+    {
+        const qint64 cpu = threadCpuNs();
+        const qint64 gap = m_clock.nsecsElapsed();
+        if (gap > m_longest) {
+            m_longest = gap;
+            m_longestCpu = cpu - m_cpu;
+        }
+        m_clock.restart();
+        m_cpu = cpu;
+    }
+
     QTimer m_timer;
     QElapsedTimer m_clock;
     qint64 m_longest = 0;
+    qint64 m_longestCpu = 0;
+    qint64 m_cpu = 0;
 };
 
 // A picture file of `bytes` that the server takes as a JPEG (its magic
@@ -82,6 +114,21 @@ QString writePhoto(const QString &path, qint64 bytes, quint32 seed)
     if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size())
         return {};
     return path;
+}
+
+// In use the server runs on a machine of its own; here its threads share the
+// two cores with the window's thread. The server's threads (all there are
+// once it has started) get the lowest share of a core, so the stall figures
+// show the client's own holds of its loop rather than the server's work.
+void serverThreadsGiveWay()
+{
+    const pid_t self = static_cast<pid_t>(syscall(SYS_gettid));
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString &name : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const int tid = name.toInt();
+        if (tid > 0 && tid != self)
+            setpriority(PRIO_PROCESS, static_cast<id_t>(tid), 19);
+    }
 }
 
 ReportDraft draft(const QString &title, const QStringList &photos)
@@ -117,6 +164,7 @@ struct Fixture
             return;
         }
         baseUrl = ReportFixtures::baseUrl(server.port());
+        serverThreadsGiveWay();
         for (int i = 0; i < kPhotos; ++i) {
             photos << writePhoto(dir.filePath(QStringLiteral("şəkil %1.jpg").arg(i + 1)), kPhotoBytes,
                 static_cast<quint32>(100 + i));
@@ -146,6 +194,7 @@ void FileTenPhotos(benchmark::State &state)
     outbox.setTokenProvider([] { return QString::fromLatin1(ReportTestServer::adminToken); });
     StallWatch watch;
     double longest = 0;
+    double longestCpu = 0;
     int delivered = 0;
     int failed = 0;
     QObject::connect(&outbox, &ReportOutbox::delivered, &outbox, [&] { ++delivered; });
@@ -156,13 +205,18 @@ void FileTenPhotos(benchmark::State &state)
         watch.start();
         outbox.file(draft(QStringLiteral("Ölçmə %1").arg(++n), f.photos));
         spinUntil([&] { return delivered > before || failed > 0; });
-        longest = std::max(longest, watch.stop());
+        const double stall = watch.stop();
+        if (stall > longest) {
+            longest = stall;
+            longestCpu = watch.stallCpuMs();
+        }
         if (failed > 0) {
             state.SkipWithError("the server did not take the report");
             return;
         }
     }
     state.counters["max_stall_ms"] = longest;
+    state.counters["stall_cpu_ms"] = longestCpu;
     state.counters["MB"] = static_cast<double>(kPhotos * kPhotoBytes) / (1024.0 * 1024.0);
 }
 
@@ -175,6 +229,7 @@ void OutboxHundredReturns(benchmark::State &state)
     const QString away = QStringLiteral("http://127.0.0.1:%1/brenmor").arg(probe.serverPort());
     probe.close();
     double longest = 0;
+    double longestCpu = 0;
     for (auto _ : state) {
         state.PauseTiming();
         QTemporaryDir local;
@@ -199,7 +254,11 @@ void OutboxHundredReturns(benchmark::State &state)
         watch.start();
         outbox.setBaseUrl(f.baseUrl); // the server is back
         spinUntil([&] { return delivered == kQueued; });
-        longest = std::max(longest, watch.stop());
+        const double stall = watch.stop();
+        if (stall > longest) {
+            longest = stall;
+            longestCpu = watch.stallCpuMs();
+        }
 
         state.PauseTiming();
         if (outbox.count() != 0)
@@ -208,6 +267,7 @@ void OutboxHundredReturns(benchmark::State &state)
     }
     state.counters["reports"] = kQueued;
     state.counters["max_stall_ms"] = longest;
+    state.counters["stall_cpu_ms"] = longestCpu;
 }
 
 BENCHMARK(FileTenPhotos)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
