@@ -326,19 +326,13 @@ std::optional<ReportPhoto> ReportStore::photo(std::int64_t reportId, std::int64_
     });
 }
 
-std::vector<Report> ReportStore::list(const ListQuery &q)
+namespace {
+// The conditions of a list other than the search, on `idColumn` for the cursor.
+std::string listFilters(const ReportStore::ListQuery &q, const std::string &idColumn,
+    std::vector<SqlConnection::Param> &params)
 {
-    // The statement is put together from fixed fragments; every value is a parameter.
-    // A search on SQLite walks the full-text index in id order and stops at the
-    // page's end (the index holds the report's id as its rowid); matching the
-    // whole index first and then sorting costs several times more for a common word.
-    const bool ftsFirst = !q.words.empty() && m_dialect == SqlConnection::Dialect::Sqlite;
-    const std::string idColumn = ftsFirst ? "report_search.rowid" : "id";
-    std::string sql = std::string("SELECT ") + kColumns
-        + (ftsFirst ? " FROM report_search JOIN report ON report.id = report_search.rowid WHERE 1 = 1"
-                    : " FROM report WHERE 1 = 1");
-    std::vector<SqlConnection::Param> params;
     const auto next = [&] { return "$" + std::to_string(params.size() + 1); };
+    std::string sql;
     if (q.state != 0) {
         sql += " AND state = " + next();
         params.emplace_back(std::int64_t { q.state });
@@ -355,23 +349,100 @@ std::vector<Report> ReportStore::list(const ListQuery &q)
         sql += " AND " + idColumn + (q.descending ? " < " : " > ") + next();
         params.emplace_back(q.after);
     }
+    return sql;
+}
+
+std::string nextParam(const std::vector<SqlConnection::Param> &params)
+{
+    return "$" + std::to_string(params.size() + 1);
+}
+} // namespace
+
+std::vector<Report> ReportStore::list(const ListQuery &q)
+{
+    if (!q.words.empty() && m_dialect == SqlConnection::Dialect::Postgres)
+        return searchPostgres(q);
+    // The statement is put together from fixed fragments; every value is a parameter.
+    // A search on SQLite walks the full-text index in id order and stops at the
+    // page's end (the index holds the report's id as its rowid); matching the
+    // whole index first and then sorting costs several times more for a common word.
+    const bool fts = !q.words.empty();
+    const std::string idColumn = fts ? "report_search.rowid" : "id";
+    std::string sql = std::string("SELECT ") + kColumns
+        + (fts ? " FROM report_search JOIN report ON report.id = report_search.rowid WHERE 1 = 1"
+               : " FROM report WHERE 1 = 1");
+    std::vector<SqlConnection::Param> params;
+    sql += listFilters(q, idColumn, params);
     std::string match;
-    if (!q.words.empty()) {
-        if (m_dialect == SqlConnection::Dialect::Sqlite) {
-            match = SearchText::sqliteQuery(q.words);
-            sql += " AND report_search MATCH " + next();
-        } else {
-            match = SearchText::postgresQuery(q.words);
-            sql += " AND search_vector @@ to_tsquery('simple', " + next() + ")";
-        }
+    if (fts) {
+        match = SearchText::sqliteQuery(q.words);
+        sql += " AND report_search MATCH " + nextParam(params);
         params.emplace_back(std::string_view(match));
     }
-    sql += " ORDER BY " + idColumn + (q.descending ? " DESC" : " ASC") + " LIMIT " + next();
+    sql += " ORDER BY " + idColumn + (q.descending ? " DESC" : " ASC") + " LIMIT " + nextParam(params);
     params.emplace_back(std::int64_t { q.limit });
 
     Lease lease(*this);
     return lease.run([&](SqlConnection &c) {
         std::vector<Report> out;
+        for (const auto &row : c.query(sql, params))
+            out.push_back(toReport(row));
+        return out;
+    });
+}
+
+// PostgreSQL estimates a search's matches from lexeme statistics that say
+// little about word starts or about words that come together, so it may take
+// a common pair of words for a rare one, read every match through the GIN
+// index and sort tens of thousands of rows for one page. A page therefore
+// looks first at the next `m_searchWindow` reports in list order (an index walk
+// that stops early): a common search fills its page there. Only when it does
+// not, the rest is asked of the full-text index from the window's end on,
+// where the matches are now known to be few.
+std::vector<Report> ReportStore::searchPostgres(const ListQuery &q)
+{
+    const std::string match = SearchText::postgresQuery(q.words);
+    const std::string order = q.descending ? " DESC" : " ASC";
+    const int lookAhead = m_searchWindow;
+
+    // Each fragment is appended on its own: the parameter numbers follow the
+    // order the values are added in.
+    std::vector<SqlConnection::Param> windowParams;
+    std::string window = std::string("SELECT ") + kColumns + " FROM (SELECT * FROM report WHERE 1 = 1";
+    window += listFilters(q, "id", windowParams);
+    window += " ORDER BY id" + order + " LIMIT " + nextParam(windowParams);
+    windowParams.emplace_back(std::int64_t { lookAhead });
+    window += ") AS report WHERE search_vector @@ to_tsquery('simple', " + nextParam(windowParams) + ")";
+    windowParams.emplace_back(std::string_view(match));
+    window += " ORDER BY id" + order + " LIMIT " + nextParam(windowParams);
+    windowParams.emplace_back(std::int64_t { q.limit });
+
+    std::vector<SqlConnection::Param> endParams;
+    std::string windowEnd = "SELECT id FROM report WHERE 1 = 1";
+    windowEnd += listFilters(q, "id", endParams);
+    windowEnd += " ORDER BY id" + order + " OFFSET " + nextParam(endParams) + " LIMIT 1";
+    endParams.emplace_back(std::int64_t { lookAhead - 1 });
+
+    Lease lease(*this);
+    return lease.run([&](SqlConnection &c) {
+        std::vector<Report> out;
+        for (const auto &row : c.query(window, windowParams))
+            out.push_back(toReport(row));
+        if (static_cast<int>(out.size()) >= q.limit)
+            return out;
+        const auto end = c.query(windowEnd, endParams);
+        if (end.empty())
+            return out; // the window held every report left
+        ListQuery rest = q;
+        rest.after = toInt(end.front().at(0));
+        rest.limit = q.limit - static_cast<int>(out.size());
+        std::vector<SqlConnection::Param> params;
+        std::string sql = std::string("SELECT ") + kColumns + " FROM report WHERE 1 = 1";
+        sql += listFilters(rest, "id", params);
+        sql += " AND search_vector @@ to_tsquery('simple', " + nextParam(params) + ")";
+        params.emplace_back(std::string_view(match));
+        sql += " ORDER BY id" + order + " LIMIT " + nextParam(params);
+        params.emplace_back(std::int64_t { rest.limit });
         for (const auto &row : c.query(sql, params))
             out.push_back(toReport(row));
         return out;

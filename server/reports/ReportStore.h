@@ -108,6 +108,10 @@ public:
     // Runs read-only `work` on a pooled connection (the aggregates of ReportAnalysis).
     void read(const std::function<void(SqlConnection &)> &work);
 
+    // How many reports a PostgreSQL search looks at in list order before it
+    // asks the full-text index (see searchPostgres); small in tests.
+    void setSearchWindow(int reports) { m_searchWindow = reports; }
+
     // Test hook: called after a filing committed and before it is answered.
     std::function<void(std::int64_t id)> afterFileCommit;
 
@@ -117,8 +121,10 @@ private:
     std::vector<HistoryRow> historyOf(SqlConnection &c, std::int64_t id);
     std::optional<Report> readReport(SqlConnection &c, std::int64_t id);
     void appendHistory(SqlConnection &c, HistoryRow row);
+    std::vector<Report> searchPostgres(const ListQuery &q);
 
     ConnectionPool m_pool;
     SqlConnection::Dialect m_dialect;
     std::atomic<std::int64_t> m_stayZone { INT64_MIN }; // the offset the stays are known to carry
+    std::atomic<int> m_searchWindow { 2000 };
 };

@@ -735,6 +735,56 @@ private Q_SLOTS:
         QVERIFY(found(QStringLiteral("\"OR\" NEAR(*")).isEmpty());
     }
 
+    // A search pages through exactly the matching reports in list order, in
+    // both directions, whether its page fills within the first reports looked
+    // at or needs the full-text index for the rest (a small look-ahead here,
+    // so a rare word lies beyond it).
+    void search_pagesEveryMatchInOrder_data() { backendRows(); }
+    void search_pagesEveryMatchInOrder()
+    {
+        if (!available())
+            QSKIP("NCR_TEST_PG_URL is not set");
+        backend().server->store().setSearchWindow(4);
+        const QString section = QStringLiteral("SIRA-") + QUuid::createUuid().toString(QUuid::Id128).left(8);
+        QList<qint64> all;
+        QList<qint64> rare;
+        for (int i = 0; i < 17; ++i) {
+            const bool isRare = i == 1 || i == 9 || i == 15;
+            QJsonObject form = sampleForm(
+                isRare ? QStringLiteral("Nadir sızma %1").arg(i) : QStringLiteral("Adi sızma %1").arg(i));
+            form.insert(QStringLiteral("section"), section);
+            const qint64 id = file(form).object().value(QStringLiteral("id")).toInteger();
+            all << id;
+            if (isRare)
+                rare << id;
+        }
+        const auto pages = [&](const QString &q, const char *order, int limit) {
+            QList<qint64> out;
+            QByteArray cursor;
+            do {
+                const QJsonObject page
+                    = get("/reports?limit=" + QByteArray::number(limit) + "&order=" + order
+                        + "&section=" + QUrl::toPercentEncoding(section) + "&q=" + QUrl::toPercentEncoding(q)
+                        + (cursor.isEmpty() ? QByteArray() : "&cursor=" + cursor))
+                          .object();
+                for (const QJsonValue v : page.value(QStringLiteral("items")).toArray())
+                    out << v.toObject().value(QStringLiteral("id")).toInteger();
+                cursor = page.value(QStringLiteral("nextCursor")).toString().toLatin1();
+            } while (!cursor.isEmpty() && out.size() <= all.size());
+            return out;
+        };
+        QList<qint64> allDown = all;
+        std::reverse(allDown.begin(), allDown.end());
+        QList<qint64> rareDown = rare;
+        std::reverse(rareDown.begin(), rareDown.end());
+        QCOMPARE(pages(QStringLiteral("sızma"), "asc", 5), all);
+        QCOMPARE(pages(QStringLiteral("sız"), "desc", 3), allDown);
+        QCOMPARE(pages(QStringLiteral("nadir sızma"), "asc", 2), rare);
+        QCOMPARE(pages(QStringLiteral("NADİR"), "desc", 50), rareDown);
+        QCOMPARE(pages(QStringLiteral("yoxdur"), "desc", 5), QList<qint64> {});
+        backend().server->store().setSearchWindow(2000);
+    }
+
     void paging_staysStable_whileReportsAreFiled_data() { backendRows(); }
     void paging_staysStable_whileReportsAreFiled()
     {
