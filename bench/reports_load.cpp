@@ -72,7 +72,9 @@ void seed(const std::string &url, int count)
         = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
               .count();
     for (int id = 1; id <= count; ++id) {
-        const std::string title = pick() + " " + pick() + " " + pick();
+        // One report in a thousand carries a rare word, for a search that
+        // matches few.
+        const std::string title = pick() + " " + pick() + " " + pick() + (id % 1000 == 0 ? " nadir" : "");
         std::string description;
         for (int w = 0; w < 30; ++w)
             description += pick() + (w % 10 == 9 ? ".\n" : " ");
@@ -186,7 +188,8 @@ int main(int argc, char *argv[])
              { "first page, state 2, newest first", "/brenmor/reports?state=2&limit=50&order=desc" },
              { "search \"kalibrləmə\" (one word)", "/brenmor/reports?q=kalibrl%C9%99m%C9%99&limit=50" },
              { "search \"İstehsal sızma\" (two words)", "/brenmor/reports?q=%C4%B0stehsal%20s%C4%B1zma&limit=50" },
-             { "search \"korroziya\" in state 5", "/brenmor/reports?state=5&q=korroziya&limit=50" } }) {
+             { "search \"korroziya\" in state 5", "/brenmor/reports?state=5&q=korroziya&limit=50" },
+             { "search \"nadir\" (one report in 1,000)", "/brenmor/reports?q=nadir&limit=50" } }) {
         load(port, path, 16, 1); // warm-up
         const Figures f = load(port, path, 16, seconds);
         std::printf("%-42s 16 connections: p50 %6.2f ms, p99 %6.2f ms, %7.0f requests/s, %d failures\n", name.c_str(),

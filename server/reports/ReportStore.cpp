@@ -392,13 +392,14 @@ std::vector<Report> ReportStore::list(const ListQuery &q)
 }
 
 // PostgreSQL estimates a search's matches from lexeme statistics that say
-// little about word starts or about words that come together, so it may take
-// a common pair of words for a rare one, read every match through the GIN
-// index and sort tens of thousands of rows for one page. A page therefore
-// looks first at the next `m_searchWindow` reports in list order (an index walk
-// that stops early): a common search fills its page there. Only when it does
-// not, the rest is asked of the full-text index from the window's end on,
-// where the matches are now known to be few.
+// little about word starts or about words that come together: it may take a
+// common pair of words for a rare one (and read every match through the GIN
+// index and sort tens of thousands of rows for one page) or a rare word for a
+// common one (and walk the primary key through most of the table). A page
+// therefore looks first at the next `m_searchWindow` reports in list order (an
+// index walk that stops early): a common search fills its page there. Only
+// when it does not, the rest is asked of the full-text index from the
+// window's end on, where the matches are now known to be few.
 std::vector<Report> ReportStore::searchPostgres(const ListQuery &q)
 {
     const std::string match = SearchText::postgresQuery(q.words);
@@ -441,7 +442,10 @@ std::vector<Report> ReportStore::searchPostgres(const ListQuery &q)
         sql += listFilters(rest, "id", params);
         sql += " AND search_vector @@ to_tsquery('simple', " + nextParam(params) + ")";
         params.emplace_back(std::string_view(match));
-        sql += " ORDER BY id" + order + " LIMIT " + nextParam(params);
+        // "id + 0": the matches are few, so read them through the full-text
+        // index and sort them; ordered by the bare id the planner may walk
+        // the primary key instead and test every report after the window.
+        sql += " ORDER BY id + 0" + order + " LIMIT " + nextParam(params);
         params.emplace_back(std::int64_t { rest.limit });
         for (const auto &row : c.query(sql, params))
             out.push_back(toReport(row));
