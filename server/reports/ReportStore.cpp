@@ -328,8 +328,8 @@ std::optional<ReportPhoto> ReportStore::photo(std::int64_t reportId, std::int64_
 
 namespace {
 // The conditions of a list other than the search, on `idColumn` for the cursor.
-std::string listFilters(const ReportStore::ListQuery &q, const std::string &idColumn,
-    std::vector<SqlConnection::Param> &params)
+std::string listFilters(
+    const ReportStore::ListQuery &q, const std::string &idColumn, std::vector<SqlConnection::Param> &params)
 {
     const auto next = [&] { return "$" + std::to_string(params.size() + 1); };
     std::string sql;

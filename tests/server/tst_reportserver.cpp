@@ -750,8 +750,8 @@ private Q_SLOTS:
         QList<qint64> rare;
         for (int i = 0; i < 17; ++i) {
             const bool isRare = i == 1 || i == 9 || i == 15;
-            QJsonObject form = sampleForm(
-                isRare ? QStringLiteral("Nadir sızma %1").arg(i) : QStringLiteral("Adi sızma %1").arg(i));
+            QJsonObject form
+                = sampleForm(isRare ? QStringLiteral("Nadir sızma %1").arg(i) : QStringLiteral("Adi sızma %1").arg(i));
             form.insert(QStringLiteral("section"), section);
             const qint64 id = file(form).object().value(QStringLiteral("id")).toInteger();
             all << id;
@@ -762,11 +762,10 @@ private Q_SLOTS:
             QList<qint64> out;
             QByteArray cursor;
             do {
-                const QJsonObject page
-                    = get("/reports?limit=" + QByteArray::number(limit) + "&order=" + order
-                        + "&section=" + QUrl::toPercentEncoding(section) + "&q=" + QUrl::toPercentEncoding(q)
-                        + (cursor.isEmpty() ? QByteArray() : "&cursor=" + cursor))
-                          .object();
+                const QJsonObject page = get("/reports?limit=" + QByteArray::number(limit) + "&order=" + order
+                    + "&section=" + QUrl::toPercentEncoding(section) + "&q=" + QUrl::toPercentEncoding(q)
+                    + (cursor.isEmpty() ? QByteArray() : "&cursor=" + cursor))
+                                             .object();
                 for (const QJsonValue v : page.value(QStringLiteral("items")).toArray())
                     out << v.toObject().value(QStringLiteral("id")).toInteger();
                 cursor = page.value(QStringLiteral("nextCursor")).toString().toLatin1();
