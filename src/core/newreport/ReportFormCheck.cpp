@@ -1,10 +1,24 @@
 #include "core/newreport/ReportFormCheck.h"
 
+#include <QTextBoundaryFinder>
+
 namespace ReportFormCheck {
+
+qsizetype characterCount(const QString &text)
+{
+    // Counted as the reader sees them: a letter typed as a base and a
+    // combining mark (I + dot above for "İ") or a character outside the
+    // basic plane is one character, not two code units.
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+    qsizetype count = 0;
+    while (graphemes.toNextBoundary() != -1)
+        ++count;
+    return count;
+}
 
 std::optional<QString> minimumLength(const QString &text)
 {
-    if (text.size() < 3)
+    if (characterCount(text) < kTextMin)
         return QStringLiteral("Ən az 3 hərf olmalıdır");
     return std::nullopt;
 }

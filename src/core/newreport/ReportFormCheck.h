@@ -33,8 +33,14 @@ struct Input
     QStringList areaList;
 };
 
-// The minimum-length rule of the form's text fields: fewer than 3 characters
-// (spaces and digits count) gives "Ən az 3 hərf olmalıdır".
+// The characters of a text as a reader counts them (grapheme clusters):
+// "İ" is one whether typed as one code point or as I and a combining dot.
+qsizetype characterCount(const QString &text);
+
+// The minimum-length rule of the form's three text fields: fewer than
+// kTextMin characters gives "Ən az 3 hərf olmalıdır". Every character counts,
+// spaces, digits and punctuation included.
+inline constexpr int kTextMin = 3;
 std::optional<QString> minimumLength(const QString &text);
 
 // The longest texts the server keeps: the title is one line, the description

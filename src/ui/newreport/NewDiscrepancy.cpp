@@ -142,7 +142,7 @@ NewDiscrepancy::NewDiscrepancy(QWidget *parent)
 
     auto field = [this](const QString &label, TextEditingController *holder, const QString &name) {
         auto *f = new CustomertextFormField(
-            label, AutovalidateMode::OnUserInteraction, &NewDiscrepancy::lengthRule, holder, m_form);
+            label, AutovalidateMode::OnUserInteraction, &ReportFormCheck::minimumLength, holder, m_form);
         f->setObjectName(name);
         return f;
     };
@@ -221,11 +221,6 @@ QLabel *NewDiscrepancy::problemLabel(QWidget *parent, const QString &objectName)
     label->setStyleSheet(QStringLiteral("color: #FF8A80; padding: 2px 5px 0 5px;"));
     label->hide();
     return label;
-}
-
-std::optional<QString> NewDiscrepancy::lengthRule(const QString &text)
-{
-    return ReportFormCheck::minimumLength(text);
 }
 
 QWidget *NewDiscrepancy::divider()

@@ -28,9 +28,6 @@ public:
     ~NewDiscrepancy() override;
     Q_DISABLE_COPY_MOVE(NewDiscrepancy)
 
-    // The minimum-length rule of the three text fields.
-    static std::optional<QString> lengthRule(const QString &text);
-
     // Pictures larger than this in total show a progress bar while they upload.
     static constexpr qint64 kProgressBarBytes = 512 * 1024;
 

@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 using ReportFormCheck::Field;
 using ReportFormCheck::Problem;
 
@@ -46,18 +48,32 @@ class TestReportFormCheck : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    // Every character counts, letters of the Azerbaijani alphabet one each,
+    // spaces, digits and punctuation too.
     void minimumLength_data()
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("accepted");
         QTest::newRow("empty") << QString() << false;
-        QTest::newRow("two letters") << QStringLiteral("ab") << false;
-        QTest::newRow("two Azerbaijani letters") << QStringLiteral("əğ") << false;
-        QTest::newRow("three letters") << QStringLiteral("abc") << true;
-        QTest::newRow("three Azerbaijani letters") << QStringLiteral("Çəş") << true;
-        QTest::newRow("spaces count") << QStringLiteral("   ") << true;
-        QTest::newRow("digits count") << QStringLiteral("123") << true;
-        QTest::newRow("line break counts") << QStringLiteral("a\nb") << true;
+        QTest::newRow("one space") << u" "_s << false;
+        QTest::newRow("two spaces") << u"  "_s << false;
+        QTest::newRow("three spaces") << u"   "_s << true;
+        QTest::newRow("two letters") << u"ab"_s << false;
+        QTest::newRow("three letters") << u"abc"_s << true;
+        QTest::newRow("two Azerbaijani letters") << u"əğ"_s << false;
+        QTest::newRow("three Azerbaijani letters") << u"Çəş"_s << true;
+        QTest::newRow("İ and ə") << u"İə"_s << false;
+        QTest::newRow("İ, ə and a space") << u"İə "_s << true;
+        QTest::newRow("capital and small dotted and dotless i") << u"İıi"_s << true;
+        // Pasted text may carry "İ" as I and a combining dot above: still one letter.
+        QTest::newRow("İ decomposed, and ə") << u"I\u0307ə"_s << false;
+        QTest::newRow("İ decomposed, ə and ş") << u"I\u0307əş"_s << true;
+        QTest::newRow("a character outside the basic plane and a letter") << u"\U0001D400a"_s << false;
+        QTest::newRow("two digits") << u"12"_s << false;
+        QTest::newRow("three digits") << u"123"_s << true;
+        QTest::newRow("two punctuation marks") << u"?!"_s << false;
+        QTest::newRow("digit, dot, digit") << u"1.2"_s << true;
+        QTest::newRow("line break counts") << u"a\nb"_s << true;
     }
     void minimumLength()
     {
