@@ -4,7 +4,6 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QUrl>
 
 namespace {
 // The one set of ncrdesk options, shared by parse() and needsWindow().
@@ -147,20 +146,17 @@ CommandLine CommandLine::interpret(const QStringList &arguments, bool applyOverr
         cl.message = QStringLiteral("ncrdesk " NCRDESK_VERSION);
         return cl;
     }
-    QString normalisedBaseUrl;
+    QString baseUrl;
     if (parser.isSet(options.baseUrl)) {
-        const QString value = parser.value(options.baseUrl);
-        const QUrl url(value, QUrl::StrictMode);
-        if (!url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))
-            || url.host().isEmpty()) {
+        QString problem;
+        const auto url = AppSettings::normalisedBaseUrl(parser.value(options.baseUrl), &problem);
+        if (!url) {
             cl.action = Action::Exit;
             cl.exitCode = 2;
-            cl.message = QStringLiteral("ncrdesk: --base-url needs an http(s) address, got \"%1\"").arg(value);
+            cl.message = QStringLiteral("ncrdesk: --base-url ") + problem;
             return cl;
         }
-        normalisedBaseUrl = value;
-        while (normalisedBaseUrl.endsWith(QLatin1Char('/')))
-            normalisedBaseUrl.chop(1);
+        baseUrl = *url;
     }
     std::optional<AppSettings::SignInSourceKind> signInSource;
     if (parser.isSet(options.signIn)) {
@@ -202,7 +198,7 @@ CommandLine CommandLine::interpret(const QStringList &arguments, bool applyOverr
 
     auto &settings = AppSettings::instance();
     if (parser.isSet(options.baseUrl))
-        settings.setOverride(AppSettings::Key::BaseUrl, normalisedBaseUrl);
+        settings.setOverride(AppSettings::Key::BaseUrl, baseUrl);
     if (parser.isSet(options.users))
         settings.setOverride(AppSettings::Key::UserDirectoryPath, parser.value(options.users));
     if (parser.isSet(options.logo))

@@ -3,6 +3,8 @@
 #include "support/TestEnv.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QRegularExpression>
 #include <QTest>
 
 class TestCommandLine : public QObject
@@ -39,6 +41,78 @@ private Q_SLOTS:
         QCOMPARE(AppSettings::instance().baseUrl(), QStringLiteral("http://10.0.0.5:9000/brenmor"));
         AppSettings::instance().clearOverrides();
         QCOMPARE(AppSettings::instance().baseUrl(), QStringLiteral("http://127.0.0.1:8080/brenmor"));
+    }
+
+    // One rule for the server's address, typed after --base-url or written
+    // in the settings file: whitespace and trailing slashes go, anything that
+    // is not an http(s) address with a host is refused with the same words.
+    // The command line stops the program; the settings file is kept as
+    // written (its requests fail) and a warning names the file.
+    void baseUrlFromEitherSource_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("used"); // empty: refused
+        const QString plant = QStringLiteral("http://10.0.0.5:9000/brenmor");
+        QTest::newRow("as it is") << plant << plant;
+        QTest::newRow("trailing slash") << plant + QLatin1Char('/') << plant;
+        QTest::newRow("trailing slashes") << plant + QStringLiteral("///") << plant;
+        QTest::newRow("spaces around") << QStringLiteral("  ") + plant + QStringLiteral("/ ") << plant;
+        QTest::newRow("https, server root")
+            << QStringLiteral("https://qms.example/") << QStringLiteral("https://qms.example");
+        QTest::newRow("capital scheme") << QStringLiteral("HTTP://qms.example/brenmor")
+                                        << QStringLiteral("HTTP://qms.example/brenmor");
+        QTest::newRow("no scheme") << QStringLiteral("10.0.0.5:9000/brenmor") << QString();
+        QTest::newRow("host name without scheme") << QStringLiteral("qms.example/brenmor") << QString();
+        QTest::newRow("another scheme") << QStringLiteral("ftp://qms.example/brenmor") << QString();
+        QTest::newRow("no host") << QStringLiteral("http:///brenmor") << QString();
+        QTest::newRow("space inside") << QStringLiteral("http://qms.example/bren mor") << QString();
+        QTest::newRow("query") << QStringLiteral("http://qms.example/brenmor?plant=1") << QString();
+        QTest::newRow("fragment") << QStringLiteral("http://qms.example/brenmor#top") << QString();
+        QTest::newRow("not an address") << QStringLiteral("not a url") << QString();
+        QTest::newRow("empty") << QString() << QString();
+        QTest::newRow("spaces only") << QStringLiteral("   ") << QString();
+    }
+    void baseUrlFromEitherSource()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, used);
+        const QString problem = QStringLiteral("needs an http(s) address, got \"%1\"").arg(text);
+        const QString builtIn = QStringLiteral("http://127.0.0.1:8080/brenmor");
+        TestEnv env;
+        auto &settings = AppSettings::instance();
+
+        // The settings file, as an administrator writes it.
+        const QString ini = env.path(QStringLiteral("ncrdesk.ini"));
+        QFile file(ini);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[server]\nbaseUrl=\"" + text.toUtf8() + "\"\n");
+        file.close();
+        settings.useFile(ini);
+        if (used.isEmpty()) {
+            QTest::ignoreMessage(QtWarningMsg,
+                QRegularExpression(QLatin1Char('^')
+                    + QRegularExpression::escape(
+                        QStringLiteral("server/baseUrl in ") + ini + QLatin1Char(' ') + problem)));
+            QCOMPARE(settings.baseUrl(), text);
+            // Warned once, not at every request.
+            QTest::failOnWarning(QRegularExpression(QRegularExpression::escape(problem)));
+            QCOMPARE(settings.baseUrl(), text);
+        } else {
+            QCOMPARE(settings.baseUrl(), used);
+        }
+
+        // The command line, over the built-in address.
+        settings.useFile(env.path(QStringLiteral("empty.ini")));
+        const CommandLine cl = parse({ QStringLiteral("--base-url"), text });
+        if (used.isEmpty()) {
+            QCOMPARE(cl.action, CommandLine::Action::Exit);
+            QCOMPARE(cl.exitCode, 2);
+            QCOMPARE(cl.message, QStringLiteral("ncrdesk: --base-url ") + problem);
+            QCOMPARE(settings.baseUrl(), builtIn);
+        } else {
+            QCOMPARE(cl.action, CommandLine::Action::RunWindow);
+            QCOMPARE(settings.baseUrl(), used);
+        }
     }
 
     // Where sign-in looks: the option over the settings file over the default (the server).

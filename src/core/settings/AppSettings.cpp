@@ -1,4 +1,6 @@
 #include "core/settings/AppSettings.h"
+
+#include "core/log/Console.h"
 #include "core/settings/DataFolder.h"
 
 #include <QCoreApplication>
@@ -38,9 +40,7 @@ QString defaultWindowsOutput()
 // use (http://127.0.0.1:8080/static/sample-N.jpg for the built-in address).
 QStringList defaultPictureUrls(const QString &baseUrl)
 {
-    QUrl server(baseUrl, QUrl::StrictMode);
-    if (!server.isValid() || server.host().isEmpty())
-        server = QUrl(defaultBaseUrl());
+    const QUrl server(AppSettings::normalisedBaseUrl(baseUrl).value_or(defaultBaseUrl()));
     const QString root = server.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment).toString();
     return { root + QStringLiteral("/static/sample-1.jpg"), root + QStringLiteral("/static/sample-2.jpg") };
 }
@@ -144,6 +144,40 @@ void AppSettings::useFile(const QString &iniPath)
 {
     m_settings = std::make_unique<QSettings>(iniPath, QSettings::IniFormat);
     m_overrides.clear();
+    m_reportedBaseUrl.reset();
+}
+
+std::optional<QString> AppSettings::normalisedBaseUrl(const QString &text, QString *problem)
+{
+    QString candidate = text.trimmed();
+    while (candidate.endsWith(QLatin1Char('/')))
+        candidate.chop(1);
+    const QUrl url(candidate, QUrl::StrictMode);
+    const QString scheme = url.scheme();
+    // Request paths are appended to the address as text: after a query or a
+    // fragment they would not reach the server as paths.
+    if (url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !url.host().isEmpty()
+        && !url.hasQuery() && !url.hasFragment())
+        return candidate;
+    if (problem)
+        *problem = QStringLiteral("needs an http(s) address, got \"%1\"").arg(text);
+    return std::nullopt;
+}
+
+QString AppSettings::baseUrl() const
+{
+    const QString configured = text(Key::BaseUrl);
+    QString problem;
+    if (const auto url = normalisedBaseUrl(configured, &problem))
+        return *url;
+    if (m_reportedBaseUrl != configured) {
+        m_reportedBaseUrl = configured;
+        const QString source = m_overrides.contains(static_cast<int>(Key::BaseUrl))
+            ? QStringLiteral("--base-url")
+            : keyName(Key::BaseUrl) + QStringLiteral(" in ") + m_settings->fileName();
+        qCWarning(lcApp).noquote() << source << problem << "- the server cannot be reached";
+    }
+    return configured;
 }
 
 QString AppSettings::signInSourceName(SignInSourceKind kind)

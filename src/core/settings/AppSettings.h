@@ -48,8 +48,18 @@ public:
     // Re-points the settings at an ini file (tests use a temporary one).
     void useFile(const QString &iniPath);
 
+    // The server's base address, the same way from the command line, the
+    // settings file or the default: whitespace around it and slashes at its
+    // end removed. An unusable text (see normalisedBaseUrl) is kept as it is,
+    // so requests to it fail as they would, and a warning names the setting
+    // and the problem once.
+    QString baseUrl() const;
+    // The base address as it is used, or absent with `problem` saying why it
+    // is no http(s) address with a host: no scheme, another scheme, not a URL,
+    // or a query or fragment the request paths could not follow.
+    static std::optional<QString> normalisedBaseUrl(const QString &text, QString *problem = nullptr);
+
     // Typed accessors for the common keys.
-    QString baseUrl() const { return text(Key::BaseUrl); }
     QString userDirectoryPath() const { return text(Key::UserDirectoryPath); }
     QString logoPath() const { return text(Key::LogoPath); }
     QString windowsOutputPath() const { return text(Key::WindowsOutputPath); }
@@ -73,4 +83,5 @@ private:
     AppSettings();
     std::unique_ptr<QSettings> m_settings;
     QHash<int, QVariant> m_overrides;
+    mutable std::optional<QString> m_reportedBaseUrl; // the unusable address already warned about
 };
