@@ -16,7 +16,7 @@ QWidget *analysisScreen()
 {
     // The shared client already carries the signed-in session's bearer token
     // on every request, so the controller adds none of its own.
-    auto *controller = new AnalysisController(*ProjectNetworkManager::instance().client, [] { return QString(); });
+    auto *controller = new AnalysisController(*ProjectNetworkManager::instance().client(), [] { return QString(); });
     auto *page = new AnalysisPage(*controller);
     controller->setParent(page);
     controller->refresh();

@@ -10,7 +10,7 @@
 MyApp::MyApp(QWidget *parent)
     : QMainWindow(parent)
     , m_navigator(new Navigator(this))
-    , m_expiry(new SessionExpiry(m_navigator, ProjectNetworkManager::instance().session, this))
+    , m_expiry(new SessionExpiry(m_navigator, ProjectNetworkManager::instance().session(), this))
 {
     setObjectName(QStringLiteral("myApp"));
     setWindowTitle(QStringLiteral("NCR Desk"));

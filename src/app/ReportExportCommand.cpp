@@ -132,7 +132,7 @@ int run(const Options &options)
         return fail(Usage, QStringLiteral("--export-report needs a report number"));
     if (options.output.isEmpty())
         return fail(Usage, QStringLiteral("--export-report needs --output FILE"));
-    HttpClient &http = *ProjectNetworkManager::instance().client;
+    HttpClient &http = *ProjectNetworkManager::instance().client();
     QString token;
     if (const int code = signIn(options, http, &token); code != Done)
         return code;

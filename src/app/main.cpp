@@ -107,7 +107,7 @@ int main(int argc, char *argv[])
 
     // The inbox lists the server's reports while a sign-in through the server
     // holds a session; a sign-in against the local directory shows the samples.
-    registerControllers([] { return ProjectNetworkManager::instance().session->token(); });
+    registerControllers([] { return ProjectNetworkManager::instance().session()->token(); });
     UserDirectory::installSampleAtDefault(DataFolder::file(QStringLiteral("users/sample-users.json")));
     Theme::apply(*qApp);
     MyApp root;

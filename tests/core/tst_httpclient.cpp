@@ -170,8 +170,8 @@ private Q_SLOTS:
         TestEnv env;
         AppSettings::instance().setOverride(AppSettings::Key::BaseUrl, QStringLiteral("http://127.0.0.1:1/brenmor"));
         ProjectNetworkManager::resetForTests();
-        HttpClient *first = ProjectNetworkManager::instance().client;
-        QCOMPARE(ProjectNetworkManager::instance().client, first);
+        HttpClient *first = ProjectNetworkManager::instance().client();
+        QCOMPARE(ProjectNetworkManager::instance().client(), first);
         QCOMPARE(first->urlFor(QStringLiteral("/section/all")).toString(), QStringLiteral("http://127.0.0.1:1/brenmor/section/all"));
     }
 

@@ -49,7 +49,7 @@ QJsonObject deadlines()
 
 QWidget *page()
 {
-    auto *controller = new AnalysisController(*ProjectNetworkManager::instance().client, [] { return QString(); });
+    auto *controller = new AnalysisController(*ProjectNetworkManager::instance().client(), [] { return QString(); });
     controller->applyAnswer(AnalysisController::Causes,
         pareto({ { QStringLiteral("Avadanlıq xətası"), 46 }, { QStringLiteral("Təlimsiz operator"), 31 },
             { QStringLiteral("Sənəd çatışmır"), 17 }, { QStringLiteral("Xammal uyğunsuzluğu"), 12 },

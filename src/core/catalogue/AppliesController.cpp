@@ -1,6 +1,9 @@
 #include "core/catalogue/AppliesController.h"
 
-AppliesController::AppliesController()
-    : CatalogueController(QStringLiteral("AppliesController"), {QStringLiteral("/applies/all"), QStringLiteral("/applies/save"), QStringLiteral("/applies/update"), QStringLiteral("/applies/vis")}, ReadStart::ClearLists)
+AppliesController::AppliesController(HttpClient &client)
+    : CatalogueController(QStringLiteral("AppliesController"),
+        { QStringLiteral("/applies/all"), QStringLiteral("/applies/save"), QStringLiteral("/applies/update"),
+            QStringLiteral("/applies/vis") },
+        ReadStart::ClearLists, client)
 {
 }

@@ -9,7 +9,7 @@ class AppliesController final : public CatalogueController<AppliesModel>
 {
     Q_OBJECT
 public:
-    AppliesController();
+    explicit AppliesController(HttpClient &client);
 
     // Reads the catalogue; replaces the lists, sets loading and calls update.
     void fetchAllApplies() { read(); }

@@ -2,13 +2,13 @@
 
 #include "core/log/Console.h"
 #include "core/network/HttpClient.h"
-#include "core/network/ProjectNetworkManager.h"
 
-CatalogueControllerBase::CatalogueControllerBase(QString name, CataloguePaths paths, ReadStart readStart)
+CatalogueControllerBase::CatalogueControllerBase(
+    QString name, CataloguePaths paths, ReadStart readStart, HttpClient &client)
     : m_name(std::move(name))
     , m_paths(std::move(paths))
     , m_readStart(readStart)
-    , m_client(ProjectNetworkManager::instance().client)
+    , m_client(&client)
 {
 }
 

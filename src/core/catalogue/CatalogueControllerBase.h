@@ -39,10 +39,11 @@ public:
     // lists at once (their screens show an empty catalogue while reading).
     enum class ReadStart { KeepLists, ClearLists };
 
-    CatalogueControllerBase(QString name, CataloguePaths paths, ReadStart readStart);
+    // `client` is the server connection's client; it outlives the controller.
+    CatalogueControllerBase(QString name, CataloguePaths paths, ReadStart readStart, HttpClient &client);
     ~CatalogueControllerBase() override;
 
-    // The shared client of the run, taken when the controller was built.
+    // The client the controller was built with.
     HttpClient *client() const { return m_client; }
     Loading loading() const { return m_loading; }
     const CataloguePaths &paths() const { return m_paths; }

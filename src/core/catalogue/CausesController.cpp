@@ -1,6 +1,9 @@
 #include "core/catalogue/CausesController.h"
 
-CausesController::CausesController()
-    : CatalogueController(QStringLiteral("CausesController"), {QStringLiteral("/causes/all"), QStringLiteral("/causes/save"), QStringLiteral("/causes/update"), QStringLiteral("/causes/vis")}, ReadStart::KeepLists)
+CausesController::CausesController(HttpClient &client)
+    : CatalogueController(QStringLiteral("CausesController"),
+        { QStringLiteral("/causes/all"), QStringLiteral("/causes/save"), QStringLiteral("/causes/update"),
+            QStringLiteral("/causes/vis") },
+        ReadStart::KeepLists, client)
 {
 }

@@ -8,7 +8,7 @@ class CausesController final : public CatalogueController<CausesModel>
 {
     Q_OBJECT
 public:
-    CausesController();
+    explicit CausesController(HttpClient &client);
 
     // Reads the catalogue; replaces the lists, sets loading and calls update.
     void fetchAllCauses() { read(); }

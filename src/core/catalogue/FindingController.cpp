@@ -1,8 +1,6 @@
 #include "core/catalogue/FindingController.h"
 
-#include "core/network/ProjectNetworkManager.h"
-
-FindingController::FindingController()
-    : m_client(ProjectNetworkManager::instance().client)
+FindingController::FindingController(HttpClient &client)
+    : m_client(&client)
 {
 }

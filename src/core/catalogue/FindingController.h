@@ -5,13 +5,13 @@
 
 class HttpClient;
 
-// The findings catalogue: it has no screen and no operations. When built it
-// takes the shared server connection and holds nothing that is used.
+// The findings catalogue: it has no screen and no operations. It is built
+// with the server connection's client and holds nothing that is used.
 class FindingController final : public Controller
 {
     Q_OBJECT
 public:
-    FindingController();
+    explicit FindingController(HttpClient &client);
     HttpClient *client() const { return m_client; }
 
 private:

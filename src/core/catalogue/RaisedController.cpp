@@ -4,10 +4,10 @@
 
 using RaiSedServicePathExtension::rawValue;
 
-RaisedController::RaisedController()
+RaisedController::RaisedController(HttpClient &client)
     : CatalogueController(QStringLiteral("RaisedController"),
-                          {rawValue(RaisedServicePath::RAISEDS), rawValue(RaisedServicePath::ADD),
-                           rawValue(RaisedServicePath::UPDATE), rawValue(RaisedServicePath::VIS)},
-                          ReadStart::ClearLists)
+        { rawValue(RaisedServicePath::RAISEDS), rawValue(RaisedServicePath::ADD), rawValue(RaisedServicePath::UPDATE),
+            rawValue(RaisedServicePath::VIS) },
+        ReadStart::ClearLists, client)
 {
 }

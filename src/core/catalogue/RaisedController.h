@@ -9,7 +9,7 @@ class RaisedController final : public CatalogueController<RaisedModel>
 {
     Q_OBJECT
 public:
-    RaisedController();
+    explicit RaisedController(HttpClient &client);
 
     // Reads the catalogue; replaces the lists, sets loading and calls update.
     void fetchAllRaiseds() { read(); }

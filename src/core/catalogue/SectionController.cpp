@@ -1,6 +1,9 @@
 #include "core/catalogue/SectionController.h"
 
-SectionController::SectionController()
-    : CatalogueController(QStringLiteral("SectionController"), {QStringLiteral("/section/all"), QStringLiteral("/section/save"), QStringLiteral("/section/update"), QStringLiteral("/section/vis")}, ReadStart::KeepLists)
+SectionController::SectionController(HttpClient &client)
+    : CatalogueController(QStringLiteral("SectionController"),
+        { QStringLiteral("/section/all"), QStringLiteral("/section/save"), QStringLiteral("/section/update"),
+            QStringLiteral("/section/vis") },
+        ReadStart::KeepLists, client)
 {
 }

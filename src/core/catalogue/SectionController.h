@@ -8,7 +8,7 @@ class SectionController final : public CatalogueController<SectionModel>
 {
     Q_OBJECT
 public:
-    SectionController();
+    explicit SectionController(HttpClient &client);
 
     // Reads the catalogue; replaces the lists, sets loading and calls update.
     void fetchAllSection() { read(); }

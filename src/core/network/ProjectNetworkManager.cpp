@@ -27,18 +27,17 @@ void ProjectNetworkManager::resetForTests()
     _instance().reset();
 }
 
-ProjectNetworkManager::ProjectNetworkManager(const QString &base)
-    : baseUrl(base)
-    , client(new HttpClient(base))
-    , session(new Session)
+ProjectNetworkManager::ProjectNetworkManager(const QString &baseUrl)
+    : m_client(new HttpClient(baseUrl))
+    , m_session(new Session)
 {
-    client->setSslConfiguration(TlsTrust::configuration(AppSettings::instance().caFile()));
-    client->setTokenProvider([s = session] { return s->token(); });
-    QObject::connect(client, &HttpClient::tokenRefused, session, &Session::expire);
+    m_client->setSslConfiguration(TlsTrust::configuration(AppSettings::instance().caFile()));
+    m_client->setTokenProvider([s = m_session] { return s->token(); });
+    QObject::connect(m_client, &HttpClient::tokenRefused, m_session, &Session::expire);
 }
 
 ProjectNetworkManager::~ProjectNetworkManager()
 {
-    delete client;
-    delete session;
+    delete m_client;
+    delete m_session;
 }

@@ -5,11 +5,12 @@
 
 #include <memory>
 
-// The single connection to the catalogue server: its base address, the one
-// HTTP client every catalogue controller takes when it is built, and the
-// session of the user signed in there. Every request carries the session's
-// token while there is one; a 401 to a request that carried it expires the
-// session. https trusts the system's authorities and the CA file setting.
+// The single connection to the catalogue server: the one HTTP client, set up
+// with the base address of AppSettings, that the controller factories hand to
+// the catalogue controllers, and the session of the user signed in there.
+// Every request carries the session's token while there is one; a 401 to a
+// request that carried it expires the session. https trusts the system's
+// authorities and the CA file setting.
 class ProjectNetworkManager final
 {
 public:
@@ -18,14 +19,16 @@ public:
     // Forgets the manager so the next instance() reads the settings again (tests).
     static void resetForTests();
 
-    const QString baseUrl;
-    HttpClient *const client;
-    Session *const session;
+    HttpClient *client() const { return m_client; }
+    Session *session() const { return m_session; }
 
     ~ProjectNetworkManager();
     Q_DISABLE_COPY_MOVE(ProjectNetworkManager)
 
 private:
-    explicit ProjectNetworkManager(const QString &base);
+    explicit ProjectNetworkManager(const QString &baseUrl);
     static std::unique_ptr<ProjectNetworkManager> &_instance();
+
+    HttpClient *const m_client;
+    Session *const m_session;
 };

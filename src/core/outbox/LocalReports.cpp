@@ -61,7 +61,7 @@ LocalReports::LocalReports()
     });
     // Reports go with the session's token; a 401 ends that session and holds
     // the outbox until the next sign-in.
-    Session *session = ProjectNetworkManager::instance().session;
+    Session *session = ProjectNetworkManager::instance().session();
     m_outbox->setTokenProvider([session = QPointer<Session>(session)] { return session ? session->token() : QString(); });
     QObject::connect(m_outbox.get(), &ReportOutbox::tokenRefused, session, &Session::expire);
     QObject::connect(session, &Session::signedIn, m_outbox.get(), &ReportOutbox::resume);

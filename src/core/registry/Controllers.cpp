@@ -25,15 +25,18 @@
 //  6 WorkerController           12 SectionController
 void registerControllers(std::function<QString()> reportsToken)
 {
+    // The catalogue controllers are handed the server connection's one
+    // client; the connection comes into being when the first of them is built.
+    const auto http = []() -> HttpClient & { return *ProjectNetworkManager::instance().client(); };
     auto &r = ControllerRegistry::instance();
-    r.put<CausesController>("CausesController"); // 1
+    r.put<CausesController>([http] { return new CausesController(http()); }, "CausesController"); // 1
     r.put<NewDiscrepancyController>("NewDiscrepancyController"); // 2
     r.put<InsideDocumentPageController>("InsideDocumentPageController"); // 3
     r.put<DrawerWidgetController>("DrawerWidgetController"); // 4
     if (reportsToken) {
         r.put<DocumentController>(
-            [reportsToken] {
-                auto *client = new ReportsClient(*ProjectNetworkManager::instance().client, reportsToken);
+            [http, reportsToken] {
+                auto *client = new ReportsClient(http(), reportsToken);
                 auto *controller = new DocumentController(client);
                 client->setParent(controller);
                 return controller;
@@ -45,8 +48,8 @@ void registerControllers(std::function<QString()> reportsToken)
     r.put<WorkerController>("WorkerController"); // 6
     r.put<PermisiionController>("PermisiionController"); // 7
     r.put<UnderSectionController>("UnderSectionController"); // 8
-    r.put<RaisedController>("RaisedController"); // 9
-    r.put<AppliesController>("AppliesController"); // 10
-    r.put<FindingController>("FindingController"); // 11
-    r.put<SectionController>("SectionController"); // 12
+    r.put<RaisedController>([http] { return new RaisedController(http()); }, "RaisedController"); // 9
+    r.put<AppliesController>([http] { return new AppliesController(http()); }, "AppliesController"); // 10
+    r.put<FindingController>([http] { return new FindingController(http()); }, "FindingController"); // 11
+    r.put<SectionController>([http] { return new SectionController(http()); }, "SectionController"); // 12
 }

@@ -38,7 +38,7 @@ CataloguePage::CataloguePage(CatalogueScreenActions actions, CataloguePageLook l
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_column);
 
-    m_reopen = new ReopenAfterSignIn(m_actions.controller, ProjectNetworkManager::instance().session, this);
+    m_reopen = new ReopenAfterSignIn(m_actions.controller, ProjectNetworkManager::instance().session(), this);
 
     new RereadOnResize(
         this, [this] { return m_view->region()->page() == CatalogueRegion::Page::Table; },

@@ -118,7 +118,7 @@ SectionScreen::SectionScreen(CatalogueScreenState *state, QWidget *parent)
     cardHolder->addWidget(card);
     layout->addLayout(cardHolder, 1);
 
-    m_reopen = new ReopenAfterSignIn(&m_controller, ProjectNetworkManager::instance().session, this);
+    m_reopen = new ReopenAfterSignIn(&m_controller, ProjectNetworkManager::instance().session(), this);
     new RereadOnResize(
         this,
         [this] {

@@ -61,7 +61,7 @@ AppBarWidget::AppBarWidget(PageKind pageKind, QWidget *parent)
     connect(m_logout, &QToolButton::clicked, this, [this] {
         // The session ends on the server and here, also when the server cannot be reached.
         ProjectNetworkManager &network = ProjectNetworkManager::instance();
-        ServerSignInLookup::logout(*network.client, *network.session);
+        ServerSignInLookup::logout(*network.client(), *network.session());
         if (Navigator *nav = Navigator::of(this))
             nav->clearAndShow(Route::SignIn);
     });

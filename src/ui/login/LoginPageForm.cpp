@@ -230,11 +230,10 @@ void LoginPageForm::submit()
     if (m_busy)
         return;
     ProjectNetworkManager &network = ProjectNetworkManager::instance();
-    const std::unique_ptr<SignInLookup> lookup = makeSignInLookup(AppSettings::instance(), *network.client);
+    const std::unique_ptr<SignInLookup> lookup = makeSignInLookup(AppSettings::instance(), *network.client());
     const auto answered = std::make_shared<bool>(false);
-    const bool started = LoginScreenController().loginScreenController(
-        m_email->text(), m_password->text(), formKey(), *lookup, *network.session, this,
-        [this, answered](const LoginScreenController::Outcome &outcome) {
+    const bool started = LoginScreenController().loginScreenController(m_email->text(), m_password->text(), formKey(),
+        *lookup, *network.session(), this, [this, answered](const LoginScreenController::Outcome &outcome) {
             *answered = true;
             finish(outcome);
         });

@@ -138,9 +138,25 @@ private Q_SLOTS:
         auto &b = Get::find<AppliesController>();
         QCOMPARE(a.client(), b.client());
         QCOMPARE(Get::find<FindingController>().client(), a.client());
-        QCOMPARE(a.client(), ProjectNetworkManager::instance().client);
+        QCOMPARE(a.client(), ProjectNetworkManager::instance().client());
         QCOMPARE(a.loading(), Loading::LOADING);
         QVERIFY(server->requests.isEmpty()); // building sends nothing
+    }
+
+    // A controller works through the client it is built with and never
+    // reaches for the shared connection itself.
+    void controllerUsesTheClientItIsBuiltWith()
+    {
+        ProjectNetworkManager::resetForTests();
+        HttpClient own(server->baseUrl());
+        SectionController c(own);
+        QCOMPARE(c.client(), &own);
+        server->queue(ScriptedServer::json(kTwo));
+        c.fetchAllSection();
+        QTRY_COMPARE(c.loading(), Loading::DONE);
+        QCOMPARE(shownNames(c), (QStringList { u"Məhsul"_s, u"İstehsal"_s }));
+        QCOMPARE(server->requests.first().path, QByteArray("/brenmor/section/all"));
+        QVERIFY(!ProjectNetworkManager::exists());
     }
 
     void requestBytes_data()

@@ -42,7 +42,7 @@ CataloguePage *makeScreen(Kind k)
 
 HttpClient *client()
 {
-    return ProjectNetworkManager::instance().client;
+    return ProjectNetworkManager::instance().client();
 }
 
 const QByteArray kRecords = R"([{"id":"7","name":"Məhsul","status":"0"},{"id":"8","name":"Proses","status":"0"},)"

@@ -69,7 +69,7 @@ class TestCatalogueServer : public QObject
 
     void settle()
     {
-        QVERIFY2(ClientWait::settled(ProjectNetworkManager::instance().client, 15000), "a request is still pending");
+        QVERIFY2(ClientWait::settled(ProjectNetworkManager::instance().client(), 15000), "a request is still pending");
     }
 
     void addThroughDialog(Opened &o, const QString &name)
@@ -94,7 +94,7 @@ private Q_SLOTS:
         AppSettings::instance().setOverride(AppSettings::Key::BaseUrl, server->baseUrl());
         const QByteArray token = ServerSignIn::adminToken(server->port());
         QVERIFY(!token.isEmpty());
-        ProjectNetworkManager::instance().session->begin(QString::fromLatin1(token), ServerSignIn::kAdminMail, 1);
+        ProjectNetworkManager::instance().session()->begin(QString::fromLatin1(token), ServerSignIn::kAdminMail, 1);
         window = std::make_unique<Window>();
         window->nav->clearAndShow(new QWidget);
         QVERIFY(window->show());

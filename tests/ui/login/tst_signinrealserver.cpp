@@ -82,10 +82,10 @@ class TestSignInRealServer : public QObject
     std::unique_ptr<MyApp> app;
 
     Navigator *nav() { return app->navigator(); }
-    Session &session() { return *ProjectNetworkManager::instance().session; }
+    Session &session() { return *ProjectNetworkManager::instance().session(); }
     void settle()
     {
-        QVERIFY2(ClientWait::settled(ProjectNetworkManager::instance().client, 15000), "a request is still pending");
+        QVERIFY2(ClientWait::settled(ProjectNetworkManager::instance().client(), 15000), "a request is still pending");
     }
     // The raised-to names on the server, read past the client.
     QStringList serverNames()

@@ -81,7 +81,7 @@ class TestSignInSession : public QObject
     std::unique_ptr<ScriptedServer> server;
     std::unique_ptr<MyApp> app;
 
-    Session &session() { return *ProjectNetworkManager::instance().session; }
+    Session &session() { return *ProjectNetworkManager::instance().session(); }
     Navigator *nav() { return app->navigator(); }
 
     void start(const QString &baseUrl)
@@ -299,7 +299,7 @@ private Q_SLOTS:
         QCOMPARE(header(server->requestsTo("/brenmor/auth/logout").first().raw, "Authorization"),
                  QByteArray("Bearer tok-A"));
         // Nothing later carries the old token.
-        ProjectNetworkManager::instance().client->get(u"/section/all"_s, this, [](const HttpResult &) {});
+        ProjectNetworkManager::instance().client()->get(u"/section/all"_s, this, [](const HttpResult &) {});
         QTRY_VERIFY(server->requestsTo("/brenmor/section/all").size() == 1);
         QVERIFY(header(server->requestsTo("/brenmor/section/all").first().raw, "Authorization").isEmpty());
     }
