@@ -9,6 +9,13 @@ if(NCR_SANITIZE OR NCR_FUZZ)
   # Stop at the first finding: a report that scrolls by in a passing run is lost.
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
+  # g++ 12 with the sanitizers reports std::function members inside
+  # libstdc++'s <regex> as maybe uninitialized (its documentation warns that
+  # -fsanitize makes that warning give false positives); with NCR_WERROR the
+  # instrumented build would stop there. The ordinary build keeps the warning.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options(-Wno-maybe-uninitialized)
+  endif()
 endif()
 if(NCR_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
