@@ -16,6 +16,11 @@ RereadOnResize::RereadOnResize(QWidget *screen, std::function<bool()> tableShown
     screen->installEventFilter(this);
 }
 
+bool RereadOnResize::readPending() const
+{
+    return m_timer->isActive();
+}
+
 bool RereadOnResize::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_screen && event->type() == QEvent::Show) {

@@ -17,6 +17,9 @@ class RereadOnResize final : public QObject
 public:
     RereadOnResize(QWidget *screen, std::function<bool()> tableShown, std::function<void()> read);
 
+    // A resize happened and its read has not gone out yet.
+    bool readPending() const;
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 

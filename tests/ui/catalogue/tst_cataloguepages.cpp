@@ -1,7 +1,5 @@
 // The applies-to, causes and raised-to screens against a scripted server:
 // their differences, dialogs, console lines and records kept between visits.
-#include "CatalogueUi.h"
-
 #include "core/catalogue/AppliesController.h"
 #include "core/catalogue/CausesController.h"
 #include "core/catalogue/RaisedController.h"
@@ -10,11 +8,15 @@
 #include "core/network/ProjectNetworkManager.h"
 #include "core/registry/ControllerRegistry.h"
 #include "core/settings/AppSettings.h"
+#include "support/CatalogueUi.h"
 #include "support/ClientWait.h"
 #include "support/ScriptedServer.h"
 #include "support/TestEnv.h"
 #include "support/TypeText.h"
 #include "ui/catalogue/AppliesScreen.h"
+#include "ui/catalogue/CatalogueDialog.h"
+#include "ui/catalogue/CatalogueRegion.h"
+#include "ui/catalogue/CatalogueTableModel.h"
 #include "ui/catalogue/CatalogueView.h"
 #include "ui/catalogue/CausesScreen.h"
 #include "ui/catalogue/RaisedScreen.h"
@@ -23,6 +25,11 @@
 #include "ui/common/PageTopBar.h"
 
 #include <QAbstractItemModelTester>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace CatalogueUi;
@@ -48,8 +55,6 @@ HttpClient *client()
 const QByteArray kRecords = R"([{"id":"7","name":"Məhsul","status":"0"},{"id":"8","name":"Proses","status":"0"},)"
                             R"({"id":"9","name":"Köhnə","status":"1"}])";
 
-// Longer than the 250 ms a screen waits before reading again after a resize.
-constexpr int kStrayRequestWaitMs = 300;
 } // namespace
 
 Q_DECLARE_METATYPE(Kind)
@@ -62,13 +67,6 @@ class TestCataloguePages : public QObject
     std::unique_ptr<Window> window;
 
     void settle() { QVERIFY2(ClientWait::settled(client()), "a request is still pending"); }
-    // Before a "nothing more was sent" check: lets a stray request go out and
-    // reach the server, so the count can show it.
-    void letStrayRequestsArrive()
-    {
-        QTest::qWait(kStrayRequestWaitMs);
-        settle();
-    }
     CataloguePage *open(Kind k)
     {
         CataloguePage *s = makeScreen(k);
@@ -134,7 +132,7 @@ private Q_SLOTS:
         QCOMPARE(confirmButton(d)->text(), u"Əlavə et"_s);
         cancelButton(d)->click();
         QTRY_VERIFY(!s->openDialog());
-        letStrayRequestsArrive();
+        QVERIFY(strayRequestsArrived(client()));
         QCOMPARE(server->requests.size(), 1);
     }
 
@@ -210,7 +208,7 @@ private Q_SLOTS:
         QTest::keyClick(search, Qt::Key_Delete);
         QCOMPARE(region(s)->page(), CatalogueRegion::Page::Table);
         QCOMPARE(names(region(s)).size(), 2);
-        letStrayRequestsArrive();
+        QVERIFY(strayRequestsArrived(client()));
         QCOMPARE(server->requests.size(), 1);
     }
 

@@ -1,7 +1,5 @@
 // The catalogue screens end to end against the real ncrdesk-server on
 // 127.0.0.1 with a throw-away database: list, add, rename, hide and search.
-#include "CatalogueUi.h"
-
 #include "core/catalogue/AppliesController.h"
 #include "core/catalogue/CausesController.h"
 #include "core/catalogue/RaisedController.h"
@@ -12,17 +10,26 @@
 #include "core/registry/ControllerRegistry.h"
 #include "core/settings/AppSettings.h"
 #include "support/CatalogueServerProcess.h"
+#include "support/CatalogueUi.h"
 #include "support/ClientWait.h"
 #include "support/ServerSignIn.h"
 #include "support/TestEnv.h"
 #include "support/TypeText.h"
 #include "ui/catalogue/AppliesScreen.h"
+#include "ui/catalogue/CatalogueDialog.h"
+#include "ui/catalogue/CatalogueRegion.h"
+#include "ui/catalogue/CatalogueTableModel.h"
 #include "ui/catalogue/CatalogueView.h"
 #include "ui/catalogue/CausesScreen.h"
 #include "ui/catalogue/RaisedScreen.h"
 #include "ui/catalogue/SectionScreen.h"
 #include "ui/common/CustomerColumn.h"
 #include "ui/common/CustomerSearchTextField.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace CatalogueUi;

@@ -1,7 +1,5 @@
 // The section screen against a scripted server: tab rule, dialog modes,
 // hide button, the region's states and numbering.
-#include "CatalogueUi.h"
-
 #include "app/MyApp.h"
 #include "core/catalogue/SectionController.h"
 #include "core/log/Console.h"
@@ -9,10 +7,14 @@
 #include "core/network/ProjectNetworkManager.h"
 #include "core/registry/ControllerRegistry.h"
 #include "core/settings/AppSettings.h"
+#include "support/CatalogueUi.h"
 #include "support/ClientWait.h"
 #include "support/ScriptedServer.h"
 #include "support/TestEnv.h"
 #include "support/TypeText.h"
+#include "ui/catalogue/CatalogueDialog.h"
+#include "ui/catalogue/CatalogueRegion.h"
+#include "ui/catalogue/CatalogueTableModel.h"
 #include "ui/catalogue/CatalogueView.h"
 #include "ui/catalogue/SectionScreen.h"
 #include "ui/common/ChoiceTabBar.h"
@@ -23,8 +25,13 @@
 
 #include <QAbstractItemModelTester>
 #include <QAccessible>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QTest>
+#include <QToolButton>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace CatalogueUi;
@@ -32,8 +39,6 @@ using namespace CatalogueUi;
 namespace {
 const QByteArray kRecords = R"([{"id":"1","name":"Məhsul","status":"0"},{"id":"2","name":"Prosses","status":"0"},)"
                             R"({"id":"3","name":"Gizli","status":"1"},{"id":"4","name":"Anbar","status":"0"}])";
-// Longer than the 250 ms a screen waits before reading again after a resize.
-constexpr int kStrayRequestWaitMs = 300;
 } // namespace
 
 class TestSectionScreen : public QObject
@@ -46,13 +51,6 @@ class TestSectionScreen : public QObject
 
     SectionController &controller() { return Get::find<SectionController>(); }
     void settle() { QVERIFY2(ClientWait::settled(controller().client()), "a request is still pending"); }
-    // Before a "nothing more was sent" check: lets a stray request go out and
-    // reach the server, so the count can show it.
-    void letStrayRequestsArrive()
-    {
-        QTest::qWait(kStrayRequestWaitMs);
-        settle();
-    }
     CatalogueRegion *region() { return screen->sectionView()->region(); }
 
     void openHome()
@@ -112,7 +110,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&app));
         QTRY_COMPARE(home->sectionView()->region()->page(), CatalogueRegion::Page::Table);
         QVERIFY(!home->findChild<PageTopBar *>()->backButton()->isVisible());
-        letStrayRequestsArrive();
+        QVERIFY(strayRequestsArrived(controller().client()));
         QCOMPARE(server->requests.size(), 1);
         QCOMPARE(ControllerRegistry::instance().builtNames(), QStringList{u"SectionController"_s});
     }
@@ -151,7 +149,7 @@ private Q_SLOTS:
         TestUtil::typeText(nameEdit(d), u"Yeni"_s);
         confirmButton(d)->click();
         QTRY_VERIFY(!screen->openDialog());
-        letStrayRequestsArrive();
+        QVERIFY(strayRequestsArrived(controller().client()));
         QCOMPARE(server->requests.size(), 1); // nothing sent
 
         // A change of page by other means than a tap leaves tabIndex.
@@ -199,7 +197,7 @@ private Q_SLOTS:
         retype(nameEdit(d), u"Məhsul 2"_s);
         QTest::keyClick(nameEdit(d), Qt::Key_Return); // Enter neither confirms nor closes
         QVERIFY(d->isVisible());
-        letStrayRequestsArrive();
+        QVERIFY(strayRequestsArrived(controller().client()));
         QVERIFY(d->isVisible());
         QCOMPARE(server->requests.size(), 1);
         confirmButton(d)->click();
@@ -228,7 +226,7 @@ private Q_SLOTS:
         QCOMPARE(nameEdit(d)->text(), u"Prossesə"_s);
         cancelButton(d)->click();
         QTRY_VERIFY(!screen->openDialog());
-        letStrayRequestsArrive();
+        QVERIFY(strayRequestsArrived(controller().client()));
         QCOMPARE(server->requests.size(), 1);
     }
 
@@ -341,7 +339,7 @@ private Q_SLOTS:
         TestUtil::typeText(nameEdit(d), u"Yeni"_s);
         confirmButton(d)->click();
         QTRY_VERIFY(!screen->openDialog());
-        letStrayRequestsArrive();
+        QVERIFY(strayRequestsArrived(controller().client()));
         QCOMPARE(server->requests.size(), 1); // nothing sent off the first tab
     }
 
@@ -384,6 +382,23 @@ private Q_SLOTS:
         QCOMPARE(screen->findChild<QLabel *>(u"failedLabel"_s)->text(), u"Əlaqə qurulmadı"_s);
         QCOMPARE(console.lines.size(), 1);
         QCOMPARE(controller().allList().size(), 3);
+    }
+
+    // A burst of resizes while the table shows sends one read; with another
+    // tab shown, a resize sends none.
+    void resizeReadsAgainOnceWhileTheTableShows()
+    {
+        openHome();
+        for (const int width : { 700, 760, 820 })
+            window->main.resize(width, 650);
+        QVERIFY(strayRequestsArrived(controller().client()));
+        QCOMPARE(server->requests.size(), 2);
+        QCOMPARE(server->requests.at(1).path, QByteArray("/brenmor/section/all"));
+
+        tapTab(1);
+        window->main.resize(900, 700);
+        QVERIFY(strayRequestsArrived(controller().client()));
+        QCOMPARE(server->requests.size(), 2);
     }
 
     void pushedScreenShowsBackButton()
