@@ -1,6 +1,7 @@
 #include "ui/analysis/AnalysisCharts.h"
 
 #include "core/reports/ReportData.h"
+#include "ui/common/AppConstantsColor.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -13,12 +14,12 @@ namespace AnalysisCharts {
 
 namespace {
 
-const QColor kInk(0x21, 0x21, 0x21);
-const QColor kGrid(0xE0, 0xE0, 0xE0);
-const QColor kBar(0x14, 0x3C, 0x66);
+const QColor kInk = AppConstantsColor::textDark();
+const QColor kGrid = AppConstantsColor::lineGrey();
+const QColor kBar = AppConstantsColor::brandNavy();
 const QColor kLine(0xEC, 0x8D, 0x2F);
-const QColor kStateColors[] = { QColor(0x9E, 0x9E, 0x9E), QColor(0x14, 0x3C, 0x66), QColor(0xEC, 0x8D, 0x2F),
-    QColor(0xF4, 0x43, 0x36), QColor(0x43, 0xA0, 0x47), QColor(0x61, 0x61, 0x61) };
+const QColor kStateColors[] = { AppConstantsColor::compColorGtrey(), kBar, kLine, QColor(0xF4, 0x43, 0x36),
+    QColor(0x43, 0xA0, 0x47), QColor(0x61, 0x61, 0x61) };
 
 QFont chartFont(const QRectF &area)
 {

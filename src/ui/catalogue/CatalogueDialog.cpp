@@ -2,6 +2,7 @@
 
 #include "ui/common/AppConstantsColor.h"
 #include "ui/common/CustomerTextField.h"
+#include "ui/common/TextButton.h"
 #include "ui/common/TextEditingController.h"
 
 #include <QLabel>
@@ -58,21 +59,15 @@ void CatalogueDialog::setButtons(QWidget *buttons)
     m_layout->addWidget(buttons, 0, Qt::AlignRight);
 }
 
-QPushButton *DialogButtons::textButton(const QString &text, const QColor &color, const QString &objectName,
-                                       QWidget *parent)
+namespace {
+// A dialog's text button: semi-bold text in `color`, on a faint tint of it when hovered.
+TextButtonLook dialogLook(const QColor &color)
 {
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(objectName);
-    b->setFlat(true);
-    // Enter in the dialog's field must not press a button.
-    b->setAutoDefault(false);
-    b->setDefault(false);
-    b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 8px 12px; font-weight: 600; }"
-                                    "QPushButton:hover, QPushButton:focus { background: %2; border-radius: 4px; }")
-                         .arg(color.name(), QStringLiteral("rgba(%1,%2,%3,30)").arg(color.red()).arg(color.green()).arg(color.blue())));
-    return b;
+    QColor tint = color;
+    tint.setAlpha(30);
+    return { color, tint, 8, 600, 4 };
 }
+} // namespace
 
 QWidget *DialogButtons::confirmCancelRow(QDialog *dialog, const QString &confirmText, TextEditingController *holder,
                                          std::function<void(const QString &)> onConfirm)
@@ -81,8 +76,10 @@ QWidget *DialogButtons::confirmCancelRow(QDialog *dialog, const QString &confirm
     row->setObjectName(QStringLiteral("dialogButtons"));
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto *confirm = textButton(confirmText, AppConstantsColor::confirmGreen(), QStringLiteral("confirmButton"), row);
-    auto *cancel = textButton(QStringLiteral("Ləğv et"), AppConstantsColor::cancelRed(), QStringLiteral("cancelButton"), row);
+    auto *confirm
+        = textButton(confirmText, dialogLook(AppConstantsColor::confirmGreen()), QStringLiteral("confirmButton"), row);
+    auto *cancel = textButton(
+        QStringLiteral("Ləğv et"), dialogLook(AppConstantsColor::cancelRed()), QStringLiteral("cancelButton"), row);
     layout->addWidget(confirm);
     layout->addWidget(cancel);
 

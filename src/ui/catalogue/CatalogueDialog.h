@@ -28,10 +28,7 @@ private:
     QVBoxLayout *m_layout;
 };
 
-// A text button of a dialog: the text in the given colour.
-class QPushButton;
 namespace DialogButtons {
-QPushButton *textButton(const QString &text, const QColor &color, const QString &objectName, QWidget *parent);
 // The confirm (green) and "Ləğv et" (red) row of a catalogue dialog. Confirm
 // closes the dialog at once, then runs `onConfirm` with the holder's text;
 // "Ləğv et" only closes it.

@@ -32,7 +32,8 @@ CatalogueTable::CatalogueTable(CatalogueTableModel *model, RecordAction onHide, 
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     setAlternatingRowColors(false);
     setShowGrid(false);
-    setStyleSheet(QStringLiteral("QTableView { border: none; } QTableView::item { border-bottom: 1px solid #E0E0E0; }"));
+    setStyleSheet(QStringLiteral("QTableView { border: none; } QTableView::item { border-bottom: 1px solid %1; }")
+                      .arg(AppConstantsColor::lineGrey().name()));
 
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);

@@ -1,5 +1,6 @@
 #include "ui/catalogue/CatalogueView.h"
 
+#include "ui/common/AppConstantsColor.h"
 #include "ui/common/CustomerSearchTextField.h"
 
 #include <QFrame>
@@ -18,7 +19,7 @@ CatalogueView::CatalogueView(CatalogueControllerBase *controller, CatalogueRegio
     divider->setObjectName(QStringLiteral("divider"));
     divider->setFrameShape(QFrame::HLine);
     divider->setFrameShadow(QFrame::Plain);
-    divider->setStyleSheet(QStringLiteral("color: #E0E0E0;"));
+    divider->setStyleSheet(QStringLiteral("color: %1;").arg(AppConstantsColor::lineGrey().name()));
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);

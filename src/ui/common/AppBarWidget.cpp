@@ -4,6 +4,7 @@
 #include "core/outbox/LocalReports.h"
 #include "core/outbox/PendingReports.h"
 #include "core/signin/ServerSignInLookup.h"
+#include "ui/common/AppConstantsColor.h"
 #include "ui/common/Icons.h"
 #include "ui/common/Navigator.h"
 #include "ui/common/ResponsiveChooser.h"
@@ -36,10 +37,10 @@ AppBarWidget::AppBarWidget(PageKind pageKind, QWidget *parent)
         m_outbox->setToolButtonStyle(Qt::ToolButtonTextOnly);
         m_outbox->setToolTip(QStringLiteral("İndi göndər"));
         m_outbox->setCursor(Qt::PointingHandCursor);
-        m_outbox->setStyleSheet(
-            QStringLiteral("QToolButton{color:white;background:#B26A00;border:none;border-radius:12px;"
-                           "padding:4px 10px;font-weight:bold;}"
-                           "QToolButton:hover{background:#C77700;}"));
+        m_outbox->setStyleSheet(QStringLiteral("QToolButton{color:white;background:%1;border:none;border-radius:12px;"
+                                               "padding:4px 10px;font-weight:bold;}"
+                                               "QToolButton:hover{background:#C77700;}")
+                                    .arg(AppConstantsColor::pendingAmber().name()));
         row->addWidget(m_outbox);
         ReportOutbox &outbox = LocalReports::instance().outbox();
         connect(m_outbox, &QToolButton::clicked, this, [] { LocalReports::instance().outbox().sendNow(); });

@@ -1,5 +1,6 @@
 #include "ui/document/CustomerImage.h"
 
+#include "ui/common/AppConstantsColor.h"
 #include "ui/common/ResponsiveChooser.h"
 #include "ui/common/WindowResizeHook.h"
 #include "ui/document/PictureDialog.h"
@@ -71,6 +72,6 @@ void CustomerImage::paintEvent(QPaintEvent *)
     if (!hasFocus())
         return;
     QPainter p(this);
-    p.setPen(QPen(QColor(0x14, 0x3C, 0x66), 2));
+    p.setPen(QPen(AppConstantsColor::brandNavy(), 2));
     p.drawRect(rect().adjusted(1, 1, -1, -1));
 }

@@ -572,8 +572,9 @@ void ReportDetailPage::redrawActions()
         button->setObjectName(names.value(int(action)));
         button->setEnabled(!m_controller->busy());
         const bool danger = action == ReportAction::Cancel || action == ReportAction::Return;
-        button->setStyleSheet(danger ? QStringLiteral("QPushButton { background: #C62828; color: white; padding: 8px 14px; }")
-                                     : QStringLiteral("QPushButton { background: #2E7D32; color: white; padding: 8px 14px; }"));
+        const QColor background = danger ? AppConstantsColor::darkRed() : AppConstantsColor::confirmGreen();
+        button->setStyleSheet(
+            QStringLiteral("QPushButton { background: %1; color: white; padding: 8px 14px; }").arg(background.name()));
         connect(button, &QPushButton::clicked, this, [this, action] { act(int(action)); });
         m_actionsBox->layout()->addWidget(button);
     }

@@ -36,8 +36,9 @@ QLineEdit *makeField(const QString &objectName, const QString &accessibleName, I
     field->setFrame(false);
     field->addAction(Icons::icon(glyph, AppConstantsColor::compColorGtrey()), QLineEdit::LeadingPosition);
     // Fully rounded ends: the corner radius is clamped to half the height.
-    field->setStyleSheet(QStringLiteral("QLineEdit { background: white; color: #212121; border: none;"
-                                        " border-radius: %1px; padding: 0px 20px 0px 12px; font-size: 16px; }")
+    field->setStyleSheet(QStringLiteral("QLineEdit { background: white; color: %1; border: none;"
+                                        " border-radius: %2px; padding: 0px 20px 0px 12px; font-size: 16px; }")
+                             .arg(AppConstantsColor::textDark().name())
                              .arg(kFieldHeight / 2));
     return field;
 }
@@ -47,7 +48,8 @@ QLabel *makeError(const QString &objectName)
     auto *label = new QLabel;
     label->setObjectName(objectName);
     label->setWordWrap(true);
-    label->setStyleSheet(QStringLiteral("QLabel { color: #FF8A80; font-size: 12px; padding: 4px 20px 0px 20px; }"));
+    label->setStyleSheet(QStringLiteral("QLabel { color: %1; font-size: 12px; padding: 4px 20px 0px 20px; }")
+                             .arg(AppConstantsColor::errorOnNavy().name()));
     label->hide();
     return label;
 }
@@ -102,11 +104,12 @@ LoginPageForm::LoginPageForm(qreal buttonHeight, qreal buttonWidth, qreal leftPa
     font.setPixelSize(kButtonFontPixels);
     font.setWeight(QFont::ExtraBold);
     m_button->setFont(font);
-    m_button->setStyleSheet(QStringLiteral("QPushButton { background: white; color: #143C66;"
-                                           " border: 1px solid #143C66; border-radius: 18px; }"
+    m_button->setStyleSheet(QStringLiteral("QPushButton { background: white; color: %1;"
+                                           " border: 1px solid %1; border-radius: 18px; }"
                                            "QPushButton:pressed { background: #E3E8EE; }"
                                            "QPushButton:disabled { background: #C9D2DC; color: #5A6B7D; }"
-                                           "QPushButton:focus { border: 2px solid #143C66; }"));
+                                           "QPushButton:focus { border: 2px solid %1; }")
+                                .arg(AppConstantsColor::brandNavy().name()));
     m_formMessage->setObjectName(QStringLiteral("signInMessageLabel"));
     m_formMessage->setWordWrap(true);
     m_formMessage->setAlignment(Qt::AlignHCenter);

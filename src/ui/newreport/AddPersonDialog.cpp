@@ -1,6 +1,7 @@
 #include "ui/newreport/AddPersonDialog.h"
 
 #include "core/newreport/NewDiscrepancyController.h"
+#include "ui/common/AppConstantsColor.h"
 #include "ui/common/CustomerSearchTextField.h"
 #include "ui/common/ResponsiveChooser.h"
 
@@ -18,7 +19,8 @@ AddPersonDialog::AddPersonDialog(NewDiscrepancyController &controller, QWidget *
     setObjectName(QStringLiteral("addPersonDialog"));
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_StyledBackground, true);
-    setStyleSheet(QStringLiteral("AddPersonDialog { background: white; border: 1px solid #BDBDBD; border-radius: 6px; }"));
+    setStyleSheet(QStringLiteral("AddPersonDialog { background: white; border: 1px solid %1; border-radius: 6px; }")
+                      .arg(AppConstantsColor::outlineGrey().name()));
     const QString title = m_exhausted ? QString() : QStringLiteral("Əlavə et");
     setWindowTitle(title);
     setAccessibleName(m_exhausted ? QStringLiteral("İstifadəçi əlavə et") : title);
@@ -51,7 +53,7 @@ AddPersonDialog::AddPersonDialog(NewDiscrepancyController &controller, QWidget *
 
     auto *divider = new QFrame(this);
     divider->setFrameShape(QFrame::HLine);
-    divider->setStyleSheet(QStringLiteral("color: #E0E0E0;"));
+    divider->setStyleSheet(QStringLiteral("color: %1;").arg(AppConstantsColor::lineGrey().name()));
     layout->addWidget(divider);
 
     m_listArea = new QScrollArea(this);
@@ -83,8 +85,10 @@ void AddPersonDialog::rebuildList()
         button->setObjectName(QStringLiteral("personButton"));
         button->setFlat(true);
         button->setCursor(Qt::PointingHandCursor);
-        button->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 8px 6px; color: #143C66; border: none; }"
-                                             "QPushButton:hover, QPushButton:focus { background: #E3EAF2; }"));
+        button->setStyleSheet(
+            QStringLiteral("QPushButton { text-align: left; padding: 8px 6px; color: %1; border: none; }"
+                           "QPushButton:hover, QPushButton:focus { background: %2; }")
+                .arg(AppConstantsColor::brandNavy().name(), AppConstantsColor::brandNavyTint().name()));
         connect(button, &QPushButton::clicked, this, [this, person] {
             m_controller.addUser(person);
             close();

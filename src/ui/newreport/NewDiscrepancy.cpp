@@ -11,6 +11,7 @@
 #include "ui/common/FlowLayout.h"
 #include "ui/common/Icons.h"
 #include "ui/common/ResponsiveChooser.h"
+#include "ui/common/TextButton.h"
 #include "ui/common/TextEditingController.h"
 #include "ui/common/WindowResizeHook.h"
 #include "ui/document/InsideDocumentPage.h"
@@ -40,7 +41,6 @@
 
 namespace {
 constexpr auto kAddCircle = static_cast<Icons::Glyph>(0xe147); // plus in a circle
-const QColor kHeading(0x0D, 0x19, 0x3E);
 constexpr int kDropdownCardWidth = 240;
 constexpr int kTileSize = 100;
 
@@ -58,21 +58,9 @@ QLabel *headingBar(const QString &text, QWidget *parent)
     auto *bar = new QLabel(text, parent);
     bar->setObjectName(QStringLiteral("headingBar"));
     bar->setAlignment(Qt::AlignCenter);
-    bar->setStyleSheet(
-        QStringLiteral("background: %1; color: white; font-weight: bold; padding: 8px;").arg(kHeading.name()));
+    bar->setStyleSheet(QStringLiteral("background: %1; color: white; font-weight: bold; padding: 8px;")
+                           .arg(AppConstantsColor::canvas().name()));
     return bar;
-}
-
-QPushButton *textButton(const QString &text, QWidget *parent, const QString &objectName)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(objectName);
-    b->setFlat(true);
-    b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet(
-        QStringLiteral("QPushButton { color: #143C66; font-weight: bold; border: none; padding: 6px 12px; }"
-                       "QPushButton:hover, QPushButton:focus { background: #E3EAF2; }"));
-    return b;
 }
 
 // Takes a widget out of the form at once and deletes it once control is back
@@ -118,7 +106,7 @@ NewDiscrepancy::NewDiscrepancy(QWidget *parent)
 {
     setObjectName(QStringLiteral("newDiscrepancy"));
     setAttribute(Qt::WA_StyledBackground, true);
-    setStyleSheet(QStringLiteral("#newDiscrepancy { background: #143C66; }"));
+    setStyleSheet(QStringLiteral("#newDiscrepancy { background: %1; }").arg(AppConstantsColor::brandNavy().name()));
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -136,7 +124,8 @@ NewDiscrepancy::NewDiscrepancy(QWidget *parent)
     m_form = new QWidget;
     m_form->setObjectName(formKey);
     m_form->setAttribute(Qt::WA_StyledBackground, true);
-    m_form->setStyleSheet(QStringLiteral("#%1 { background: #143C66; }").arg(formKey));
+    m_form->setStyleSheet(
+        QStringLiteral("#%1 { background: %2; }").arg(formKey, AppConstantsColor::brandNavy().name()));
     m_formLayout = new QVBoxLayout(m_form);
     m_formLayout->setSpacing(8);
 
@@ -218,7 +207,8 @@ QLabel *NewDiscrepancy::problemLabel(QWidget *parent, const QString &objectName)
     auto *label = new QLabel(parent);
     label->setObjectName(objectName);
     label->setWordWrap(true);
-    label->setStyleSheet(QStringLiteral("color: #FF8A80; padding: 2px 5px 0 5px;"));
+    label->setStyleSheet(
+        QStringLiteral("color: %1; padding: 2px 5px 0 5px;").arg(AppConstantsColor::errorOnNavy().name()));
     label->hide();
     return label;
 }
@@ -266,7 +256,7 @@ QWidget *NewDiscrepancy::personsCard()
     col->addWidget(kim);
     auto *add = new QToolButton(who);
     add->setObjectName(QStringLiteral("addPersonButton"));
-    add->setIcon(Icons::icon(kAddCircle, QColor(0x14, 0x3C, 0x66), 48));
+    add->setIcon(Icons::icon(kAddCircle, AppConstantsColor::brandNavy(), 48));
     add->setIconSize(QSize(28, 28));
     add->setAutoRaise(true);
     add->setToolTip(QStringLiteral("Əlavə et"));
@@ -276,7 +266,7 @@ QWidget *NewDiscrepancy::personsCard()
     flow->addWidget(who);
     // Beside the plus button, in the dark red the white cards use.
     m_personsProblem = problemLabel(card, QStringLiteral("personsProblem"));
-    m_personsProblem->setStyleSheet(QStringLiteral("color: #C62828;"));
+    m_personsProblem->setStyleSheet(QStringLiteral("color: %1;").arg(AppConstantsColor::darkRed().name()));
     flow->addWidget(m_personsProblem);
     connect(add, &QToolButton::clicked, this, [this] {
         m_controller.runFilter();
@@ -345,7 +335,7 @@ QWidget *NewDiscrepancy::buildDropdownButton()
             QLabel *problem = problemLabel(card,
                 row.name == QStringLiteral("sectionComboBox") ? QStringLiteral("sectionProblem")
                                                               : QStringLiteral("areaProblem"));
-            problem->setStyleSheet(QStringLiteral("color: #C62828;"));
+            problem->setStyleSheet(QStringLiteral("color: %1;").arg(AppConstantsColor::darkRed().name()));
             col->addWidget(problem);
             (row.name == QStringLiteral("sectionComboBox") ? m_sectionProblem : m_areaProblem) = problem;
         }
@@ -448,7 +438,9 @@ void NewDiscrepancy::rebuildPictures()
     m_strip = nullptr;
     m_stripArea = nullptr;
 
-    auto *upload = textButton(QStringLiteral("Rəsimi Yüklə"), m_picturesHost, QStringLiteral("uploadImageButton"));
+    auto *upload = textButton(QStringLiteral("Rəsimi Yüklə"),
+        { AppConstantsColor::brandNavy(), AppConstantsColor::brandNavyTint(), 6, 700 },
+        QStringLiteral("uploadImageButton"), m_picturesHost);
     connect(upload, &QPushButton::clicked, this, &NewDiscrepancy::upload);
 
     const QList<MyImage> &images = m_controller.images();
@@ -481,9 +473,11 @@ void NewDiscrepancy::rebuildPictures()
         del->setAccessibleName(QStringLiteral("Sil: rəsim %1").arg(i + 1));
         del->setFixedWidth(50);
         del->setCursor(Qt::PointingHandCursor);
-        del->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 3px; padding: 4px; }"
-                                          "QPushButton:focus { border: 2px solid #143C66; }")
-                               .arg(AppConstantsColor::cancelButtonRed().name()));
+        del->setStyleSheet(
+            QStringLiteral(
+                "QPushButton { background: %1; color: white; border: none; border-radius: 3px; padding: 4px; }"
+                "QPushButton:focus { border: 2px solid %2; }")
+                .arg(AppConstantsColor::cancelButtonRed().name(), AppConstantsColor::brandNavy().name()));
         connect(del, &QPushButton::clicked, this, [this, i] { m_controller.deleteImage(i); });
         cellCol->addWidget(del, 0, Qt::AlignHCenter);
         cellCol->addStretch();
@@ -530,10 +524,11 @@ QWidget *NewDiscrepancy::buildSendAndCancellBUtton()
     m_progress->setTextVisible(true);
     m_progress->setFormat(QStringLiteral("%p%"));
     m_progress->setFixedHeight(18);
-    m_progress->setStyleSheet(QStringLiteral("QProgressBar { background: white; border: none; border-radius: 3px;"
-                                             " color: #143C66; text-align: center; margin: 0 8px; }"
-                                             "QProgressBar::chunk { background: %1; border-radius: 3px; }")
-                                  .arg(AppConstantsColor::confirmButtonGreen().name()));
+    m_progress->setStyleSheet(
+        QStringLiteral("QProgressBar { background: white; border: none; border-radius: 3px;"
+                       " color: %1; text-align: center; margin: 0 8px; }"
+                       "QProgressBar::chunk { background: %2; border-radius: 3px; }")
+            .arg(AppConstantsColor::brandNavy().name(), AppConstantsColor::confirmButtonGreen().name()));
     m_progress->hide();
     col->addWidget(m_progress);
     m_status = new QLabel(box);
@@ -717,9 +712,9 @@ void NewDiscrepancy::setSending(bool sending)
 void NewDiscrepancy::showStatus(const QString &text, bool good)
 {
     m_status->setText(text);
-    m_status->setStyleSheet(good
-            ? QStringLiteral("color: white; background: #2E7D32; border-radius: 4px; padding: 6px;")
-            : QStringLiteral("color: white; background: #B26A00; border-radius: 4px; padding: 6px;"));
+    const QColor background = good ? AppConstantsColor::confirmGreen() : AppConstantsColor::pendingAmber();
+    m_status->setStyleSheet(
+        QStringLiteral("color: white; background: %1; border-radius: 4px; padding: 6px;").arg(background.name()));
     m_status->setVisible(!text.isEmpty());
 }
 

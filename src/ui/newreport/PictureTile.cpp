@@ -1,5 +1,6 @@
 #include "ui/newreport/PictureTile.h"
 
+#include "ui/common/AppConstantsColor.h"
 #include "ui/common/Icons.h"
 #include "ui/newreport/TilePictureLoader.h"
 
@@ -35,11 +36,11 @@ void PictureTile::refresh()
         break;
     case TilePictureLoader::State::Loading:
         m_state = State::Loading;
-        showMark(Icons::Image, QColor(0xBD, 0xBD, 0xBD));
+        showMark(Icons::Image, AppConstantsColor::outlineGrey());
         break;
     case TilePictureLoader::State::Broken:
         m_state = State::Broken;
-        showMark(Icons::BrokenImage, QColor(0xF4, 0x43, 0x36));
+        showMark(Icons::BrokenImage, AppConstantsColor::cancelButtonRed());
         setToolTip(QStringLiteral("Rəsim oxunmur: ") + m_path);
         setAccessibleName(QStringLiteral("Rəsim oxunmur: ") + QFileInfo(m_path).fileName());
         break;
@@ -49,5 +50,6 @@ void PictureTile::refresh()
 void PictureTile::showMark(int glyph, const QColor &color)
 {
     setPixmap(Icons::icon(static_cast<Icons::Glyph>(glyph), color, 48).pixmap(48, 48));
-    setStyleSheet(QStringLiteral("PictureTile { background: #F5F5F5; border: 1px solid #E0E0E0; }"));
+    setStyleSheet(QStringLiteral("PictureTile { background: #F5F5F5; border: 1px solid %1; }")
+                      .arg(AppConstantsColor::lineGrey().name()));
 }

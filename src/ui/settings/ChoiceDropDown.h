@@ -32,6 +32,22 @@ public:
 
     ChoiceDropDown(Binding binding, Fit fit, Width width, QWidget *parent = nullptr);
 
+    // A drop-down bound to three of the controller's operations (its entries,
+    // its choice and the choice's setter), named for tests and screen readers.
+    template <class C>
+    static ChoiceDropDown *bound(C &controller, QStringList (C::*entries)() const, QString (C::*current)() const,
+        void (C::*choose)(const QString &), Fit fit, Width width, const QString &objectName,
+        const QString &accessibleName)
+    {
+        auto *dropDown = new ChoiceDropDown({ &controller, [&controller, entries] { return (controller.*entries)(); },
+                                                [&controller, current] { return (controller.*current)(); },
+                                                [&controller, choose](const QString &v) { (controller.*choose)(v); } },
+            fit, width);
+        dropDown->setObjectName(objectName);
+        dropDown->setAccessibleName(accessibleName);
+        return dropDown;
+    }
+
     Fit fit() const { return m_fit; }
     Width widthMode() const { return m_width; }
 

@@ -1,5 +1,6 @@
 #include "ui/settings/CustomerTextAndTextField.h"
 
+#include "ui/common/AppConstantsColor.h"
 #include "ui/common/TextEditingController.h"
 
 #include <QHBoxLayout>
@@ -17,7 +18,8 @@ CustomerTextAndTextField::CustomerTextAndTextField(TextEditingController *contro
     , m_hideText(hideText)
 {
     setObjectName(u"customerTextAndTextField"_s);
-    setStyleSheet(u"#customerTextAndTextField { background: white; border: 1px solid #E0E0E0; border-radius: 4px; }"_s);
+    setStyleSheet(u"#customerTextAndTextField { background: white; border: 1px solid %1; border-radius: 4px; }"_s.arg(
+        AppConstantsColor::lineGrey().name()));
 
     QFont bold = m_label->font();
     bold.setBold(true);

@@ -49,32 +49,23 @@ void PermisssionPage::_showMyDialog()
     QVBoxLayout *content = dialog->content();
 
     dialog->addCaption(u"Ad və Soyad"_s);
-    auto *user = new ChoiceDropDown({&controller, [&controller] { return controller.userList(); },
-                                     [&controller] { return controller.user(); },
-                                     [&controller](const QString &v) { controller.setUser(v); }},
-                                    ChoiceDropDown::Fit::Shrink, ChoiceDropDown::Width::Full);
-    user->setObjectName(u"userDropDown"_s);
-    user->setAccessibleName(u"Ad və Soyad"_s);
+    auto *user = ChoiceDropDown::bound(controller, &PermisiionController::userList, &PermisiionController::user,
+        &PermisiionController::setUser, ChoiceDropDown::Fit::Shrink, ChoiceDropDown::Width::Full, u"userDropDown"_s,
+        u"Ad və Soyad"_s);
     content->addWidget(user);
     dialog->addGap(5);
 
     dialog->addCaption(u"Status"_s);
-    auto *status = new ChoiceDropDown({&controller, [&controller] { return controller.statusList(); },
-                                       [&controller] { return controller.status(); },
-                                       [&controller](const QString &v) { controller.setStatus(v); }},
-                                      ChoiceDropDown::Fit::Shrink, ChoiceDropDown::Width::Widest);
-    status->setObjectName(u"statusDropDown"_s);
-    status->setAccessibleName(u"Status"_s);
+    auto *status = ChoiceDropDown::bound(controller, &PermisiionController::statusList, &PermisiionController::status,
+        &PermisiionController::setStatus, ChoiceDropDown::Fit::Shrink, ChoiceDropDown::Width::Widest,
+        u"statusDropDown"_s, u"Status"_s);
     content->addWidget(status, 0, Qt::AlignLeft);
     dialog->addGap(5);
 
     dialog->addCaption(u"Uyğunsuzluq görmə"_s);
-    auto *vision = new ChoiceDropDown({&controller, [&controller] { return controller.visionList(); },
-                                       [&controller] { return controller.vision(); },
-                                       [&controller](const QString &v) { controller.setVision(v); }},
-                                      ChoiceDropDown::Fit::Elide, ChoiceDropDown::Width::Widest);
-    vision->setObjectName(u"visionDropDown"_s);
-    vision->setAccessibleName(u"Uyğunsuzluq görmə"_s);
+    auto *vision = ChoiceDropDown::bound(controller, &PermisiionController::visionList, &PermisiionController::vision,
+        &PermisiionController::setVision, ChoiceDropDown::Fit::Elide, ChoiceDropDown::Width::Widest,
+        u"visionDropDown"_s, u"Uyğunsuzluq görmə"_s);
     content->addWidget(vision, 0, Qt::AlignLeft);
 
     auto *username = new CustomerTextField(u"Username:"_s, u"Məsələn: rovan309"_s, m_holders->usernameController);

@@ -1,5 +1,7 @@
 #include "ui/settings/SettingsDialog.h"
 
+#include "ui/common/AppConstantsColor.h"
+
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -68,7 +70,7 @@ void SettingsDialog::addDivider()
     auto *line = new QFrame;
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Plain);
-    line->setStyleSheet(u"color: #BDBDBD;"_s);
+    line->setStyleSheet(u"color: %1;"_s.arg(AppConstantsColor::outlineGrey().name()));
     m_content->addWidget(line);
 }
 

@@ -1,5 +1,6 @@
 #include "ui/settings/SettingsPage.h"
 
+#include "ui/common/AppConstantsColor.h"
 #include "ui/common/CustomerColumn.h"
 #include "ui/common/CustomerSearchTextField.h"
 #include "ui/common/CustomerTextField.h"
@@ -36,7 +37,7 @@ void SettingsPage::buildPage()
     divider->setObjectName(u"searchDivider"_s);
     divider->setFrameShape(QFrame::HLine);
     divider->setFrameShadow(QFrame::Plain);
-    divider->setStyleSheet(u"color: #E0E0E0;"_s);
+    divider->setStyleSheet(u"color: %1;"_s.arg(AppConstantsColor::lineGrey().name()));
 
     m_table = buildTable();
     m_column = new CustomerColumn(m_title, [this] { _showMyDialog(); }, {m_search, divider, m_table}, this);

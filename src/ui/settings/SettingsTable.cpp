@@ -42,9 +42,10 @@ SettingsTable::SettingsTable(SettingsTableModel *model, QWidget *parent)
     bold.setBold(true);
     header->setFont(bold);
     setStyleSheet(u"QTableView { border: none; }"
-                  u"QTableView::item { padding: 0 12px; border-bottom: 1px solid #E0E0E0; }"
-                  u"QHeaderView::section { background: white; border: none; border-bottom: 1px solid #BDBDBD;"
-                  u" padding: 8px 12px 8px 15px; }"_s);
+                  u"QTableView::item { padding: 0 12px; border-bottom: 1px solid %1; }"
+                  u"QHeaderView::section { background: white; border: none; border-bottom: 1px solid %2;"
+                  u" padding: 8px 12px 8px 15px; }"_s.arg(
+                      AppConstantsColor::lineGrey().name(), AppConstantsColor::outlineGrey().name()));
 
     // Taps on the row icons: the pages connect what they need; by default nothing happens.
     RowActions::Look look { .bin = Icons::icon(Icons::Bin, AppConstantsColor::cancelRed(), iconSize),

@@ -41,12 +41,9 @@ void UnderSectionScreen::_showMyDialog()
         new CustomerTextField(u"Ad:"_s, u"Məsələn: Keyfiyyətə Nəzarət"_s, m_nameController.data()));
     dialog->addDivider();
     dialog->addCaption(u"Üst bölmə"_s);
-    auto *upper = new ChoiceDropDown({&controller, [&controller] { return controller.upperSectionList(); },
-                                      [&controller] { return controller.upperSection(); },
-                                      [&controller](const QString &v) { controller.setUser(v); }},
-                                     ChoiceDropDown::Fit::Shrink, ChoiceDropDown::Width::Full);
-    upper->setObjectName(u"upperSectionDropDown"_s);
-    upper->setAccessibleName(u"Üst bölmə"_s);
+    auto *upper = ChoiceDropDown::bound(controller, &UnderSectionController::upperSectionList,
+        &UnderSectionController::upperSection, &UnderSectionController::setUser, ChoiceDropDown::Fit::Shrink,
+        ChoiceDropDown::Width::Full, u"upperSectionDropDown"_s, u"Üst bölmə"_s);
     dialog->content()->addWidget(upper);
     dialog->content()->addStretch(1);
     buildDialogButtons(dialog);

@@ -53,21 +53,15 @@ void WorkerScreen::_showMyDialog()
     content->addWidget(new CustomerTextField(u"Mail"_s, u"Məsələn: rovan@example.com"_s, m_holders->mailController));
 
     dialog->addCaption(u"Vəzifə"_s);
-    auto *position = new ChoiceDropDown({&controller, [&controller] { return controller.positionList(); },
-                                         [&controller] { return controller.position(); },
-                                         [&controller](const QString &v) { controller.setApplies(v); }},
-                                        ChoiceDropDown::Fit::Shrink, ChoiceDropDown::Width::Widest);
-    position->setObjectName(u"positionDropDown"_s);
-    position->setAccessibleName(u"Vəzifə"_s);
+    auto *position = ChoiceDropDown::bound(controller, &WorkerController::positionList, &WorkerController::position,
+        &WorkerController::setApplies, ChoiceDropDown::Fit::Shrink, ChoiceDropDown::Width::Widest,
+        u"positionDropDown"_s, u"Vəzifə"_s);
     content->addWidget(position, 0, Qt::AlignLeft);
     dialog->addGap(5);
     dialog->addCaption(u"Bölmə"_s);
-    auto *section = new ChoiceDropDown({&controller, [&controller] { return controller.sectionList(); },
-                                        [&controller] { return controller.section(); },
-                                        [&controller](const QString &v) { controller.setBolme(v); }},
-                                       ChoiceDropDown::Fit::Shrink, ChoiceDropDown::Width::Widest);
-    section->setObjectName(u"sectionDropDown"_s);
-    section->setAccessibleName(u"Bölmə"_s);
+    auto *section = ChoiceDropDown::bound(controller, &WorkerController::sectionList, &WorkerController::section,
+        &WorkerController::setBolme, ChoiceDropDown::Fit::Shrink, ChoiceDropDown::Width::Widest, u"sectionDropDown"_s,
+        u"Bölmə"_s);
     content->addWidget(section, 0, Qt::AlignLeft);
     content->addStretch(1);
     buildDialogButtons(dialog);

@@ -45,7 +45,8 @@ UserPage::UserPage(ReportsClient *client, QWidget *parent)
     barLayout->addWidget(title, 1);
     m_newReport->setObjectName(QStringLiteral("newReportButton"));
     m_newReport->setStyleSheet(
-        QStringLiteral("QPushButton { background: #2E7D32; color: white; padding: 8px 14px; border-radius: 4px; }"));
+        QStringLiteral("QPushButton { background: %1; color: white; padding: 8px 14px; border-radius: 4px; }")
+            .arg(AppConstantsColor::confirmGreen().name()));
     barLayout->addWidget(m_newReport);
     layout->addWidget(bar);
     // The list and, over it while the user has no report, a line that says

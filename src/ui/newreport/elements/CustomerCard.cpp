@@ -1,5 +1,6 @@
 #include "ui/newreport/elements/CustomerCard.h"
 
+#include "ui/common/AppConstantsColor.h"
 #include "ui/common/FlowLayout.h"
 
 #include <QLabel>
@@ -10,7 +11,8 @@ CustomerCard::CustomerCard(const QString &title, const QString &value, QWidget *
     setObjectName(QStringLiteral("customerCard"));
     setAttribute(Qt::WA_StyledBackground, true);
     setStyleSheet(QStringLiteral("CustomerCard { background: white; border-radius: 4px; border: 1px solid #DDDDDD; }"
-                                 "QLabel { color: #212121; }"));
+                                 "QLabel { color: %1; }")
+                      .arg(AppConstantsColor::textDark().name()));
     auto *layout = new FlowLayout(this, 8, 4);
     layout->setContentsMargins(10, 10, 10, 10);
 

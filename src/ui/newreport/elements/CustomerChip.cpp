@@ -1,5 +1,6 @@
 #include "ui/newreport/elements/CustomerChip.h"
 
+#include "ui/common/AppConstantsColor.h"
 #include "ui/common/Icons.h"
 
 #include <QHBoxLayout>
@@ -11,9 +12,10 @@ CustomerChip::CustomerChip(const QString &label, std::function<void()> removeAct
 {
     setObjectName(QStringLiteral("customerChip"));
     setAttribute(Qt::WA_StyledBackground, true);
-    setStyleSheet(QStringLiteral("CustomerChip { background: white; border: 1px solid #E0E0E0; border-radius: 16px; }"
-                                 "QLabel { color: #212121; }"
-                                 "QToolButton { border: none; background: transparent; }"));
+    setStyleSheet(QStringLiteral("CustomerChip { background: white; border: 1px solid %1; border-radius: 16px; }"
+                                 "QLabel { color: %2; }"
+                                 "QToolButton { border: none; background: transparent; }")
+                      .arg(AppConstantsColor::lineGrey().name(), AppConstantsColor::textDark().name()));
     setFixedHeight(32);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 
@@ -27,7 +29,7 @@ CustomerChip::CustomerChip(const QString &label, std::function<void()> removeAct
 
     m_remove = new QToolButton(this);
     m_remove->setObjectName(QStringLiteral("removeChipButton"));
-    m_remove->setIcon(Icons::icon(Icons::Cancel, QColor(0xF4, 0x43, 0x36), 36));
+    m_remove->setIcon(Icons::icon(Icons::Cancel, AppConstantsColor::cancelButtonRed(), 36));
     m_remove->setIconSize(QSize(18, 18));
     m_remove->setToolTip(QStringLiteral("Sil"));
     m_remove->setAccessibleName(QStringLiteral("Sil: ") + label);

@@ -48,7 +48,8 @@ CustomertextFormField::CustomertextFormField(
     m_edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_edit->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_edit->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    m_edit->setStyleSheet(QStringLiteral("QPlainTextEdit { background: white; color: #212121; border: none; }"));
+    m_edit->setStyleSheet(QStringLiteral("QPlainTextEdit { background: white; color: %1; border: none; }")
+                              .arg(AppConstantsColor::textDark().name()));
     m_edit->viewport()->installEventFilter(this);
     caption->setBuddy(m_edit);
     layout->addWidget(m_edit);
@@ -56,7 +57,8 @@ CustomertextFormField::CustomertextFormField(
     m_error = new QLabel(this);
     m_error->setObjectName(QStringLiteral("errorText"));
     m_error->setWordWrap(true);
-    m_error->setStyleSheet(QStringLiteral("color: #FF8A80; padding: 4px 5px 0 5px;"));
+    m_error->setStyleSheet(
+        QStringLiteral("color: %1; padding: 4px 5px 0 5px;").arg(AppConstantsColor::errorOnNavy().name()));
     m_error->hide();
     layout->addWidget(m_error);
 
