@@ -2,18 +2,12 @@
 
 #include "core/catalogue/CatalogueRecord.h"
 #include "core/log/Console.h"
-#include "core/network/ProjectNetworkManager.h"
 #include "ui/catalogue/CatalogueDialog.h"
 #include "ui/catalogue/CatalogueScreenState.h"
 #include "ui/catalogue/CatalogueView.h"
-#include "ui/catalogue/ReopenAfterSignIn.h"
 #include "ui/catalogue/RereadOnResize.h"
-#include "ui/common/AppConstantsColor.h"
 #include "ui/common/CustomerColumn.h"
-#include "ui/common/TextEditingController.h"
 
-#include <QHBoxLayout>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 CataloguePage::CataloguePage(CatalogueScreenActions actions, CataloguePageLook look, CatalogueScreenState *state,
@@ -32,13 +26,14 @@ CataloguePage::CataloguePage(CatalogueScreenActions actions, CataloguePageLook l
         [this](const CatalogueFields &r) { edit(r); }, this);
     m_column = new CustomerColumn(
         m_look.title,
-        [this] { _showMyDialog(m_look.addDialogTitle, QStringLiteral("Əlavə et"), 1); }, {m_view}, this);
+        [this] { _showMyDialog(m_look.addDialogTitle, QStringLiteral("Əlavə et"), CatalogueDialogs::Mode::Add); },
+        { m_view }, this);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_column);
 
-    m_reopen = new ReopenAfterSignIn(m_actions.controller, ProjectNetworkManager::instance().session(), this);
+    m_dialogs = new CatalogueDialogs(this, m_actions.controller, m_state, m_look.hint);
 
     new RereadOnResize(
         this, [this] { return m_view->region()->page() == CatalogueRegion::Page::Table; },
@@ -49,42 +44,37 @@ CataloguePage::~CataloguePage() = default;
 
 TextEditingController *CataloguePage::nameController() const
 {
-    return m_state->nameController();
+    return m_dialogs->nameController();
 }
 
 CatalogueDialog *CataloguePage::openDialog() const
 {
-    return m_dialog.data();
+    return m_dialogs->openDialog();
 }
 
 void CataloguePage::edit(const CatalogueFields &record)
 {
-    m_state->replaceNameController(record.name.value_or(QString()));
-    _showMyDialog(QStringLiteral("Məlumatı dəyiş"), QStringLiteral("Dəyiş"), 2, record.id);
+    m_dialogs->startEdit(record.name.value_or(QString()));
+    _showMyDialog(QStringLiteral("Məlumatı dəyiş"), QStringLiteral("Dəyiş"), CatalogueDialogs::Mode::Edit, record.id);
 }
 
-void CataloguePage::_showMyDialog(const QString &title, const QString &confirmText, int mode,
-                                  const std::optional<QString> &id)
+void CataloguePage::_showMyDialog(
+    const QString &title, const QString &confirmText, CatalogueDialogs::Mode mode, const std::optional<QString> &id)
 {
     Console::line(m_look.consolePrefix + id.value_or(QStringLiteral("null")));
-    auto *dialog = new CatalogueDialog(title, m_look.hint, nameController(), this);
-    dialog->setButtons(buildDialogButtons(dialog, confirmText, mode, id));
-    m_dialog = dialog;
-    dialog->open();
+    m_dialogs->open(title, [&](CatalogueDialog *dialog) { return buildDialogButtons(dialog, confirmText, mode, id); });
 }
 
-QWidget *CataloguePage::buildDialogButtons(CatalogueDialog *dialog, const QString &confirmText, int mode,
-                                           const std::optional<QString> &id)
+QWidget *CataloguePage::buildDialogButtons(
+    CatalogueDialog *dialog, const QString &confirmText, CatalogueDialogs::Mode mode, const std::optional<QString> &id)
 {
-    return DialogButtons::confirmCancelRow(dialog, confirmText, nameController(),
-                                           [this, title = dialog->windowTitle(), confirmText, mode, id](const QString &text) {
-        m_reopen->arm([=, this] {
-            m_state->replaceNameController(text);
-            _showMyDialog(title, confirmText, mode, id);
-        });
-        if (mode == 1)
-            m_actions.add(text);
-        else
-            m_actions.update(text, id.value_or(QString()));
-    });
+    return m_dialogs->buttons(
+        dialog, confirmText,
+        [this, mode, id](const QString &text) {
+            if (mode == CatalogueDialogs::Mode::Add)
+                m_actions.add(text);
+            else
+                m_actions.update(text, id.value_or(QString()));
+        },
+        [this, title = dialog->windowTitle(), confirmText, mode, id] { _showMyDialog(title, confirmText, mode, id); });
 }

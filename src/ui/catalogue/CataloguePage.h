@@ -1,9 +1,9 @@
 #pragma once
 
+#include "ui/catalogue/CatalogueDialogs.h"
 #include "ui/catalogue/CatalogueRegion.h"
 #include "ui/catalogue/CatalogueScreenActions.h"
 
-#include <QPointer>
 #include <QWidget>
 
 #include <optional>
@@ -12,7 +12,6 @@ class CatalogueDialog;
 class CatalogueScreenState;
 class CatalogueView;
 class CustomerColumn;
-class ReopenAfterSignIn;
 class TextEditingController;
 
 // What tells the applies-to, causes and raised-to screens apart.
@@ -36,12 +35,13 @@ public:
     // The text of the dialog's name field; replaced when an edit dialog opens.
     TextEditingController *nameController() const;
 
-    // Opens the add (mode 1) or edit (any other mode) dialog.
-    void _showMyDialog(const QString &title, const QString &confirmText, int mode,
-                       const std::optional<QString> &id = std::nullopt);
+    // Opens the add or edit dialog; the console line goes first.
+    void _showMyDialog(const QString &title, const QString &confirmText, CatalogueDialogs::Mode mode,
+        const std::optional<QString> &id = std::nullopt);
     // The two buttons of that dialog: the confirm text in green, then "Ləğv et" in red.
-    QWidget *buildDialogButtons(CatalogueDialog *dialog, const QString &confirmText, int mode,
-                                const std::optional<QString> &id);
+    // Confirm always sends: an add adds, an edit renames the record `id`.
+    QWidget *buildDialogButtons(CatalogueDialog *dialog, const QString &confirmText, CatalogueDialogs::Mode mode,
+        const std::optional<QString> &id);
 
     CustomerColumn *column() const { return m_column; }
     CatalogueView *view() const { return m_view; }
@@ -61,6 +61,5 @@ private:
     CatalogueScreenState *m_state;
     CatalogueView *m_view;
     CustomerColumn *m_column;
-    QPointer<CatalogueDialog> m_dialog;
-    ReopenAfterSignIn *m_reopen = nullptr;
+    CatalogueDialogs *m_dialogs = nullptr;
 };

@@ -1,23 +1,19 @@
 #include "ui/catalogue/SectionScreen.h"
 
 #include "core/catalogue/SectionController.h"
-#include "core/network/ProjectNetworkManager.h"
 #include "core/registry/ControllerRegistry.h"
 #include "ui/catalogue/CatalogueDialog.h"
 #include "ui/catalogue/CatalogueScreenState.h"
 #include "ui/catalogue/CatalogueView.h"
-#include "ui/catalogue/ReopenAfterSignIn.h"
 #include "ui/catalogue/RereadOnResize.h"
 #include "ui/common/AppConstantsColor.h"
 #include "ui/common/ChoiceTabBar.h"
 #include "ui/common/Icons.h"
 #include "ui/common/PageTopBar.h"
-#include "ui/common/TextEditingController.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -118,7 +114,7 @@ SectionScreen::SectionScreen(CatalogueScreenState *state, QWidget *parent)
     cardHolder->addWidget(card);
     layout->addLayout(cardHolder, 1);
 
-    m_reopen = new ReopenAfterSignIn(&m_controller, ProjectNetworkManager::instance().session(), this);
+    m_dialogs = new CatalogueDialogs(this, &m_controller, m_state, QStringLiteral("Məsələn: Məhsul"));
     new RereadOnResize(
         this,
         [this] {
@@ -136,12 +132,12 @@ int SectionScreen::tabIndex() const
 
 TextEditingController *SectionScreen::nameController() const
 {
-    return m_state->nameController();
+    return m_dialogs->nameController();
 }
 
 CatalogueDialog *SectionScreen::openDialog() const
 {
-    return m_dialog.data();
+    return m_dialogs->openDialog();
 }
 
 QWidget *SectionScreen::placeholderPage(char16_t glyph, const QString &name)
@@ -164,38 +160,48 @@ void SectionScreen::onAdd()
     const QString title = tab == 0   ? QStringLiteral("Üst bölmə")
                           : tab == 1 ? QStringLiteral("Alt bölmə")
                                      : QStringLiteral("Birləşdir");
-    _showUpAndUnderDialog(title, QStringLiteral("Əlavə et"), 1, tab);
+    _showUpAndUnderDialog(title, QStringLiteral("Əlavə et"), CatalogueDialogs::Mode::Add, tab);
 }
 
 void SectionScreen::edit(const CatalogueFields &record)
 {
-    m_state->replaceNameController(record.name.value_or(QString()));
-    _showUpAndUnderDialog(QStringLiteral("Məlumatı dəyiş"), QStringLiteral("Dəyiş"), 2, 0, record.id);
+    m_dialogs->startEdit(record.name.value_or(QString()));
+    _showUpAndUnderDialog(
+        QStringLiteral("Məlumatı dəyiş"), QStringLiteral("Dəyiş"), CatalogueDialogs::Mode::Edit, 0, record.id);
 }
 
-void SectionScreen::_showUpAndUnderDialog(const QString &title, const QString &confirmText, int mode, int tabIndex,
-                                          const std::optional<QString> &id)
+SectionScreen::Send SectionScreen::sendsFor(CatalogueDialogs::Mode mode, int tabIndex)
 {
-    auto *dialog = new CatalogueDialog(title, QStringLiteral("Məsələn: Məhsul"), nameController(), this);
-    dialog->setButtons(buildDialogButtons(dialog, confirmText, mode, tabIndex, id));
-    m_dialog = dialog;
-    dialog->open();
+    if (mode == CatalogueDialogs::Mode::Edit)
+        return Send::Update;
+    return tabIndex == 0 ? Send::Add : Send::Nothing;
 }
 
-QWidget *SectionScreen::buildDialogButtons(CatalogueDialog *dialog, const QString &confirmText, int mode,
-                                           int tabIndex, const std::optional<QString> &id)
+void SectionScreen::_showUpAndUnderDialog(const QString &title, const QString &confirmText, CatalogueDialogs::Mode mode,
+    int tabIndex, const std::optional<QString> &id)
 {
-    return DialogButtons::confirmCancelRow(dialog, confirmText, nameController(),
-                                           [this, title = dialog->windowTitle(), confirmText, mode, tabIndex,
-                                            id](const QString &text) {
-                                               m_reopen->arm([=, this] {
-                                                   m_state->replaceNameController(text);
-                                                   _showUpAndUnderDialog(title, confirmText, mode, tabIndex, id);
-                                               });
-                                               if (mode == 1 && tabIndex == 0)
-                                                   m_controller.sectionAdd(text);
-                                               else if (mode == 2)
-                                                   m_controller.sectionUpdate(text, id.value_or(QString()));
-                                               // An add on the other tabs sends nothing.
-                                           });
+    m_dialogs->open(
+        title, [&](CatalogueDialog *dialog) { return buildDialogButtons(dialog, confirmText, mode, tabIndex, id); });
+}
+
+QWidget *SectionScreen::buildDialogButtons(CatalogueDialog *dialog, const QString &confirmText,
+    CatalogueDialogs::Mode mode, int tabIndex, const std::optional<QString> &id)
+{
+    return m_dialogs->buttons(
+        dialog, confirmText,
+        [this, send = sendsFor(mode, tabIndex), id](const QString &text) {
+            switch (send) {
+            case Send::Add:
+                m_controller.sectionAdd(text);
+                break;
+            case Send::Update:
+                m_controller.sectionUpdate(text, id.value_or(QString()));
+                break;
+            case Send::Nothing:
+                break;
+            }
+        },
+        [this, title = dialog->windowTitle(), confirmText, mode, tabIndex, id] {
+            _showUpAndUnderDialog(title, confirmText, mode, tabIndex, id);
+        });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QPointer>
+#include "ui/catalogue/CatalogueDialogs.h"
+
 #include <QWidget>
 
 #include <optional>
@@ -9,7 +10,6 @@ class CatalogueDialog;
 class CatalogueScreenState;
 class CatalogueView;
 class PageTopBar;
-class ReopenAfterSignIn;
 class QStackedWidget;
 class ChoiceTabBar;
 class QToolButton;
@@ -40,12 +40,19 @@ public:
     // The dialog on show, or nullptr.
     CatalogueDialog *openDialog() const;
 
-    // Opens the add (mode 1) or edit (mode 2) dialog.
-    void _showUpAndUnderDialog(const QString &title, const QString &confirmText, int mode, int tabIndex,
-                               const std::optional<QString> &id = std::nullopt);
+    // What a confirm of the dialog sends.
+    enum class Send { Nothing, Add, Update };
+    Q_ENUM(Send)
+    // An add on the first tab adds and an edit renames; an add on the other
+    // tabs only closes the dialog.
+    static Send sendsFor(CatalogueDialogs::Mode mode, int tabIndex);
+
+    // Opens the add or edit dialog.
+    void _showUpAndUnderDialog(const QString &title, const QString &confirmText, CatalogueDialogs::Mode mode,
+        int tabIndex, const std::optional<QString> &id = std::nullopt);
     // The two buttons of that dialog: the confirm text in green, then "Ləğv et" in red.
-    QWidget *buildDialogButtons(CatalogueDialog *dialog, const QString &confirmText, int mode, int tabIndex,
-                                const std::optional<QString> &id);
+    QWidget *buildDialogButtons(CatalogueDialog *dialog, const QString &confirmText, CatalogueDialogs::Mode mode,
+        int tabIndex, const std::optional<QString> &id);
 
 private:
     void onAdd();
@@ -59,6 +66,5 @@ private:
     ChoiceTabBar *m_tabBar;
     QStackedWidget *m_pages;
     CatalogueView *m_sectionView;
-    ReopenAfterSignIn *m_reopen = nullptr;
-    QPointer<CatalogueDialog> m_dialog;
+    CatalogueDialogs *m_dialogs = nullptr;
 };

@@ -135,6 +135,25 @@ private Q_SLOTS:
         QVERIFY(!screen->appBarButton()->accessibleName().isEmpty());
     }
 
+    void confirmSendsByModeAndTab_data()
+    {
+        QTest::addColumn<CatalogueDialogs::Mode>("mode");
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<SectionScreen::Send>("sends");
+        using Mode = CatalogueDialogs::Mode;
+        using Send = SectionScreen::Send;
+        QTest::newRow("add, first tab") << Mode::Add << 0 << Send::Add;
+        QTest::newRow("add, second tab") << Mode::Add << 1 << Send::Nothing;
+        QTest::newRow("add, third tab") << Mode::Add << 2 << Send::Nothing;
+        QTest::newRow("edit") << Mode::Edit << 0 << Send::Update;
+    }
+    void confirmSendsByModeAndTab()
+    {
+        QFETCH(CatalogueDialogs::Mode, mode);
+        QFETCH(int, tab);
+        QTEST(SectionScreen::sendsFor(mode, tab), "sends");
+    }
+
     void addOnOtherTabsSendsNothingAndTabRuleFollowsTaps()
     {
         openHome();
