@@ -327,34 +327,33 @@ std::optional<ReportPhoto> ReportStore::photo(std::int64_t reportId, std::int64_
 }
 
 namespace {
+std::string nextParam(const std::vector<SqlConnection::Param> &params)
+{
+    return "$" + std::to_string(params.size() + 1);
+}
+
 // The conditions of a list other than the search, on `idColumn` for the cursor.
 std::string listFilters(
     const ReportStore::ListQuery &q, const std::string &idColumn, std::vector<SqlConnection::Param> &params)
 {
-    const auto next = [&] { return "$" + std::to_string(params.size() + 1); };
     std::string sql;
     if (q.state != 0) {
-        sql += " AND state = " + next();
+        sql += " AND state = " + nextParam(params);
         params.emplace_back(std::int64_t { q.state });
     }
     if (!q.section.empty()) {
-        sql += " AND section = " + next();
+        sql += " AND section = " + nextParam(params);
         params.emplace_back(std::string_view(q.section));
     }
     if (q.senderUserId >= 0) {
-        sql += " AND sender_user_id = " + next();
+        sql += " AND sender_user_id = " + nextParam(params);
         params.emplace_back(q.senderUserId);
     }
     if (q.after > 0) {
-        sql += " AND " + idColumn + (q.descending ? " < " : " > ") + next();
+        sql += " AND " + idColumn + (q.descending ? " < " : " > ") + nextParam(params);
         params.emplace_back(q.after);
     }
     return sql;
-}
-
-std::string nextParam(const std::vector<SqlConnection::Param> &params)
-{
-    return "$" + std::to_string(params.size() + 1);
 }
 } // namespace
 
