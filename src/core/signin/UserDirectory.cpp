@@ -65,9 +65,45 @@ qsizetype textStart(const QByteArray &b)
     return b.startsWith(kByteOrderMark) ? 3 : 0;
 }
 
+// Qt's JSON reader drops U+FEFF at the start of a string: a key "\uFEFFmail"
+// written out raw reads as "mail" (one object can then hold "mail" twice) and
+// an address of only that character reads as "". Handed to it escaped, the
+// character stays, so the tool and the sign-in see what the file says.
+QByteArray escapeMarksInStrings(const QByteArray &b)
+{
+    const qsizetype start = textStart(b);
+    if (b.indexOf(kByteOrderMark, start) < 0)
+        return b;
+    QByteArray out = b.left(start);
+    out.reserve(b.size() + 8);
+    bool inString = false;
+    for (qsizetype i = start; i < b.size(); ++i) {
+        const char c = b.at(i);
+        if (inString && c == '\\' && i + 1 < b.size()) {
+            out += c;
+            out += b.at(++i);
+            continue;
+        }
+        if (c == '"')
+            inString = !inString;
+        else if (inString && c == kByteOrderMark[0] && b.mid(i, 3) == kByteOrderMark) {
+            out += "\\ufeff";
+            i += 2;
+            continue;
+        }
+        out += c;
+    }
+    return out;
+}
+
+QJsonDocument decodeJson(const QByteArray &bytes, QJsonParseError *error)
+{
+    return QJsonDocument::fromJson(escapeMarksInStrings(bytes), error);
+}
+
 QByteArray jsonValueText(const QJsonValue &value)
 {
-    QByteArray text = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    QByteArray text = QJsonDocument(QJsonArray { value }).toJson(QJsonDocument::Compact);
     return text.mid(1, text.size() - 2);
 }
 } // namespace
@@ -111,8 +147,8 @@ bool UserDirectory::reparse()
     m_objects.clear();
     m_parsed = QJsonArray();
     m_error.clear();
-    QJsonParseError err{};
-    const QJsonDocument doc = QJsonDocument::fromJson(m_bytes, &err);
+    QJsonParseError err {};
+    const QJsonDocument doc = decodeJson(m_bytes, &err);
     if (err.error != QJsonParseError::NoError) {
         m_error = QStringLiteral("not valid JSON (%1 at byte %2)").arg(err.errorString()).arg(err.offset);
         return false;
@@ -148,7 +184,7 @@ bool UserDirectory::reparse()
 QByteArray UserDirectory::formatEntry(const QJsonObject &object)
 {
     QByteArrayList parts;
-    const QStringList first{QStringLiteral("mail"), QStringLiteral("password"), QStringLiteral("status")};
+    const QStringList first { QStringLiteral("mail"), QStringLiteral("password"), QStringLiteral("status") };
     for (const QString &key : first)
         if (object.contains(key))
             parts << jsonValueText(key) + ": " + jsonValueText(object.value(key));
@@ -221,10 +257,9 @@ int UserDirectory::remove(const QString &mail)
 bool UserDirectory::readsBackAsIntended() const
 {
     QJsonParseError err {};
-    const QJsonDocument check = QJsonDocument::fromJson(m_bytes, &err);
-    // Compared as text: Qt's reader can hand back a string equal in content
-    // but not in its inner form (an address that was only a byte order mark
-    // reads as an empty string that does not compare equal to another empty one).
+    const QJsonDocument check = decodeJson(m_bytes, &err);
+    // Compared as text: Qt's values can be equal in content but not in their
+    // inner form, and then do not compare equal.
     return err.error == QJsonParseError::NoError && check.isArray()
         && QJsonDocument(check.array()).toJson(QJsonDocument::Compact)
         == QJsonDocument(m_intended).toJson(QJsonDocument::Compact);

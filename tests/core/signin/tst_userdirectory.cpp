@@ -41,7 +41,8 @@ private Q_SLOTS:
         QVERIFY(d.parse(kFile));
         QCOMPARE(d.entries().size(), 5);
         const QByteArrayList texts = entryTexts(d);
-        QCOMPARE(texts.at(0), QByteArray("{ \"mail\":\"first@plant.az\",\"password\" : \"$argon2id$A\", \"status\":1 }"));
+        QCOMPARE(
+            texts.at(0), QByteArray("{ \"mail\":\"first@plant.az\",\"password\" : \"$argon2id$A\", \"status\":1 }"));
         QVERIFY(texts.at(1).endsWith("\"note\": \"[x], {y}\"}"));
         QCOMPARE(texts.at(2), QByteArray("17"));
         QCOMPARE(d.entries().at(1).user.mail, u"səcond@plant.az"_s);
@@ -53,17 +54,18 @@ private Q_SLOTS:
     {
         UserDirectory d;
         QVERIFY(d.parse(kFile));
-        d.append(TestUserModel{u"new@plant.az"_s, u"$argon2id$E"_s, 0});
+        d.append(TestUserModel { u"new@plant.az"_s, u"$argon2id$E"_s, 0 });
         QVERIFY(d.bytes().startsWith(kFile.left(kFile.lastIndexOf('}') + 1)));
         QCOMPARE(d.entries().size(), 6);
         QCOMPARE(entryTexts(d).last(),
-                 QByteArray("{\"mail\": \"new@plant.az\", \"password\": \"$argon2id$E\", \"status\": 0}"));
+            QByteArray("{\"mail\": \"new@plant.az\", \"password\": \"$argon2id$E\", \"status\": 0}"));
         QVERIFY(QJsonDocument::fromJson(d.bytes()).isArray());
 
         UserDirectory empty;
         empty.clear();
-        empty.append(TestUserModel{u"a@b.c"_s, u"$argon2id$F"_s, 1});
-        QCOMPARE(empty.bytes(), QByteArray("[\n  {\"mail\": \"a@b.c\", \"password\": \"$argon2id$F\", \"status\": 1}\n]\n"));
+        empty.append(TestUserModel { u"a@b.c"_s, u"$argon2id$F"_s, 1 });
+        QCOMPARE(
+            empty.bytes(), QByteArray("[\n  {\"mail\": \"a@b.c\", \"password\": \"$argon2id$F\", \"status\": 1}\n]\n"));
     }
 
     void setPasswordChangesOnlyThatAddress()
@@ -74,7 +76,7 @@ private Q_SLOTS:
         QCOMPARE(d.setPassword(u"səcond@plant.az"_s, u"$argon2id$NEW"_s), 1);
         const QByteArrayList after = entryTexts(d);
         QCOMPARE(after.size(), before.size());
-        for (int i : {0, 2, 3, 4})
+        for (int i : { 0, 2, 3, 4 })
             QCOMPARE(after.at(i), before.at(i));
         QCOMPARE(d.entries().at(1).user.password, u"$argon2id$NEW"_s);
         QCOMPARE(d.entries().at(1).user.status, 0);
@@ -88,10 +90,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("mail");
         QTest::addColumn<QList<int>>("kept");
-        QTest::newRow("first") << u"first@plant.az"_s << QList<int>{1, 2, 3, 4};
-        QTest::newRow("middle") << u"səcond@plant.az"_s << QList<int>{0, 2, 3, 4};
-        QTest::newRow("both duplicates, at the end") << u"dup@plant.az"_s << QList<int>{0, 1, 2};
-        QTest::newRow("absent") << u"nobody@plant.az"_s << QList<int>{0, 1, 2, 3, 4};
+        QTest::newRow("first") << u"first@plant.az"_s << QList<int> { 1, 2, 3, 4 };
+        QTest::newRow("middle") << u"səcond@plant.az"_s << QList<int> { 0, 2, 3, 4 };
+        QTest::newRow("both duplicates, at the end") << u"dup@plant.az"_s << QList<int> { 0, 1, 2 };
+        QTest::newRow("absent") << u"nobody@plant.az"_s << QList<int> { 0, 1, 2, 3, 4 };
     }
     void remove()
     {
@@ -160,6 +162,57 @@ private Q_SLOTS:
         QCOMPARE(mails, mailsAfter);
     }
 
+    // A byte order mark inside the document (pasted into a key or an address)
+    // is part of that string: "\uFEFFpassword" is another key than "password",
+    // and each edit still reads back as exactly the intended users.
+    void byteOrderMarkInsideStrings_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("firstMail");
+        QTest::addColumn<int>("usable"); // entries with an address and a password after the edit
+        const QByteArray mark = "\xEF\xBB\xBF";
+        const QString marked = QChar(0xFEFF) + u"a@b.c"_s;
+        const QByteArray markedKey = "[{\"mail\": \"a@b.c\", \"" + mark
+            + "password\": \"$argon2id$X\", \"status\": 1},\n"
+            + " {\"mail\": \"d@e.f\", \"password\": \"$argon2id$D\", \"status\": 0}]";
+        const QByteArray markedMail
+            = "[{\"mail\": \"" + mark + "a@b.c\", \"password\": \"$argon2id$A\", \"status\": 1}]";
+        QTest::newRow("key: passwd") << markedKey << u"passwd a@b.c"_s << u"a@b.c"_s << 2;
+        QTest::newRow("key: remove") << markedKey << u"remove d@e.f"_s << u"a@b.c"_s << 0;
+        QTest::newRow("key: add") << markedKey << u"add x@y.z"_s << u"a@b.c"_s << 2;
+        QTest::newRow("address: passwd a@b.c is another user") << markedMail << u"passwd a@b.c"_s << marked << 1;
+        QTest::newRow("address: add a@b.c") << markedMail << u"add a@b.c"_s << marked << 2;
+    }
+    void byteOrderMarkInsideStrings()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, edit);
+        QFETCH(QString, firstMail);
+        QFETCH(int, usable);
+        UserDirectory d;
+        QVERIFY2(d.parse(file), qPrintable(d.errorString()));
+        const QString mail = edit.section(u' ', 1);
+        if (edit.startsWith(u"passwd"))
+            d.setPassword(mail, u"$argon2id$NEW"_s);
+        else if (edit.startsWith(u"remove"))
+            QCOMPARE(d.remove(mail), 1);
+        else
+            d.append(TestUserModel { mail, u"$argon2id$NEW"_s, 0 });
+        QVERIFY(d.readsBackAsIntended());
+        const QString path = env.path(u"bom-inside/users.json"_s);
+        QVERIFY2(d.write(path), qPrintable(d.errorString()));
+        UserDirectory back;
+        QVERIFY(back.read(path));
+        int good = 0;
+        for (const auto &e : back.entries())
+            good += e.problem.isEmpty() && e.user.mail && e.user.password;
+        QCOMPARE(good, usable);
+        QCOMPARE(back.entries().at(0).user.mail.value_or(QString()), firstMail);
+        if (firstMail == QChar(0xFEFF) + u"a@b.c"_s)
+            QCOMPARE(back.entries().at(0).user.password, u"$argon2id$A"_s);
+    }
+
     // write() never replaces the file with bytes that do not decode to the
     // entries read plus the edits made.
     void writeRefusesBytesThatDoNotReadBack()
@@ -192,7 +245,7 @@ private Q_SLOTS:
         QVERIFY(!d.read(path));
         QVERIFY(!d.exists());
         d.clear();
-        d.append(TestUserModel{u"a@b.c"_s, u"$argon2id$F"_s, 1});
+        d.append(TestUserModel { u"a@b.c"_s, u"$argon2id$F"_s, 1 });
         QVERIFY2(d.write(path), qPrintable(d.errorString()));
         UserDirectory back;
         QVERIFY(back.read(path));
