@@ -8,7 +8,12 @@
 # Usage: scripts/fuzz.sh [SECONDS per target, default 600] [TARGET...]
 #   scripts/fuzz.sh 15                    the short run of the test command
 #   NCR_FUZZ_RUNS=10000000 scripts/fuzz.sh  a fixed number of executions instead
-# Env: NCR_FUZZ_BUILD_DIR (default build-fuzz). New corpus entries collect in
+# Env: NCR_FUZZ_JOBS (default 1) fuzzes each target in that many processes at
+# once, sharing its corpus folder (NCR_FUZZ_RUNS is then shared out among them);
+# NCR_FUZZ_SEED (default: a new one each run) fixes the first process's random
+# seed, the next ones take the following numbers, so a run can be repeated: the
+# test command fixes it, so what it finds it finds again on the same tree.
+# NCR_FUZZ_BUILD_DIR (default build-fuzz). New corpus entries collect in
 # $NCR_FUZZ_BUILD_DIR/corpus/<target>/ (not in the repository); a crash is saved
 # as $NCR_FUZZ_BUILD_DIR/artifacts/<target>/crash-* — add it to
 # fuzz/regressions/<target>/ together with the fix.
@@ -32,8 +37,21 @@ cmake --build "$BUILD_DIR" -j"$(nproc)" --target "${TARGETS[@]/#/fuzz_}"
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+JOBS=${NCR_FUZZ_JOBS:-1}
+((JOBS >= 1)) || { echo "fuzz: NCR_FUZZ_JOBS must be 1 or more" >&2; exit 2; }
 limit=()
-if [ -n "${NCR_FUZZ_RUNS:-}" ]; then limit=(-runs="$NCR_FUZZ_RUNS"); else limit=(-max_total_time="$SECONDS_PER_TARGET"); fi
+if [ -n "${NCR_FUZZ_RUNS:-}" ]; then
+  limit=(-runs="$(((NCR_FUZZ_RUNS + JOBS - 1) / JOBS))")
+else
+  limit=(-max_total_time="$SECONDS_PER_TARGET")
+fi
+
+# Sums one final statistic over the logs of a target's processes.
+sum_stat() {
+  local name=$1
+  shift
+  sed -n "s/^stat::$name: *//p" "$@" | awk '{ s += $1 } END { if (NR) print s; else print "?" }'
+}
 
 status=0
 summary=""
@@ -42,7 +60,6 @@ for t in "${TARGETS[@]}"; do
   work="$BUILD_DIR/corpus/$t"
   artifacts="$BUILD_DIR/artifacts/$t/"
   mkdir -p "$work" "$artifacts"
-  log="$BUILD_DIR/fuzz_$t.log"
   # Every input that ever crashed must pass.
   if compgen -G "fuzz/regressions/$t/*" >/dev/null; then
     if ! "$exe" -runs=1 fuzz/regressions/"$t"/* >"$BUILD_DIR/regressions_$t.log" 2>&1; then
@@ -53,17 +70,29 @@ for t in "${TARGETS[@]}"; do
     fi
   fi
   start=$(date +%s)
-  if "$exe" "${limit[@]}" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-    -artifact_prefix="$artifacts" "$work" "fuzz/corpus/$t" >"$log" 2>&1; then
-    result=ok
-  else
-    result=FAILED
-    status=1
-    echo "fuzz: $t found a problem; input saved in $artifacts" >&2
-    grep -E "ERROR|runtime error|SUMMARY|Test unit written" "$log" | head -20 >&2 || true
-  fi
-  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
-  rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)
+  pids=()
+  logs=()
+  for ((j = 0; j < JOBS; j++)); do
+    log="$BUILD_DIR/fuzz_$t.log"
+    ((JOBS == 1)) || log="$BUILD_DIR/fuzz_$t.$j.log"
+    seed=()
+    [ -z "${NCR_FUZZ_SEED:-}" ] || seed=(-seed=$((NCR_FUZZ_SEED + j)))
+    "$exe" "${limit[@]}" "${seed[@]}" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+      -artifact_prefix="$artifacts" "$work" "fuzz/corpus/$t" >"$log" 2>&1 &
+    pids+=($!)
+    logs+=("$log")
+  done
+  result=ok
+  for j in "${!pids[@]}"; do
+    if ! wait "${pids[$j]}"; then
+      result=FAILED
+      status=1
+      echo "fuzz: $t found a problem; input saved in $artifacts" >&2
+      grep -E "ERROR|runtime error|SUMMARY|Test unit written" "${logs[$j]}" | head -20 >&2 || true
+    fi
+  done
+  runs=$(sum_stat number_of_executed_units "${logs[@]}")
+  rate=$(sum_stat average_exec_per_sec "${logs[@]}")
   summary+=$(printf '%-18s %-6s %12s execs %9s execs/s %6ss\n' "$t" "$result" "${runs:-?}" "${rate:-?}" "$(($(date +%s) - start))")
   summary+=$'\n'
 done

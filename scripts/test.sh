@@ -25,4 +25,5 @@ fi
 
 # A short run of every fuzz target (clang, ASan + UBSan) over its seeds and
 # regression cases; long runs: scripts/fuzz.sh without arguments.
-./scripts/fuzz.sh "${NCR_FUZZ_SECONDS:-15}"
+# The seed is fixed so that what this run finds, it finds again on the same tree.
+NCR_FUZZ_SEED=${NCR_FUZZ_SEED:-1} ./scripts/fuzz.sh "${NCR_FUZZ_SECONDS:-15}"
