@@ -10,6 +10,7 @@
 //                          from its return (the address setting pointing at
 //                          it) until the last one is on the server.
 #include "ReportTestServer.h"
+#include "support/FilledDraft.h"
 
 #include "core/outbox/LocalReportStore.h"
 #include "core/outbox/ReportOutbox.h"
@@ -131,22 +132,6 @@ void serverThreadsGiveWay()
     }
 }
 
-ReportDraft draft(const QString &title, const QStringList &photos)
-{
-    ReportDraft d = ReportDraft::create();
-    d.title = title;
-    d.description = QStringLiteral("Ultrasəs yoxlamasında çat tapıldı.");
-    d.initiator = QStringLiteral("Rovan Dalbeyov");
-    d.persons = { QStringLiteral("Tagir Mesdanov") };
-    d.raised = QStringLiteral("Daxili şöbə");
-    d.section = QStringLiteral("KEYFIYYƏT");
-    d.area = QStringLiteral("1 ULTRASON");
-    d.finding = QStringLiteral("UYĞUNSUZLUQ");
-    d.root = QStringLiteral("Xeyir");
-    d.photoPaths = photos;
-    return d;
-}
-
 struct Fixture
 {
     QTemporaryDir dir;
@@ -203,7 +188,7 @@ void FileTenPhotos(benchmark::State &state)
     for (auto _ : state) {
         const int before = delivered;
         watch.start();
-        outbox.file(draft(QStringLiteral("Ölçmə %1").arg(++n), f.photos));
+        outbox.file(filledDraft(QStringLiteral("Ölçmə %1").arg(++n), f.photos));
         spinUntil([&] { return delivered > before || failed > 0; });
         const double stall = watch.stop();
         if (stall > longest) {
@@ -244,7 +229,7 @@ void OutboxHundredReturns(benchmark::State &state)
         int queued = 0;
         QObject::connect(&outbox, &ReportOutbox::queued, &outbox, [&] { ++queued; });
         for (int i = 0; i < kQueued; ++i)
-            outbox.file(draft(QStringLiteral("Növbədə %1").arg(i + 1), { f.photos.first() }));
+            outbox.file(filledDraft(QStringLiteral("Növbədə %1").arg(i + 1), { f.photos.first() }));
         spinUntil([&] { return queued == kQueued && outbox.sendingKey().isEmpty(); });
         int delivered = 0;
         QObject::connect(&outbox, &ReportOutbox::delivered, &outbox, [&] { ++delivered; });

@@ -2,6 +2,7 @@
 // many concurrent saves, kill -9 and restart, shutdown, and the same suite on
 // PostgreSQL (NCR_TEST_PG_URL, set by scripts/test.sh).
 #include "support/CatalogueServerProcess.h"
+#include "support/HttpExchange.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -22,61 +23,13 @@
 
 namespace {
 
-struct Reply
-{
-    int status = 0;
-    QByteArray head;
-    QByteArray body;
-    bool closedByServer = false;
-
-    QByteArray header(const QByteArray &name) const
-    {
-        for (const QByteArray &line : head.split('\n')) {
-            const int colon = line.indexOf(':');
-            if (colon > 0 && line.left(colon).trimmed().compare(name, Qt::CaseInsensitive) == 0)
-                return line.mid(colon + 1).trimmed();
-        }
-        return {};
-    }
-    QJsonDocument json() const { return QJsonDocument::fromJson(body); }
-    QString error() const { return json().object().value(QStringLiteral("error")).toString(); }
-};
-
-Reply parseReply(const QByteArray &data)
-{
-    Reply r;
-    const int end = data.indexOf("\r\n\r\n");
-    r.head = end < 0 ? data : data.left(end);
-    r.body = end < 0 ? QByteArray() : data.mid(end + 4);
-    const QList<QByteArray> statusLine = r.head.left(r.head.indexOf('\r')).split(' ');
-    if (statusLine.size() >= 2)
-        r.status = statusLine.at(1).toInt();
-    return r;
-}
+using Reply = HttpAnswer;
 
 // Sends raw bytes on a new connection and reads until the server closes it
 // (or the timeout passes: then closedByServer stays false).
 Reply exchange(quint16 port, const QByteArray &request, int timeoutMs = 5000)
 {
-    QTcpSocket socket;
-    socket.connectToHost(QHostAddress::LocalHost, port);
-    if (!socket.waitForConnected(timeoutMs))
-        return {};
-    socket.write(request);
-    QByteArray data;
-    QDeadlineTimer deadline(timeoutMs);
-    while (!deadline.hasExpired()) {
-        if (!socket.waitForReadyRead(static_cast<int>(qMax<qint64>(1, deadline.remainingTime())))) {
-            if (socket.state() != QAbstractSocket::ConnectedState)
-                break;
-            continue;
-        }
-        data += socket.readAll();
-    }
-    data += socket.readAll();
-    Reply r = parseReply(data);
-    r.closedByServer = socket.state() != QAbstractSocket::ConnectedState;
-    return r;
+    return exchangeRaw(port, request, timeoutMs);
 }
 
 QByteArray request(const QByteArray &method, const QByteArray &path, const QByteArray &contentType = {},
@@ -186,13 +139,13 @@ class TestCatalogueServer : public QObject
         const Reply r = get(s, "/" + catalogue + "/all");
         if (r.status != 200)
             qWarning("GET all answered %d", r.status);
-        return r.json().array();
+        return r.document().array();
     }
     static QString saveName(CatalogueServerProcess &s, const QByteArray &catalogue, const QString &name,
                             const QByteArray &status = "0")
     {
         const Reply r = post(s, "/" + catalogue + "/save", "name=" + encoded(name) + "&status=" + status);
-        return r.json().object().value(QStringLiteral("id")).toString();
+        return r.document().object().value(QStringLiteral("id")).toString();
     }
 
 private Q_SLOTS:
@@ -237,7 +190,7 @@ private Q_SLOTS:
         const Reply saved = post(s, "/causes/save", "name=A%C4%9Fac+b%C3%B6lm%C9%99&status=0");
         QVERIFY2(saved.status / 100 == 2, saved.body.constData());
         QCOMPARE(saved.header("Content-Type"), QByteArray("application/json; charset=utf-8"));
-        const QJsonObject record = saved.json().object();
+        const QJsonObject record = saved.document().object();
         const QString id = record.value(QStringLiteral("id")).toString();
         QVERIFY(!id.isEmpty());
         QCOMPARE(record.value(QStringLiteral("name")).toString(), QStringLiteral("Ağac bölmə"));
@@ -245,24 +198,24 @@ private Q_SLOTS:
 
         const Reply renamed = post(s, "/causes/update", "id=" + id.toUtf8() + "&name=Yeni+ad");
         QCOMPARE(renamed.status, 200);
-        QCOMPARE(renamed.json().object().value(QStringLiteral("name")).toString(), QStringLiteral("Yeni ad"));
+        QCOMPARE(renamed.document().object().value(QStringLiteral("name")).toString(), QStringLiteral("Yeni ad"));
 
         const Reply hidden = post(s, "/causes/vis", "id=" + id.toUtf8() + "&status=1");
         QCOMPARE(hidden.status, 200);
-        QCOMPARE(hidden.json().object(),
-                 (QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("name"), QStringLiteral("Yeni ad")},
-                              {QStringLiteral("status"), QStringLiteral("1")}}));
+        QCOMPARE(hidden.document().object(),
+            (QJsonObject { { QStringLiteral("id"), id }, { QStringLiteral("name"), QStringLiteral("Yeni ad") },
+                { QStringLiteral("status"), QStringLiteral("1") } }));
 
         // Hidden records are listed too, with all three values as strings.
         const Reply list = get(s, "/causes/all");
         QCOMPARE(list.status, 200);
         QCOMPARE(list.header("Content-Type"), QByteArray("application/json; charset=utf-8"));
         QJsonObject listed;
-        for (const QJsonValue &v : list.json().array()) {
+        for (const QJsonValue &v : list.document().array()) {
             if (v.toObject().value(QStringLiteral("id")).toString() == id)
                 listed = v.toObject();
         }
-        QCOMPARE(listed, hidden.json().object());
+        QCOMPARE(listed, hidden.document().object());
     }
 
     void list_keepsOrderAndCataloguesApart_data() { backendRows(); }
@@ -514,9 +467,9 @@ private Q_SLOTS:
 
         QSet<QString> ids;
         for (int i = 0; i < kSaves; ++i) {
-            const Reply r = parseReply(answers.at(i));
+            const Reply r = parseHttpAnswer(answers.at(i));
             QVERIFY2(r.status == 201, answers.at(i).constData());
-            ids.insert(r.json().object().value(QStringLiteral("id")).toString());
+            ids.insert(r.document().object().value(QStringLiteral("id")).toString());
         }
         QCOMPARE(ids.size(), kSaves);
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/HttpExchange.h"
+
 #include <QByteArray>
 #include <QJsonObject>
 #include <QString>
@@ -13,15 +15,7 @@ inline const QString kAdminMail = QStringLiteral("admin@ncrdesk.az");
 inline const QString kUserMail = QStringLiteral("user@ncrdesk.az");
 inline const QString kSamplePassword = QStringLiteral("Sample#2026");
 
-struct Answer
-{
-    int status = 0; // 0: no answer
-    QByteArray head;
-    QByteArray body;
-    QJsonObject json;
-    QString token() const { return json.value(QStringLiteral("token")).toString(); }
-    QByteArray header(const QByteArray &name) const;
-};
+using Answer = HttpAnswer;
 
 // One plain-HTTP request on its own connection to 127.0.0.1:port; `token`
 // goes into an Authorization: Bearer header when not empty.

@@ -6,6 +6,7 @@
 #include "core/outbox/LocalReports.h"
 #include "core/settings/AppSettings.h"
 #include "support/CatalogueServerProcess.h"
+#include "support/FilledDraft.h"
 #include "support/ServerSignIn.h"
 #include "support/TestEnv.h"
 
@@ -37,22 +38,6 @@ QByteArray writeNoisePng(const QString &path, int width, int height, quint32 see
         return {};
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-ReportDraft draft(const QString &title, const QStringList &photos = {})
-{
-    ReportDraft d = ReportDraft::create();
-    d.title = title;
-    d.description = QStringLiteral("Qaynaq tikişində çat.\nİkinci sətir.");
-    d.initiator = QStringLiteral("Rovan Dalbeyov");
-    d.persons = { QStringLiteral("Tagir Mesdanov") };
-    d.raised = QStringLiteral("Daxili şöbə");
-    d.section = QStringLiteral("KEYFIYYƏT");
-    d.area = QStringLiteral("1 ULTRASON");
-    d.finding = QStringLiteral("UYĞUNSUZLUQ");
-    d.root = QStringLiteral("Xeyir");
-    d.photoPaths = photos;
-    return d;
 }
 
 // The caller's newest reports on the server with this title.
@@ -170,7 +155,7 @@ private Q_SLOTS:
         QVERIFY(!bytes.at(0).isEmpty() && bytes.at(0) != bytes.at(1));
         ReportOutbox &outbox = startClient(server.baseUrl());
         QSignalSpy delivered(&outbox, &ReportOutbox::delivered);
-        const ReportDraft d = draft(QStringLiteral("Ultrasəs cihazında çat"), photos);
+        const ReportDraft d = filledDraft(QStringLiteral("Ultrasəs cihazında çat"), photos);
         outbox.file(d);
         QTRY_COMPARE_WITH_TIMEOUT(delivered.count(), 1, 20000);
         QCOMPARE(delivered.first().at(0).toString(), d.idempotencyKey);
@@ -211,7 +196,7 @@ private Q_SLOTS:
         QSignalSpy failed(&outbox, &ReportOutbox::attemptFailed);
         QSignalSpy delivered(&outbox, &ReportOutbox::delivered);
         const QString title = QStringLiteral("Server yox ikən göndərildi");
-        outbox.file(draft(title, twoPhotos(bytes)));
+        outbox.file(filledDraft(title, twoPhotos(bytes)));
         QTRY_VERIFY_WITH_TIMEOUT(failed.count() >= 2, 10000);
         QVERIFY(failed.last().at(2).toBool()); // tried again later
         QCOMPARE(outbox.count(), 1);
@@ -242,7 +227,7 @@ private Q_SLOTS:
         QSignalSpy failed(&outbox, &ReportOutbox::attemptFailed);
         QSignalSpy delivered(&outbox, &ReportOutbox::delivered);
         const QString title = QStringLiteral("Ünvan dəyişdi");
-        outbox.file(draft(title));
+        outbox.file(filledDraft(title));
         QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, 10000);
         QCOMPARE(outbox.count(), 1);
 
@@ -270,7 +255,7 @@ private Q_SLOTS:
         {
             ReportOutbox &outbox = startClient(relay.baseUrl());
             QSignalSpy delivered(&outbox, &ReportOutbox::delivered);
-            outbox.file(draft(title, twoPhotos(bytes, 600)));
+            outbox.file(filledDraft(title, twoPhotos(bytes, 600)));
             QTRY_VERIFY_WITH_TIMEOUT(relay.answersHeld > 0, 20000);
             QCOMPARE(reportsTitled(server.port(), token.toLatin1(), title).size(), 1); // stored on the server
             QCOMPARE(delivered.count(), 0); // the client does not know
@@ -303,7 +288,7 @@ private Q_SLOTS:
         ReportOutbox &outbox = startClient(server.baseUrl());
         QSignalSpy delivered(&outbox, &ReportOutbox::delivered);
         QSignalSpy expired(&outbox, &ReportOutbox::sessionExpired);
-        outbox.file(draft(QStringLiteral("Sessiya açıq ikən")));
+        outbox.file(filledDraft(QStringLiteral("Sessiya açıq ikən")));
         QTRY_COMPARE_WITH_TIMEOUT(delivered.count(), 1, 20000);
 
         const auto out = ServerSignIn::request(server.port(), "POST", "/brenmor/auth/logout", token.toLatin1());
@@ -311,7 +296,7 @@ private Q_SLOTS:
 
         QList<QByteArray> bytes;
         const QString title = QStringLiteral("Sessiya bitdikdən sonra");
-        outbox.file(draft(title, twoPhotos(bytes, 600)));
+        outbox.file(filledDraft(title, twoPhotos(bytes, 600)));
         QTRY_COMPARE_WITH_TIMEOUT(expired.count(), 1, 20000);
         QVERIFY(outbox.isPaused());
         QCOMPARE(outbox.count(), 1);

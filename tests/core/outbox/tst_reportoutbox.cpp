@@ -1,8 +1,9 @@
 // The outbox against a scripted server: the answers and failures a real
 // reports server does not give on demand (500, 401, a refusal, garbage, a
 // server that hangs or is not there).
-#include "core/outbox/ReportOutbox.h"
 #include "core/outbox/LocalReportStore.h"
+#include "core/outbox/ReportOutbox.h"
+#include "support/FilledDraft.h"
 #include "support/ScriptedServer.h"
 
 #include <QFile>
@@ -14,21 +15,6 @@
 #include <QTest>
 
 namespace {
-ReportDraft draft(const QStringList &photos = {})
-{
-    ReportDraft d = ReportDraft::create();
-    d.title = QStringLiteral("Çat");
-    d.description = QStringLiteral("Qaynaq tikişi");
-    d.persons = { QStringLiteral("Tagir Mesdanov") };
-    d.raised = QStringLiteral("Daxili şöbə");
-    d.section = QStringLiteral("KEYFIYYƏT");
-    d.area = QStringLiteral("1 ULTRASON");
-    d.finding = QStringLiteral("UYĞUNSUZLUQ");
-    d.root = QStringLiteral("Xeyir");
-    d.photoPaths = photos;
-    return d;
-}
-
 QByteArray header(const QByteArray &raw, const QByteArray &name)
 {
     const QByteArray head = raw.left(raw.indexOf("\r\n\r\n"));
@@ -89,7 +75,7 @@ private Q_SLOTS:
         auto outbox = makeOutbox(server->baseUrl());
         QSignalSpy delivered(outbox.get(), &ReportOutbox::delivered);
         QSignalSpy counts(outbox.get(), &ReportOutbox::countChanged);
-        const ReportDraft d = draft({ photo });
+        const ReportDraft d = filledDraft(QStringLiteral("Çat"), { photo });
         outbox->file(d);
         QTRY_COMPARE(delivered.count(), 1);
         QCOMPARE(delivered.first().at(0).toString(), d.idempotencyKey);
@@ -115,7 +101,7 @@ private Q_SLOTS:
     {
         auto outbox = makeOutbox(QStringLiteral("http://127.0.0.1:%1/brenmor").arg(freePort()));
         QSignalSpy failed(outbox.get(), &ReportOutbox::attemptFailed);
-        outbox->file(draft());
+        outbox->file(filledDraft(QStringLiteral("Çat")));
         QTRY_VERIFY(failed.count() >= 3);
         QVERIFY(failed.first().at(2).toBool()); // will retry
         QCOMPARE(outbox->count(), 1);
@@ -145,7 +131,7 @@ private Q_SLOTS:
         auto outbox = makeOutbox(server->baseUrl());
         QSignalSpy delivered(outbox.get(), &ReportOutbox::delivered);
         QSignalSpy failed(outbox.get(), &ReportOutbox::attemptFailed);
-        const ReportDraft d = draft();
+        const ReportDraft d = filledDraft(QStringLiteral("Çat"));
         outbox->file(d);
         QTRY_COMPARE(delivered.count(), 1);
         QCOMPARE(failed.count(), 1);
@@ -163,7 +149,7 @@ private Q_SLOTS:
         auto outbox = makeOutbox(server->baseUrl());
         QSignalSpy failed(outbox.get(), &ReportOutbox::attemptFailed);
         QSignalSpy delivered(outbox.get(), &ReportOutbox::delivered);
-        outbox->file(draft());
+        outbox->file(filledDraft(QStringLiteral("Çat")));
         QTRY_COMPARE(failed.count(), 1);
         QVERIFY(!failed.first().at(2).toBool());
         QVERIFY(failed.first().at(1).toString().contains(QStringLiteral("title: too short")));
@@ -182,7 +168,7 @@ private Q_SLOTS:
         auto outbox = makeOutbox(server->baseUrl());
         QSignalSpy expired(outbox.get(), &ReportOutbox::sessionExpired);
         QSignalSpy delivered(outbox.get(), &ReportOutbox::delivered);
-        outbox->file(draft());
+        outbox->file(filledDraft(QStringLiteral("Çat")));
         QTRY_COMPARE(expired.count(), 1);
         QVERIFY(outbox->isPaused());
         outbox->sendNow(); // asking does not help while the session is gone
@@ -203,7 +189,7 @@ private Q_SLOTS:
         auto outbox = makeOutbox(server->baseUrl());
         QSignalSpy failed(outbox.get(), &ReportOutbox::attemptFailed);
         QSignalSpy delivered(outbox.get(), &ReportOutbox::delivered);
-        outbox->file(draft());
+        outbox->file(filledDraft(QStringLiteral("Çat")));
         QTRY_COMPARE_WITH_TIMEOUT(delivered.count(), 1, 10000);
         QCOMPARE(failed.count(), 1);
         QVERIFY(failed.first().at(2).toBool());
@@ -213,7 +199,7 @@ private Q_SLOTS:
     {
         auto outbox = makeOutbox(server->baseUrl());
         QSignalSpy queueFailed(outbox.get(), &ReportOutbox::queueFailed);
-        outbox->file(draft({ dir->filePath(QStringLiteral("yoxdur.jpg")) }));
+        outbox->file(filledDraft(QStringLiteral("Çat"), { dir->filePath(QStringLiteral("yoxdur.jpg")) }));
         QTRY_COMPARE(queueFailed.count(), 1);
         QVERIFY(queueFailed.first().at(1).toString().contains(QStringLiteral("yoxdur.jpg")));
         QCOMPARE(outbox->count(), 0);

@@ -2,6 +2,7 @@
 
 #include "reports/Report.h"
 #include "reports/ReportService.h"
+#include "support/HttpExchange.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -57,21 +58,6 @@ private:
     std::thread m_runner;
     int m_port = -1;
 };
-
-// One HTTP exchange on its own connection (Connection: close).
-struct HttpAnswer
-{
-    int status = 0;
-    QByteArray head;
-    QByteArray body;
-
-    QByteArray header(const QByteArray &name) const;
-    QJsonObject object() const { return QJsonDocument::fromJson(body).object(); }
-    QString field() const { return object().value(QStringLiteral("field")).toString(); }
-};
-
-HttpAnswer httpExchange(int port, const QByteArray &method, const QByteArray &path, const QByteArray &token,
-    const QByteArray &contentType = {}, const QByteArray &body = {}, const QList<QByteArray> &extraHeaders = {});
 
 // A multipart/form-data body.
 class Multipart

@@ -15,6 +15,7 @@
 #include "core/reports/ReportDetailController.h"
 #include "core/reports/ReportsClient.h"
 #include "core/settings/AppSettings.h"
+#include "support/FilledDraft.h"
 #include "support/TestEnv.h"
 #include "support/TypeText.h"
 #include "ui/admin/AdminPage.h"
@@ -201,16 +202,7 @@ private Q_SLOTS:
         QSignalSpy failed(&outbox, &ReportOutbox::attemptFailed);
         QSignalSpy delivered(&outbox, &ReportOutbox::delivered);
 
-        ReportDraft report = ReportDraft::create();
-        report.title = u"Yolda qalan hesabat"_s;
-        report.description = u"Server cavab vermir"_s;
-        report.initiator = u"Rovan Dalbeyov"_s;
-        report.persons = { u"Tagir Mesdanov"_s };
-        report.raised = u"Daxili şöbə"_s;
-        report.section = u"KEYFIYYƏT"_s;
-        report.area = u"1 ULTRASON"_s;
-        report.finding = u"UYĞUNSUZLUQ"_s;
-        report.root = u"Xeyir"_s;
+        const ReportDraft report = filledDraft(u"Yolda qalan hesabat"_s);
         outbox.file(report);
         QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, 10000);
         QCOMPARE(shell.model().rowCount(), 15);
