@@ -40,7 +40,7 @@ void decodeAndApply(SectionController &c, const QByteArray &body)
 
 void BM_DecodeFilterApply(benchmark::State &state)
 {
-    SectionController c;
+    SectionController c(*ProjectNetworkManager::instance().client());
     const QByteArray body = answerBody(static_cast<int>(state.range(0)));
     for (auto _ : state)
         decodeAndApply(c, body);
@@ -52,7 +52,7 @@ BENCHMARK(BM_DecodeFilterApply)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchm
 // One keystroke: the search runs, update redraws the listening table region.
 void BM_SearchKeystroke(benchmark::State &state)
 {
-    SectionController c;
+    SectionController c(*ProjectNetworkManager::instance().client());
     decodeAndApply(c, answerBody(100000));
     CatalogueRegion region(&c, CatalogueRegion::Shows::ByLoading, {}, {});
     region.resize(900, 700);
@@ -69,7 +69,7 @@ BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMillisecond);
 // The worst keystroke: every record matches, the whole list is shown again.
 void BM_SearchClear(benchmark::State &state)
 {
-    SectionController c;
+    SectionController c(*ProjectNetworkManager::instance().client());
     decodeAndApply(c, answerBody(100000));
     CatalogueRegion region(&c, CatalogueRegion::Shows::ByLoading, {}, {});
     bool narrow = false;

@@ -29,18 +29,6 @@
 #include <QVBoxLayout>
 
 namespace {
-QFrame *rule(int thickness = 1, const QColor &color = QColor(0, 0, 0, 31))
-{
-    auto *line = new QFrame;
-    line->setObjectName(QStringLiteral("rule"));
-    line->setFixedHeight(thickness);
-    line->setAutoFillBackground(true);
-    QPalette pal = line->palette();
-    pal.setColor(QPalette::Window, color);
-    line->setPalette(pal);
-    return line;
-}
-
 QLabel *panelTitle(const QString &text)
 {
     QLabel *label = boldText(text);

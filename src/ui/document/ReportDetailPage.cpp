@@ -43,18 +43,6 @@
 #include <QVBoxLayout>
 
 namespace {
-QFrame *rule(int thickness = 1, const QColor &color = QColor(0, 0, 0, 31))
-{
-    auto *line = new QFrame;
-    line->setObjectName(QStringLiteral("rule"));
-    line->setFixedHeight(thickness);
-    line->setAutoFillBackground(true);
-    QPalette pal = line->palette();
-    pal.setColor(QPalette::Window, color);
-    line->setPalette(pal);
-    return line;
-}
-
 // A field under its caption; the caption names the field for screen readers too.
 void addLabelled(QVBoxLayout *layout, const QString &caption, QWidget *field)
 {

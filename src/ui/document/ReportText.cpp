@@ -1,5 +1,6 @@
 #include "ui/document/ReportText.h"
 
+#include <QFrame>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -30,4 +31,16 @@ QVBoxLayout *column(QWidget *w, int spacing)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(spacing);
     return layout;
+}
+
+QFrame *rule(int thickness, const QColor &color)
+{
+    auto *line = new QFrame;
+    line->setObjectName(QStringLiteral("rule"));
+    line->setFixedHeight(thickness);
+    line->setAutoFillBackground(true);
+    QPalette pal = line->palette();
+    pal.setColor(QPalette::Window, color);
+    line->setPalette(pal);
+    return line;
 }

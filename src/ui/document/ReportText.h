@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QColor>
 #include <QString>
 
+class QFrame;
 class QLabel;
 class QVBoxLayout;
 class QWidget;
@@ -15,3 +17,6 @@ QLabel *boldText(const QString &text, QWidget *parent = nullptr);
 
 // A column on w without margins, its items `spacing` apart.
 QVBoxLayout *column(QWidget *w, int spacing = 8);
+
+// A horizontal line between the parts of a page (named "rule").
+QFrame *rule(int thickness = 1, const QColor &color = QColor(0, 0, 0, 31));
