@@ -15,13 +15,14 @@ RowActions::RowActions(QTableView *view, int column, Look look, NamesOf names, c
     const QString &pencilObjectName)
     : QObject(view)
     , m_view(view)
+    , m_viewport(view->viewport())
     , m_column(column)
     , m_look(std::move(look))
     , m_names(std::move(names))
     , m_binObjectName(binObjectName)
     , m_pencilObjectName(pencilObjectName)
 {
-    m_view->viewport()->installEventFilter(this);
+    m_viewport->installEventFilter(this);
     connect(m_view->verticalScrollBar(), &QScrollBar::valueChanged, this, &RowActions::refresh);
     if (QAbstractItemModel *model = m_view->model()) {
         // A reset drops every index widget of the view; the rows change under
@@ -51,7 +52,7 @@ QToolButton *RowActions::pencilButton(int row) const
 
 bool RowActions::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_view->viewport() && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+    if (watched == m_viewport && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
         refresh();
     return QObject::eventFilter(watched, event);
 }

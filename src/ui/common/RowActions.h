@@ -68,6 +68,9 @@ private:
     QToolButton *makeButton(const QIcon &icon, const QString &name, const QString &objectName, int row, QWidget *cell);
 
     QTableView *m_view;
+    // Kept from the start: the view's own viewport() may not be asked while
+    // the view is being destroyed, and its viewport still sends events then.
+    QWidget *m_viewport;
     int m_column;
     Look m_look;
     NamesOf m_names;

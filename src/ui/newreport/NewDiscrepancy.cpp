@@ -340,10 +340,8 @@ QWidget *NewDiscrepancy::buildDropdownButton()
             (row.name == QStringLiteral("sectionComboBox") ? m_sectionProblem : m_areaProblem) = problem;
         }
         const auto set = row.set;
-        connect(combo, &QComboBox::activated, this, [this, combo, set](int index) {
-            const QString value = combo->itemText(index);
-            (m_controller.*set)(value);
-        });
+        connect(combo, &QComboBox::activated, this,
+            [&controller = m_controller, combo, set](int index) { (controller.*set)(combo->itemText(index)); });
         flow->addWidget(card);
     }
     m_dropdownHost = box;
