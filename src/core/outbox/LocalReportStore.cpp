@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -288,6 +289,12 @@ std::optional<StoredPhoto> LocalReportStore::copyPhoto(const QString &photoFolde
 #endif
     StoredPhoto photo { QString::fromLatin1(hash.result().toHex()), QFileInfo(sourcePath).fileName(), total };
     const QString target = QDir(photoFolder).filePath(photo.hash);
+    // Reports filed one after another copy on several workers at once, often
+    // the same picture: one of them at a time looks at the kept file and puts
+    // its copy in place, so none removes a copy another has just placed or
+    // finds its own rename refused by it.
+    static QMutex placing;
+    const QMutexLocker lock(&placing);
     if (QFileInfo::exists(target) && QFileInfo(target).size() == total)
         return photo; // the same content is already kept
     QFile::remove(target);

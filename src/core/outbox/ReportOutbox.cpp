@@ -117,11 +117,16 @@ void ReportOutbox::emitCount()
 
 void ReportOutbox::file(const ReportDraft &report)
 {
+    copyThenQueue(report, false);
+}
+
+void ReportOutbox::copyThenQueue(const ReportDraft &report, bool retried)
+{
     ++m_copying;
     emitCount();
     auto promise = std::make_shared<QPromise<CopyResult>>();
     auto *watcher = new QFutureWatcher<CopyResult>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, report] {
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, report, retried] {
         watcher->deleteLater();
         --m_copying;
         const CopyResult result = watcher->future().resultCount() ? watcher->future().result() : CopyResult {};
@@ -130,7 +135,17 @@ void ReportOutbox::file(const ReportDraft &report)
             Q_EMIT queueFailed(report.idempotencyKey, result.error);
             return;
         }
-        if (m_store.enqueue(report, result.photos) == 0) {
+        // A picture found already kept may have gone with a report delivered
+        // since (its files go once no queued report names them): until this
+        // report is queued nothing names it, so it is looked for here, on the
+        // thread that removes them, and copied again when it is gone.
+        const bool allKept = std::all_of(result.photos.cbegin(), result.photos.cend(),
+            [this](const StoredPhoto &photo) { return QFileInfo::exists(m_store.photoPath(photo.hash)); });
+        if (!allKept && !retried) {
+            copyThenQueue(report, true);
+            return;
+        }
+        if (!allKept || m_store.enqueue(report, result.photos) == 0) {
             emitCount();
             Q_EMIT queueFailed(report.idempotencyKey, QStringLiteral("Hesabat yerli bazaya yazılmadı"));
             return;

@@ -90,6 +90,9 @@ Q_SIGNALS:
     void tokenRefused(const QString &token);
 
 private:
+    // Copies the pictures on a worker, then queues the report; `retried` once
+    // a kept picture went missing before the report named it.
+    void copyThenQueue(const ReportDraft &report, bool retried);
     void pump();
     void send(const OutboxItem &item);
     void finished(QNetworkReply *reply, qint64 id, const QString &key, int attempts, const QString &token);

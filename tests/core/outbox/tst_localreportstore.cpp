@@ -10,6 +10,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <array>
+#include <optional>
+#include <thread>
+#include <vector>
+
 namespace {
 ReportDraft sampleDraft()
 {
@@ -164,6 +169,30 @@ private Q_SLOTS:
         QString error;
         QVERIFY(!LocalReportStore::copyPhoto(store.photoFolder(), dir->filePath(QStringLiteral("gone.jpg")), &error));
         QVERIFY(error.contains(QStringLiteral("gone.jpg")));
+    }
+
+    // Reports filed one after another copy on several workers at once, often
+    // the same picture: every copy succeeds and one file is kept.
+    void sameContentCopiedAtOnceFromManyThreads()
+    {
+        LocalReportStore store;
+        QVERIFY(store.open(dir->path()));
+        const QByteArray bytes(256 * 1024, 'p');
+        const QString source = dir->filePath(QStringLiteral("same.jpg"));
+        writeFile(source, bytes);
+        constexpr int kThreads = 8;
+        std::array<std::optional<StoredPhoto>, kThreads> results;
+        std::array<QString, kThreads> errors;
+        {
+            std::vector<std::jthread> threads;
+            for (int i = 0; i < kThreads; ++i)
+                threads.emplace_back(
+                    [&, i] { results[i] = LocalReportStore::copyPhoto(store.photoFolder(), source, &errors[i]); });
+        }
+        for (int i = 0; i < kThreads; ++i)
+            QVERIFY2(results[i].has_value(), qPrintable(errors[i]));
+        QCOMPARE(readFile(store.photoPath(results[0]->hash)), bytes);
+        QCOMPARE(QDir(store.photoFolder()).entryList(QDir::Files), QStringList { results[0]->hash });
     }
 
     void enqueueTakesTheDraftAndIsIdempotent()

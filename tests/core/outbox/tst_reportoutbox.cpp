@@ -13,6 +13,7 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 
 namespace {
 QByteArray header(const QByteArray &raw, const QByteArray &name)
@@ -95,6 +96,33 @@ private Q_SLOTS:
         // The user's file name cannot break out of its header.
         QVERIFY(r.body.contains("name=\"photo\"; filename=\"foto _1_.png\""));
         QVERIFY(r.body.contains(bytes));
+    }
+
+    // A picture found already kept can go with a report delivered meanwhile
+    // (its files go once no queued report names them), before the new report
+    // names it: it is copied again, never queued without its file.
+    void keptPictureGoneBeforeQueueingIsCopiedAgain()
+    {
+        const QString photo = dir->filePath(QStringLiteral("kept.png"));
+        const QByteArray bytes = QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(4096, 'k');
+        QFile f(photo);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        f.close();
+        const auto kept = LocalReportStore::copyPhoto(store->photoFolder(), photo);
+        QVERIFY(kept);
+
+        auto outbox = makeOutbox(QStringLiteral("http://127.0.0.1:%1/brenmor").arg(freePort()));
+        QSignalSpy queued(outbox.get(), &ReportOutbox::queued);
+        QSignalSpy refused(outbox.get(), &ReportOutbox::queueFailed);
+        outbox->file(filledDraft(QStringLiteral("Çat"), { photo }));
+        QThreadPool::globalInstance()->waitForDone(); // the copy has found the kept file...
+        QVERIFY(QFile::remove(store->photoPath(kept->hash))); // ...which a delivery's clean-up then takes
+        QTRY_COMPARE(queued.count(), 1);
+        QCOMPARE(refused.count(), 0);
+        QFile again(store->photoPath(kept->hash));
+        QVERIFY(again.open(QIODevice::ReadOnly));
+        QCOMPARE(again.readAll(), bytes);
     }
 
     void unreachableServerKeepsReportAndRetriesWithGrowingWaits()
