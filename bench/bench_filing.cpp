@@ -227,10 +227,16 @@ void OutboxHundredReturns(benchmark::State &state)
         outbox.setTiming(3600000, 3600000, 30000); // no retries of its own while the server is away
         outbox.setTokenProvider([] { return QString::fromLatin1(ReportTestServer::adminToken); });
         int queued = 0;
+        int refused = 0;
         QObject::connect(&outbox, &ReportOutbox::queued, &outbox, [&] { ++queued; });
+        QObject::connect(&outbox, &ReportOutbox::queueFailed, &outbox, [&] { ++refused; });
         for (int i = 0; i < kQueued; ++i)
             outbox.file(filledDraft(QStringLiteral("Növbədə %1").arg(i + 1), { f.photos.first() }));
-        spinUntil([&] { return queued == kQueued && outbox.sendingKey().isEmpty(); });
+        spinUntil([&] { return refused > 0 || (queued == kQueued && outbox.sendingKey().isEmpty()); });
+        if (refused > 0) {
+            state.SkipWithError("a report was not queued");
+            return;
+        }
         int delivered = 0;
         QObject::connect(&outbox, &ReportOutbox::delivered, &outbox, [&] { ++delivered; });
         StallWatch watch;
