@@ -4,11 +4,9 @@
 #include "support/CatalogueServerProcess.h"
 #include "support/HttpExchange.h"
 
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QHostAddress>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QRandomGenerator>

@@ -13,14 +13,14 @@ struct HttpAnswer
     int status = 0; // 0: no answer
     QByteArray head; // status line and headers, without the empty line
     QByteArray body;
-    QJsonObject json; // the body, when it is a JSON object
+    QJsonObject json; // the body, when it is a JSON object (empty otherwise)
     bool closedByServer = false; // the server ended the connection before the time was up
 
     QByteArray header(const QByteArray &name) const;
     QJsonDocument document() const { return QJsonDocument::fromJson(body); }
-    QJsonObject object() const { return document().object(); }
-    QString error() const { return object().value(QStringLiteral("error")).toString(); }
-    QString field() const { return object().value(QStringLiteral("field")).toString(); }
+    QJsonObject object() const { return json; }
+    QString error() const { return json.value(QStringLiteral("error")).toString(); }
+    QString field() const { return json.value(QStringLiteral("field")).toString(); }
     QString token() const { return json.value(QStringLiteral("token")).toString(); }
 };
 

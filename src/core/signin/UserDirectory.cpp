@@ -103,7 +103,7 @@ QJsonDocument decodeJson(const QByteArray &bytes, QJsonParseError *error)
 
 QByteArray jsonValueText(const QJsonValue &value)
 {
-    QByteArray text = QJsonDocument(QJsonArray { value }).toJson(QJsonDocument::Compact);
+    QByteArray text = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
     return text.mid(1, text.size() - 2);
 }
 } // namespace
@@ -147,7 +147,7 @@ bool UserDirectory::reparse()
     m_objects.clear();
     m_parsed = QJsonArray();
     m_error.clear();
-    QJsonParseError err {};
+    QJsonParseError err{};
     const QJsonDocument doc = decodeJson(m_bytes, &err);
     if (err.error != QJsonParseError::NoError) {
         m_error = QStringLiteral("not valid JSON (%1 at byte %2)").arg(err.errorString()).arg(err.offset);
@@ -184,7 +184,7 @@ bool UserDirectory::reparse()
 QByteArray UserDirectory::formatEntry(const QJsonObject &object)
 {
     QByteArrayList parts;
-    const QStringList first { QStringLiteral("mail"), QStringLiteral("password"), QStringLiteral("status") };
+    const QStringList first{QStringLiteral("mail"), QStringLiteral("password"), QStringLiteral("status")};
     for (const QString &key : first)
         if (object.contains(key))
             parts << jsonValueText(key) + ": " + jsonValueText(object.value(key));

@@ -41,8 +41,7 @@ private Q_SLOTS:
         QVERIFY(d.parse(kFile));
         QCOMPARE(d.entries().size(), 5);
         const QByteArrayList texts = entryTexts(d);
-        QCOMPARE(
-            texts.at(0), QByteArray("{ \"mail\":\"first@plant.az\",\"password\" : \"$argon2id$A\", \"status\":1 }"));
+        QCOMPARE(texts.at(0), QByteArray("{ \"mail\":\"first@plant.az\",\"password\" : \"$argon2id$A\", \"status\":1 }"));
         QVERIFY(texts.at(1).endsWith("\"note\": \"[x], {y}\"}"));
         QCOMPARE(texts.at(2), QByteArray("17"));
         QCOMPARE(d.entries().at(1).user.mail, u"səcond@plant.az"_s);
@@ -54,18 +53,17 @@ private Q_SLOTS:
     {
         UserDirectory d;
         QVERIFY(d.parse(kFile));
-        d.append(TestUserModel { u"new@plant.az"_s, u"$argon2id$E"_s, 0 });
+        d.append(TestUserModel{u"new@plant.az"_s, u"$argon2id$E"_s, 0});
         QVERIFY(d.bytes().startsWith(kFile.left(kFile.lastIndexOf('}') + 1)));
         QCOMPARE(d.entries().size(), 6);
         QCOMPARE(entryTexts(d).last(),
-            QByteArray("{\"mail\": \"new@plant.az\", \"password\": \"$argon2id$E\", \"status\": 0}"));
+                 QByteArray("{\"mail\": \"new@plant.az\", \"password\": \"$argon2id$E\", \"status\": 0}"));
         QVERIFY(QJsonDocument::fromJson(d.bytes()).isArray());
 
         UserDirectory empty;
         empty.clear();
-        empty.append(TestUserModel { u"a@b.c"_s, u"$argon2id$F"_s, 1 });
-        QCOMPARE(
-            empty.bytes(), QByteArray("[\n  {\"mail\": \"a@b.c\", \"password\": \"$argon2id$F\", \"status\": 1}\n]\n"));
+        empty.append(TestUserModel{u"a@b.c"_s, u"$argon2id$F"_s, 1});
+        QCOMPARE(empty.bytes(), QByteArray("[\n  {\"mail\": \"a@b.c\", \"password\": \"$argon2id$F\", \"status\": 1}\n]\n"));
     }
 
     void setPasswordChangesOnlyThatAddress()
@@ -76,7 +74,7 @@ private Q_SLOTS:
         QCOMPARE(d.setPassword(u"səcond@plant.az"_s, u"$argon2id$NEW"_s), 1);
         const QByteArrayList after = entryTexts(d);
         QCOMPARE(after.size(), before.size());
-        for (int i : { 0, 2, 3, 4 })
+        for (int i : {0, 2, 3, 4})
             QCOMPARE(after.at(i), before.at(i));
         QCOMPARE(d.entries().at(1).user.password, u"$argon2id$NEW"_s);
         QCOMPARE(d.entries().at(1).user.status, 0);
@@ -90,10 +88,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("mail");
         QTest::addColumn<QList<int>>("kept");
-        QTest::newRow("first") << u"first@plant.az"_s << QList<int> { 1, 2, 3, 4 };
-        QTest::newRow("middle") << u"səcond@plant.az"_s << QList<int> { 0, 2, 3, 4 };
-        QTest::newRow("both duplicates, at the end") << u"dup@plant.az"_s << QList<int> { 0, 1, 2 };
-        QTest::newRow("absent") << u"nobody@plant.az"_s << QList<int> { 0, 1, 2, 3, 4 };
+        QTest::newRow("first") << u"first@plant.az"_s << QList<int>{1, 2, 3, 4};
+        QTest::newRow("middle") << u"səcond@plant.az"_s << QList<int>{0, 2, 3, 4};
+        QTest::newRow("both duplicates, at the end") << u"dup@plant.az"_s << QList<int>{0, 1, 2};
+        QTest::newRow("absent") << u"nobody@plant.az"_s << QList<int>{0, 1, 2, 3, 4};
     }
     void remove()
     {
@@ -245,7 +243,7 @@ private Q_SLOTS:
         QVERIFY(!d.read(path));
         QVERIFY(!d.exists());
         d.clear();
-        d.append(TestUserModel { u"a@b.c"_s, u"$argon2id$F"_s, 1 });
+        d.append(TestUserModel{u"a@b.c"_s, u"$argon2id$F"_s, 1});
         QVERIFY2(d.write(path), qPrintable(d.errorString()));
         UserDirectory back;
         QVERIFY(back.read(path));
