@@ -1,9 +1,6 @@
 #include "ReportTestServer.h"
 
-#include "catalogue/CatalogueService.h"
-#include "catalogue/CatalogueStore.h"
-#include "catalogue/GroupCommitter.h"
-#include "http/CatalogueHttpServer.h"
+#include "ServerApp.h"
 #include "reports/PhotoStore.h"
 #include "reports/ReportStore.h"
 #include "reports/SampleReports.h"
@@ -25,65 +22,69 @@ ReportTestServer::~ReportTestServer()
 bool ReportTestServer::start(
     const QString &databaseUrl, const QString &photoFolder, QString *error, const QTimeZone &zone)
 {
-    try {
-        const std::string url = databaseUrl.toStdString();
-        m_catalogues = CatalogueStore::open(url, 4);
-        m_committer = std::make_unique<GroupCommitter>(*m_catalogues);
-        m_catalogueService = std::make_unique<CatalogueService>(*m_catalogues, *m_committer, "/brenmor");
-        m_reports = ReportStore::open(url, 8);
-        m_photos = std::make_unique<PhotoStore>(photoFolder.toStdString());
-        ReportService::Settings settings;
-        settings.plantZone = zone;
-        const auto identify = [](const std::string &authorization) -> std::optional<Caller> {
-            if (authorization == std::string("Bearer ") + adminToken)
-                return Caller { 1, "Tagir Mesdanov", true };
-            if (authorization == std::string("Bearer ") + admin2Token)
-                return Caller { 3, "Zamir Orxalov", true };
-            if (authorization == std::string("Bearer ") + userToken)
-                return Caller { 2, "Rovan Dalbeyov", false };
-            if (authorization == std::string("Bearer ") + otherToken)
-                return Caller { 4, "Nidar Kelbinov", false };
-            if (authorization == std::string("Bearer ") + newUserToken)
-                return Caller { 5, "Elvin Qasımzadə", false };
-            return std::nullopt;
-        };
-        const auto verify = [](const Caller &, const std::string &password, const std::string &) {
-            if (password == "throttled")
-                return ReportService::SignatureCheck::Throttled;
-            return password == "right-password" ? ReportService::SignatureCheck::Valid
-                                                : ReportService::SignatureCheck::Wrong;
-        };
-        m_service = std::make_unique<ReportService>(*m_reports, *m_photos, settings, identify, verify);
-        m_http = std::make_unique<CatalogueHttpServer>(*m_catalogueService, CatalogueHttpServer::Limits {});
-        m_http->setReportService(m_service.get(), "/brenmor");
-        m_port = m_http->bind("127.0.0.1", 0);
-        if (m_port <= 0) {
-            if (error)
-                *error = QStringLiteral("cannot bind");
-            return false;
-        }
-        m_runner = std::thread([this] { m_http->run(); });
-        return true;
-    } catch (const std::exception &e) {
+    m_port = -1;
+    ServerOptions options;
+    options.listen = "127.0.0.1";
+    options.port = 0;
+    options.databaseUrl = databaseUrl.toStdString();
+    options.photoDir = photoFolder.toStdString();
+    options.timeZone = zone.id().toStdString();
+    // The client tests add catalogue records without signing in.
+    options.openCatalogueChanges = true;
+    ServerApp::Seams seams;
+    seams.identify = [](const std::string &authorization) -> std::optional<Caller> {
+        if (authorization == std::string("Bearer ") + adminToken)
+            return Caller { 1, "Tagir Mesdanov", true };
+        if (authorization == std::string("Bearer ") + admin2Token)
+            return Caller { 3, "Zamir Orxalov", true };
+        if (authorization == std::string("Bearer ") + userToken)
+            return Caller { 2, "Rovan Dalbeyov", false };
+        if (authorization == std::string("Bearer ") + otherToken)
+            return Caller { 4, "Nidar Kelbinov", false };
+        if (authorization == std::string("Bearer ") + newUserToken)
+            return Caller { 5, "Elvin Qasımzadə", false };
+        return std::nullopt;
+    };
+    seams.verifySignature = [](const Caller &, const std::string &password, const std::string &) {
+        if (password == "throttled")
+            return ReportService::SignatureCheck::Throttled;
+        return password == "right-password" ? ReportService::SignatureCheck::Valid
+                                            : ReportService::SignatureCheck::Wrong;
+    };
+    // The tests sweep photos themselves, at the moment they choose.
+    seams.sweepEvery = std::chrono::hours(0);
+    m_app = std::make_unique<ServerApp>(
+        std::move(options), std::vector<std::pair<std::string, std::string>> {}, std::move(seams));
+    if (m_app->openStores() && m_app->build())
+        m_port = m_app->listen();
+    if (m_port <= 0) {
         if (error)
-            *error = QString::fromUtf8(e.what());
+            *error = QString::fromStdString(m_app->failure().message);
+        m_app.reset();
         return false;
     }
+    m_app->start();
+    return true;
 }
 
 void ReportTestServer::stop()
 {
-    if (m_runner.joinable()) {
-        m_http->stop();
-        m_runner.join();
-    }
-    m_http.reset();
-    m_service.reset();
-    m_photos.reset();
-    m_reports.reset();
-    m_catalogueService.reset();
-    m_committer.reset();
-    m_catalogues.reset();
+    m_app.reset();
+}
+
+ReportStore &ReportTestServer::store()
+{
+    return m_app->reportStore();
+}
+
+PhotoStore &ReportTestServer::photos()
+{
+    return m_app->photos();
+}
+
+ReportService &ReportTestServer::service()
+{
+    return m_app->reports();
 }
 
 Multipart &Multipart::part(
@@ -139,8 +140,8 @@ int file(int port, const QByteArray &token, const QString &title, int photos)
     for (int i = 0; i < photos; ++i)
         body.part("photo", picture(i % 2 ? Qt::darkGreen : Qt::darkBlue), "photo.jpg", "image/jpeg");
     const QByteArray key = QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1();
-    const HttpAnswer answer = httpExchange(port, "POST", "/brenmor/reports", token, body.contentType(), body.body(),
-        { "Idempotency-Key: " + key });
+    const HttpAnswer answer = httpExchange(
+        port, "POST", "/brenmor/reports", token, body.contentType(), body.body(), { "Idempotency-Key: " + key });
     return answer.status == 201 ? answer.object().value(QStringLiteral("id")).toInt() : 0;
 }
 
@@ -154,8 +155,8 @@ int installSamples(ReportTestServer &server)
 bool addRecord(int port, const QByteArray &catalogue, const QString &name)
 {
     const QByteArray body = "name=" + QUrl::toPercentEncoding(name) + "&status=0";
-    const HttpAnswer answer = httpExchange(port, "POST", "/brenmor/" + catalogue + "/save", {},
-        "application/x-www-form-urlencoded", body);
+    const HttpAnswer answer
+        = httpExchange(port, "POST", "/brenmor/" + catalogue + "/save", {}, "application/x-www-form-urlencoded", body);
     return answer.status >= 200 && answer.status < 300;
 }
 

@@ -6,26 +6,23 @@
 
 #include <QByteArray>
 #include <QColor>
-#include <QSize>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSize>
 #include <QString>
 #include <QTimeZone>
 
 #include <memory>
-#include <thread>
 
-class CatalogueStore;
-class GroupCommitter;
-class CatalogueService;
-class CatalogueHttpServer;
+class ServerApp;
 class ReportStore;
 class PhotoStore;
 
-// The server's HTTP layer, catalogue and report services on 127.0.0.1 (port 0)
+// The server as ncrdesk-server builds it (ServerApp) on 127.0.0.1 (port 0)
 // inside the test process, over a real database. Only the caller's identity
 // is handed in: the tokens below stand for signed-in users, and the password
 // "right-password" signs (any other is wrong, "throttled" is throttled).
+// Catalogue changes need no sign-in here.
 class ReportTestServer final
 {
 public:
@@ -43,19 +40,12 @@ public:
     void stop();
 
     int port() const { return m_port; }
-    ReportStore &store() { return *m_reports; }
-    PhotoStore &photos() { return *m_photos; }
-    ReportService &service() { return *m_service; }
+    ReportStore &store();
+    PhotoStore &photos();
+    ReportService &service();
 
 private:
-    std::unique_ptr<CatalogueStore> m_catalogues;
-    std::unique_ptr<GroupCommitter> m_committer;
-    std::unique_ptr<CatalogueService> m_catalogueService;
-    std::unique_ptr<ReportStore> m_reports;
-    std::unique_ptr<PhotoStore> m_photos;
-    std::unique_ptr<ReportService> m_service;
-    std::unique_ptr<CatalogueHttpServer> m_http;
-    std::thread m_runner;
+    std::unique_ptr<ServerApp> m_app;
     int m_port = -1;
 };
 
