@@ -21,6 +21,7 @@ usage: scripts/check-format.py [BASE]     exit 0: clean, 1: findings, 77: skippe
 """
 import os
 import re
+import shutil
 import subprocess
 import sys
 
@@ -81,6 +82,10 @@ def untracked_sources():
 def main():
     root = os.path.abspath(os.path.join(os.path.dirname(__file__), ".."))
     os.chdir(root)
+    missing = [p for p in ("git", "clang-format", "git-clang-format") if shutil.which(p) is None]
+    if missing:
+        print(f"format: {', '.join(missing)} not found (scripts/setup.sh installs git and clang-format)")
+        return 1
     if subprocess.run(("git", "rev-parse", "--git-dir"), capture_output=True).returncode != 0:
         print("format: not a git checkout, skipped")
         return SKIP

@@ -17,6 +17,8 @@ PACKAGES=(
   # tests
   libgtest-dev libbenchmark-dev python3-openpyxl python3-pil
   fonts-dejavu-core postgresql poppler-utils
+  # programs the tests start (the test_tools test lists them)
+  python3 git clang-format sqlite3 postgresql-client openssl
   # GUI tests listen to accessibility events as a screen reader would: switching
   # accessibility on goes through Qt's platform interface
   qt6-base-private-dev
@@ -26,6 +28,8 @@ PACKAGES=(
   xvfb xauth
   # Debian packages and their checks (scripts/test-packages.sh)
   dpkg-dev lintian desktop-file-utils appstream help2man curl
+  # systemd-analyze verifies the server's unit (no service is started)
+  systemd
 )
 
 missing=()

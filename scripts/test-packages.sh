@@ -110,30 +110,29 @@ wait "$server_pid" || fail "the server did not stop cleanly"
 server_pid=
 step "installed server with the shipped configuration: $url answers, SIGHUP re-reads, SIGTERM stops (exit 0)"
 
-# 5. Validators (each when installed; scripts/setup.sh installs them).
-if command -v desktop-file-validate >/dev/null; then
-  desktop-file-validate "$root/usr/share/applications/az.ncrdesk.NcrDesk.desktop" || fail "desktop-file-validate"
-  step "desktop-file-validate: ok"
+# 5. Validators (scripts/setup.sh installs them; a missing one fails, none is left out).
+for tool in desktop-file-validate:desktop-file-utils appstreamcli:appstream systemd-analyze:systemd; do
+  command -v "${tool%%:*}" >/dev/null || fail "${tool%%:*} not found (scripts/setup.sh installs ${tool#*:})"
+done
+desktop-file-validate "$root/usr/share/applications/az.ncrdesk.NcrDesk.desktop" || fail "desktop-file-validate"
+step "desktop-file-validate: ok"
+appstreamcli validate --no-net "$root/usr/share/metainfo/az.ncrdesk.NcrDesk.metainfo.xml" >"$work/as.log" 2>&1 \
+  || { cat "$work/as.log"; fail "appstreamcli validate"; }
+step "appstreamcli validate: ok"
+# The unit's directives and its programs; the unpacked server stands in for
+# /usr/bin/ncrdesk-server (systemd does not run here, nothing is started).
+mkdir "$work/unit"
+sed "s#/usr/bin/ncrdesk-server#$root/usr/bin/ncrdesk-server#" "$root/lib/systemd/system/ncrdesk-server.service" \
+  >"$work/unit/ncrdesk-server.service"
+if ! systemd-analyze verify --man=no "$work/unit/ncrdesk-server.service" >"$work/verify.log" 2>&1 \
+  || [ -s "$work/verify.log" ]; then
+  cat "$work/verify.log"
+  fail "systemd-analyze verify"
 fi
-if command -v appstreamcli >/dev/null; then
-  appstreamcli validate --no-net "$root/usr/share/metainfo/az.ncrdesk.NcrDesk.metainfo.xml" >"$work/as.log" 2>&1 \
-    || { cat "$work/as.log"; fail "appstreamcli validate"; }
-  step "appstreamcli validate: ok"
-fi
-if command -v systemd-analyze >/dev/null; then
-  # The unit's directives and its programs; the unpacked server stands in for
-  # /usr/bin/ncrdesk-server (systemd does not run here, nothing is started).
-  mkdir "$work/unit"
-  sed "s#/usr/bin/ncrdesk-server#$root/usr/bin/ncrdesk-server#" "$root/lib/systemd/system/ncrdesk-server.service" \
-    >"$work/unit/ncrdesk-server.service"
-  if ! systemd-analyze verify --man=no "$work/unit/ncrdesk-server.service" >"$work/verify.log" 2>&1 \
-    || [ -s "$work/verify.log" ]; then
-    cat "$work/verify.log"
-    fail "systemd-analyze verify"
-  fi
-  step "systemd-analyze verify: ok"
-fi
-if command -v lintian >/dev/null && [ "${NCR_LINTIAN:-1}" != 0 ]; then
+step "systemd-analyze verify: ok"
+# NCR_LINTIAN=0 leaves lintian out (it takes a minute); the test command runs it.
+if [ "${NCR_LINTIAN:-1}" != 0 ]; then
+  command -v lintian >/dev/null || fail "lintian not found (scripts/setup.sh installs it)"
   lintian --no-tag-display-limit "$client_deb" "$server_deb" >"$out/lintian.log" 2>&1 || true
   if grep -q '^E: ' "$out/lintian.log"; then
     cat "$out/lintian.log"
