@@ -23,7 +23,7 @@ PACKAGES=(
   # accessibility on goes through Qt's platform interface
   qt6-base-private-dev
   # fuzzing (scripts/fuzz.sh: libFuzzer needs clang)
-  clang-14 libfuzzer-14-dev
+  clang-14 libfuzzer-14-dev libclang-rt-14-dev
   # running the client without a display
   xvfb xauth
   # Debian packages and their checks (scripts/test-packages.sh)

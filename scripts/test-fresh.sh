@@ -99,7 +99,7 @@ in_root "NCR_PORT=$port ./scripts/run.sh" >"$root/run.log" 2>&1 &
 runner=$!
 up=0
 for _ in $(seq 600); do
-  code=$(curl -s -o /dev/null -w '%{http_code}' "http://127.0.0.1:$port/brenmor/sections" || true)
+  code=$(curl -s -o /dev/null -w '%{http_code}' "http://127.0.0.1:$port/brenmor/auth/login" || true)
   if [ "$code" != 000 ]; then
     up=1; break
   fi
