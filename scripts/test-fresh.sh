@@ -113,6 +113,10 @@ if [ "$up" = 1 ]; then
 else
   say "the server did not answer on port $port" >&2; run_rc=1
 fi
+# Close the client as a user would (SIGTERM); run.sh then stops the server and
+# xvfb-run its X server. Only what is still left afterwards is killed.
+[ -n "${client:-}" ] && kill -TERM "$client" 2>/dev/null || true
+for _ in $(seq 50); do kill -0 "$runner" 2>/dev/null || break; sleep 0.2; done
 stop_processes
 wait "$runner" 2>/dev/null || true
 if grep -Ein 'error|fail|not loaded|cannot|could not|segmentation' "$root/run.log" | grep -v 'setup: installing'; then
