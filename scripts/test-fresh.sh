@@ -9,6 +9,7 @@
 # Prints each step's result and time; exits non-zero when either fails.
 #   scripts/test-fresh.sh            (as root; needs network access to a Debian mirror)
 # Settings: NCR_DEBIAN_MIRROR (default http://deb.debian.org/debian),
+#           NCR_FRESH_STEPS="test run" (default; "run" alone tries only the run command),
 #           NCR_FRESH_KEEP=1 keeps the root for a look afterwards (its path is printed).
 # Inside the root only /proc, /sys and /dev are mounted (removed afterwards), and
 # services are kept from starting (policy-rc.d), as is usual for a chroot: the
@@ -84,13 +85,16 @@ in_root() {
     PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin /bin/bash -c "cd /root/ncrdesk && $1"
 }
 
-say "running ./scripts/test.sh in the fresh root"
+steps=${NCR_FRESH_STEPS:-test run}
 test_rc=0
-in_root './scripts/test.sh' >"$root/test.log" 2>&1 || test_rc=$?
+if [[ " $steps " == *" test "* ]]; then
+  say "running ./scripts/test.sh in the fresh root"
+  in_root './scripts/test.sh' >"$root/test.log" 2>&1 || test_rc=$?
+  tail -n 25 "$root/test.log"
+  say "test command: exit $test_rc after $(($(date +%s) - t1)) s ($(grep -Eo '[0-9]+% tests passed.*' "$root/test.log" | tail -1))"
+  cp "$root/test.log" "${TMPDIR:-/tmp}/ncrdesk-fresh-test.log" && say "log: ${TMPDIR:-/tmp}/ncrdesk-fresh-test.log"
+fi
 t2=$(date +%s)
-tail -n 25 "$root/test.log"
-say "test command: exit $test_rc after $((t2 - t1)) s ($(grep -Eo '[0-9]+% tests passed.*' "$root/test.log" | tail -1))"
-cp "$root/test.log" "${TMPDIR:-/tmp}/ncrdesk-fresh-test.log" && say "log: ${TMPDIR:-/tmp}/ncrdesk-fresh-test.log"
 
 say "running ./scripts/run.sh in the fresh root (no display: the client starts under Xvfb)"
 run_rc=0
@@ -119,7 +123,8 @@ fi
 for _ in $(seq 50); do kill -0 "$runner" 2>/dev/null || break; sleep 0.2; done
 stop_processes
 wait "$runner" 2>/dev/null || true
-if grep -Ein 'error|fail|not loaded|cannot|could not|segmentation' "$root/run.log" | grep -v 'setup: installing'; then
+# What the server and the client printed (after the setup's installing and building).
+if awk '/^listening on /{on=1} on' "$root/run.log" | grep -Ein 'error|fail|not loaded|cannot|could not|segmentation'; then
   say "the run printed the errors above" >&2; run_rc=1
 fi
 t3=$(date +%s)
