@@ -128,6 +128,7 @@ bool ServerApp::build()
     limits.threads = o.threads;
     limits.tlsCertFile = o.tlsCert;
     limits.tlsKeyFile = o.tlsKey;
+    limits.headerTimeout = std::chrono::milliseconds(o.headerTimeoutMs);
     m_http = std::make_unique<CatalogueHttpServer>(*m_catalogueService, limits);
     if (!m_http->valid())
         return fail(1, "TLS: " + m_http->tlsError());

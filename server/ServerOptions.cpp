@@ -133,16 +133,21 @@ std::optional<ServerOptions> ServerOptions::parse(const QCoreApplication &app, i
     const QCommandLineOption sessionIdle(QStringLiteral("session-idle"),
         QStringLiteral("A session ends after this long unused: 12h (default), 30m, 90s, 500ms, or seconds."),
         QStringLiteral("TIME"), QStringLiteral("12h"));
+    const QCommandLineOption headerTimeout(QStringLiteral("header-timeout"),
+        QStringLiteral("A request's whole head (and a new connection's TLS handshake) must arrive within this "
+                       "time, or the connection is cut off: 10s (default), 500ms, or seconds."),
+        QStringLiteral("TIME"), QStringLiteral("10s"));
     const QCommandLineOption signInAttempts(QStringLiteral("sign-in-attempts"),
         QStringLiteral("Failed sign-ins allowed per address and per client address before each further one makes "
                        "it wait, longer every time up to 5 minutes (default 5)."),
         QStringLiteral("N"), QStringLiteral("5"));
     const QCommandLineOption tlsCert(QStringLiteral("tls-cert"),
         QStringLiteral("Serve HTTPS with this PEM certificate (chain) file; needs --tls-key."), QStringLiteral("FILE"));
-    const QCommandLineOption tlsKey(QStringLiteral("tls-key"),
-        QStringLiteral("The PEM private key of --tls-cert."), QStringLiteral("FILE"));
-    parser.addOptions({ listen, port, database, basePath, threads, connections, photoDir, timeZone, acceptHours,
-        verifyHistory, sampleData, samplePassword, openChanges, sessionIdle, signInAttempts, tlsCert, tlsKey });
+    const QCommandLineOption tlsKey(
+        QStringLiteral("tls-key"), QStringLiteral("The PEM private key of --tls-cert."), QStringLiteral("FILE"));
+    parser.addOptions(
+        { listen, port, database, basePath, threads, connections, photoDir, timeZone, acceptHours, verifyHistory,
+            sampleData, samplePassword, openChanges, sessionIdle, headerTimeout, signInAttempts, tlsCert, tlsKey });
     const QCommandLineOption config(QStringLiteral("config"),
         QStringLiteral("Read options from FILE first, one `name = value` a line (e.g. `port = 8080`; a switch "
                        "alone); options on the command line win. SIGHUP reads it again (and says what changed). "
@@ -199,6 +204,10 @@ std::optional<ServerOptions> ServerOptions::parse(const QCoreApplication &app, i
     if (!idle)
         return fail(exitCode, QStringLiteral("--session-idle must be a time such as 12h, 30m, 90s or 500ms"));
     o.sessionIdleMs = *idle;
+    const std::optional<std::int64_t> header = durationMs(parser.value(headerTimeout));
+    if (!header || *header > 3600 * 1000)
+        return fail(exitCode, QStringLiteral("--header-timeout must be a time such as 10s or 500ms, up to 1h"));
+    o.headerTimeoutMs = *header;
     const int attempts = parser.value(signInAttempts).toInt(&ok);
     if (!ok || attempts < 1 || attempts > 1000000)
         return fail(exitCode, QStringLiteral("--sign-in-attempts must be a number from 1 to 1000000"));

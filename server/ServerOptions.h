@@ -36,6 +36,8 @@ struct ServerOptions
     // Catalogue changes without signing in (a trusted network only).
     bool openCatalogueChanges = false;
     std::int64_t sessionIdleMs = 12LL * 3600 * 1000; // a session ends after this long unused
+    // The whole head of a request (a new connection's TLS handshake included) arrives within this time.
+    std::int64_t headerTimeoutMs = 10 * 1000;
     int signInAttempts = 5; // failed sign-ins per address and per peer before they slow down
     // HTTPS: both files given, or neither (plain HTTP).
     std::string tlsCert;

@@ -106,6 +106,7 @@ CatalogueHttpServer::CatalogueHttpServer(CatalogueService &service, Limits limit
     , m_tls(!limits.tlsCertFile.empty())
 {
     auto server = std::make_unique<ConnectionServer>();
+    server->setHeaderTimeout(limits.headerTimeout);
     if (m_tls)
         server->setTls(limits.tlsCertFile, limits.tlsKeyFile, &m_tlsError);
     m_server = std::move(server);

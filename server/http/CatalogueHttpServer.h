@@ -3,6 +3,7 @@
 #include "http/HttpReply.h"
 
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <optional>
@@ -31,6 +32,8 @@ public:
         // HTTPS with these PEM files (both, or neither for plain HTTP).
         std::string tlsCertFile;
         std::string tlsKeyFile;
+        // The whole head of a request, and a new connection's TLS handshake.
+        std::chrono::milliseconds headerTimeout { 10000 };
     };
 
     CatalogueHttpServer(CatalogueService &service, Limits limits);

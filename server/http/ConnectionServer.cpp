@@ -1,5 +1,9 @@
 #include "http/ConnectionServer.h"
 
+#include "http/JsonText.h"
+#include "http/RequestHead.h"
+#include "http/ServerLog.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -13,10 +17,10 @@
 #include <openssl/ssl.h>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <sys/time.h>
 #include <unistd.h>
 
 namespace {
@@ -98,13 +102,31 @@ bool tidyHead(std::string &head)
     return true;
 }
 
+// Waits for `events` on a non-blocking socket until `deadline`: 1 ready,
+// 0 timed out, -1 error.
+int waitUntil(int sock, short events, Clock::time_point deadline)
+{
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0)
+        return 0;
+    return waitFor(sock, events, static_cast<int>(std::min<long long>(left, 1 << 30)));
+}
+
 // A socket stream whose read buffer lives as long as the connection, so
 // bytes of the next request read together with this one wait for their turn.
 // With `ssl` the bytes travel through that TLS session (whose own buffer
-// counts as read ahead too).
+// counts as read ahead too). The socket is non-blocking: every wait has a
+// deadline, so a client sending one byte at a time cannot stretch a read.
 class BufferedSocketStream final : public httplib::Stream
 {
 public:
+    enum class Head {
+        Ready, // a whole head is buffered, checked and rewritten
+        Idle, // nothing arrived in the keep-alive time, or the client left
+        TimedOut, // part of a head, then the deadline passed
+        Refused, // the head cannot be served: answer refusal() and close
+    };
+
     BufferedSocketStream(int sock, SSL *ssl, int readTimeoutMs, int writeTimeoutMs)
         : m_sock(sock)
         , m_ssl(ssl)
@@ -112,7 +134,7 @@ public:
         , m_writeTimeoutMs(writeTimeoutMs)
     { }
 
-    bool hasBuffered() const { return m_begin < m_end || (m_ssl && SSL_pending(m_ssl) > 0); }
+    bool hasBuffered() const { return pending() > 0 || (m_ssl && SSL_pending(m_ssl) > 0); }
     // Before each request: the next write is the head of its answer.
     void startRequest()
     {
@@ -122,6 +144,59 @@ public:
     }
     // Whether the answer just written told the client the connection ends.
     bool answerCloses() const { return m_closes; }
+    int refusal() const { return m_refusal; }
+
+    // Reads until the head of the next request is whole. Waits for its first
+    // byte until `idleUntil` (`stopped` is asked every 100 ms), and for the
+    // whole head until `deadline` (at least until the first byte came).
+    // The head is checked (RequestHead::scan) and replaced by its rewritten
+    // form ahead of whatever followed it.
+    template <typename Stopped> Head readHead(Clock::time_point idleUntil, Clock::time_point deadline, Stopped stopped)
+    {
+        bool started = pending() > 0;
+        for (;;) {
+            const std::string_view buffered(m_buffer.data() + m_begin, pending());
+            const std::size_t end = RequestHead::findEnd(buffered);
+            if (end != std::string_view::npos) {
+                RequestHead head = RequestHead::scan(buffered.substr(0, end));
+                if (head.refusal != 0) {
+                    m_refusal = head.refusal;
+                    return Head::Refused;
+                }
+                std::string rest(buffered.substr(end));
+                m_buffer = std::move(head.head);
+                m_buffer += rest;
+                m_begin = 0;
+                return Head::Ready;
+            }
+            if (pending() > RequestHead::kMaxBytes) {
+                m_refusal = 431;
+                return Head::Refused;
+            }
+            started = started || pending() > 0;
+            if (!(m_ssl && SSL_pending(m_ssl) > 0)) {
+                const auto until = started ? deadline : std::min(idleUntil, deadline);
+                const auto step = std::min(until, Clock::now() + std::chrono::milliseconds(100));
+                const int ready = waitUntil(m_sock, POLLIN, step);
+                if (ready < 0)
+                    return Head::Idle;
+                if (ready == 0) {
+                    if (Clock::now() >= until)
+                        return started ? Head::TimedOut : Head::Idle;
+                    if (stopped())
+                        return started ? Head::TimedOut : Head::Idle;
+                    continue;
+                }
+            }
+            compact();
+            const std::size_t at = m_buffer.size();
+            m_buffer.resize(at + kChunk);
+            const ssize_t n = receiveSome(m_buffer.data() + at, kChunk);
+            m_buffer.resize(at + static_cast<std::size_t>(std::max<ssize_t>(n, 0)));
+            if (n == 0 || n == kClosed)
+                return started ? Head::TimedOut : Head::Idle;
+        }
+    }
 
     bool is_readable() const override { return hasBuffered() || waitFor(m_sock, POLLIN, m_readTimeoutMs) > 0; }
     // Only whether the socket takes bytes: a client that has shut down its
@@ -132,18 +207,23 @@ public:
     {
         if (size == 0)
             return 0;
-        if (m_begin >= m_end) {
-            if (!hasBuffered() && waitFor(m_sock, POLLIN, m_readTimeoutMs) <= 0)
-                return -1;
-            if (size >= m_buffer.size())
-                return receive(ptr, size);
-            const ssize_t n = receive(m_buffer.data(), m_buffer.size());
-            if (n <= 0)
-                return n;
-            m_begin = 0;
-            m_end = static_cast<std::size_t>(n);
+        if (pending() == 0) {
+            const auto deadline = Clock::now() + std::chrono::milliseconds(m_readTimeoutMs);
+            for (;;) {
+                const ssize_t n = size >= kChunk ? receiveSome(ptr, size) : fill();
+                if (n == kWouldBlock) {
+                    if (waitUntil(m_sock, POLLIN, deadline) <= 0)
+                        return -1;
+                    continue;
+                }
+                if (n == kClosed)
+                    return -1;
+                if (size >= kChunk || n <= 0)
+                    return n;
+                break;
+            }
         }
-        const std::size_t n = std::min(size, m_end - m_begin);
+        const std::size_t n = std::min(size, pending());
         std::memcpy(ptr, m_buffer.data() + m_begin, n);
         m_begin += n;
         return static_cast<ssize_t>(n);
@@ -174,6 +254,9 @@ public:
         return sendAll(out.data(), out.size()) < 0 ? -1 : static_cast<ssize_t>(size);
     }
 
+    // Writes bytes outside of httplib (an answer of the front itself).
+    bool writeRaw(std::string_view bytes) { return sendAll(bytes.data(), bytes.size()) >= 0; }
+
     void get_remote_ip_and_port(std::string &ip, int &port) const override
     {
         sockaddr_storage a {};
@@ -191,6 +274,10 @@ public:
     socket_t socket() const override { return m_sock; }
 
 private:
+    static constexpr std::size_t kChunk = 16384;
+    static constexpr ssize_t kWouldBlock = -2;
+    static constexpr ssize_t kClosed = -1;
+
     static void describe(const sockaddr_storage &a, std::string &ip, int &port)
     {
         char text[INET6_ADDRSTRLEN] = {};
@@ -206,19 +293,52 @@ private:
         ip = text;
     }
 
-    ssize_t receive(char *ptr, std::size_t size)
+    std::size_t pending() const { return m_buffer.size() - m_begin; }
+
+    void compact()
+    {
+        if (m_begin == 0)
+            return;
+        m_buffer.erase(0, m_begin);
+        m_begin = 0;
+    }
+
+    // Appends what the socket has to the buffer.
+    ssize_t fill()
+    {
+        compact();
+        const std::size_t at = m_buffer.size();
+        m_buffer.resize(at + kChunk);
+        const ssize_t n = receiveSome(m_buffer.data() + at, kChunk);
+        m_buffer.resize(at + static_cast<std::size_t>(std::max<ssize_t>(n, 0)));
+        return n;
+    }
+
+    // Bytes read (> 0), 0 at the end of the stream, kWouldBlock, or kClosed.
+    ssize_t receiveSome(char *ptr, std::size_t size)
     {
         if (m_ssl) {
             const int n = SSL_read(m_ssl, ptr, static_cast<int>(std::min<std::size_t>(size, 1 << 30)));
             if (n > 0)
                 return n;
-            return SSL_get_error(m_ssl, n) == SSL_ERROR_ZERO_RETURN ? 0 : -1;
+            switch (SSL_get_error(m_ssl, n)) {
+            case SSL_ERROR_ZERO_RETURN:
+                return 0;
+            case SSL_ERROR_WANT_READ:
+            case SSL_ERROR_WANT_WRITE:
+                return kWouldBlock;
+            default:
+                ERR_clear_error();
+                return kClosed;
+            }
         }
         for (;;) {
             const ssize_t n = ::recv(m_sock, ptr, size, 0);
             if (n < 0 && errno == EINTR)
                 continue;
-            return n;
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+                return kWouldBlock;
+            return n < 0 ? kClosed : n;
         }
     }
 
@@ -226,18 +346,30 @@ private:
     {
         std::size_t done = 0;
         while (done < size) {
-            if (!is_writable())
-                return -1;
             if (m_ssl) {
-                const int n = SSL_write(m_ssl, ptr + done, static_cast<int>(std::min<std::size_t>(size - done, 1 << 30)));
-                if (n <= 0)
+                const int n
+                    = SSL_write(m_ssl, ptr + done, static_cast<int>(std::min<std::size_t>(size - done, 1 << 30)));
+                if (n > 0) {
+                    done += static_cast<std::size_t>(n);
+                    continue;
+                }
+                const int error = SSL_get_error(m_ssl, n);
+                if (error != SSL_ERROR_WANT_WRITE && error != SSL_ERROR_WANT_READ) {
+                    ERR_clear_error();
                     return -1;
-                done += static_cast<std::size_t>(n);
+                }
+                if (waitFor(m_sock, error == SSL_ERROR_WANT_READ ? POLLIN : POLLOUT, m_writeTimeoutMs) <= 0)
+                    return -1;
                 continue;
             }
             const ssize_t n = ::send(m_sock, ptr + done, size - done, MSG_NOSIGNAL);
-            if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
+            if (n < 0 && errno == EINTR)
                 continue;
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                if (!is_writable())
+                    return -1;
+                continue;
+            }
             if (n <= 0)
                 return -1;
             done += static_cast<std::size_t>(n);
@@ -249,13 +381,63 @@ private:
     SSL *m_ssl;
     int m_readTimeoutMs;
     int m_writeTimeoutMs;
-    std::array<char, 16384> m_buffer {};
+    std::string m_buffer;
     std::size_t m_begin = 0;
-    std::size_t m_end = 0;
     bool m_headPending = false;
     std::string m_head;
     bool m_closes = false;
+    int m_refusal = 0;
 };
+
+// The TLS handshake on a non-blocking socket, finished by `deadline`.
+bool acceptTls(SSL *ssl, int sock, Clock::time_point deadline)
+{
+    for (;;) {
+        const int n = SSL_accept(ssl);
+        if (n == 1)
+            return true;
+        const int error = SSL_get_error(ssl, n);
+        if (error != SSL_ERROR_WANT_READ && error != SSL_ERROR_WANT_WRITE)
+            return false;
+        if (waitUntil(sock, error == SSL_ERROR_WANT_READ ? POLLIN : POLLOUT, deadline) <= 0)
+            return false;
+    }
+}
+
+const char *reasonPhrase(int status)
+{
+    switch (status) {
+    case 400:
+        return "Bad Request";
+    case 408:
+        return "Request Timeout";
+    case 431:
+        return "Request Header Fields Too Large";
+    default:
+        return "Error";
+    }
+}
+
+std::string refusalSentence(int status)
+{
+    switch (status) {
+    case 408:
+        return "The request took too long to arrive.";
+    case 431:
+        return "The request headers are too large.";
+    default:
+        return "The request could not be understood.";
+    }
+}
+
+// A whole closing answer of the front itself, with a JSON error.
+std::string refusalAnswer(int status)
+{
+    const std::string body = JsonText::error(refusalSentence(status));
+    return "HTTP/1.1 " + std::to_string(status) + " " + reasonPhrase(status)
+        + "\r\nContent-Type: application/json; charset=utf-8\r\nContent-Length: " + std::to_string(body.size())
+        + "\r\nConnection: close\r\n\r\n" + body;
+}
 
 } // namespace
 
@@ -304,16 +486,15 @@ bool ConnectionServer::process_and_close_socket(socket_t sock)
 {
     const int readMs = toMs(read_timeout_sec_, read_timeout_usec_);
     const int writeMs = toMs(write_timeout_sec_, write_timeout_usec_);
+    const int flags = ::fcntl(sock, F_GETFL, 0);
+    ::fcntl(sock, F_SETFL, flags | O_NONBLOCK);
+    // The first head, TLS handshake included, is due within the header time
+    // from the connection's start.
+    auto deadline = Clock::now() + m_headerTimeout;
     SSL *ssl = nullptr;
     if (m_tls) {
-        // The handshake blocks on the socket: its own time limits keep a
-        // client that never finishes it from holding the worker.
-        const timeval rcv { readMs / 1000, (readMs % 1000) * 1000 };
-        const timeval snd { writeMs / 1000, (writeMs % 1000) * 1000 };
-        ::setsockopt(sock, SOL_SOCKET, SO_RCVTIMEO, &rcv, sizeof rcv);
-        ::setsockopt(sock, SOL_SOCKET, SO_SNDTIMEO, &snd, sizeof snd);
         ssl = SSL_new(m_tls);
-        if (!ssl || SSL_set_fd(ssl, sock) != 1 || SSL_accept(ssl) != 1) {
+        if (!ssl || SSL_set_fd(ssl, sock) != 1 || !acceptTls(ssl, sock, deadline)) {
             ERR_clear_error();
             if (ssl)
                 SSL_free(ssl);
@@ -322,26 +503,31 @@ bool ConnectionServer::process_and_close_socket(socket_t sock)
         }
     }
     BufferedSocketStream stream(sock, ssl, readMs, writeMs);
-    // Waits for the next request; false when the client is gone quiet for the
-    // keep-alive time or the server stops.
-    const auto nextRequest = [&] {
-        if (stream.hasBuffered())
+    const auto stopped = [this] { return svr_sock_ == INVALID_SOCKET; };
+    // Waits for the next request and reads its head; false when the
+    // connection is over (refusals answered).
+    const auto nextRequest = [&](Clock::time_point idleUntil) {
+        switch (stream.readHead(idleUntil, deadline, stopped)) {
+        case BufferedSocketStream::Head::Ready:
             return true;
-        const auto deadline = Clock::now() + std::chrono::seconds(keep_alive_timeout_sec_);
-        while (svr_sock_ != INVALID_SOCKET) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-            if (left <= 0)
-                return false;
-            const int ready = waitFor(sock, POLLIN, static_cast<int>(std::min<long long>(left, 100)));
-            if (ready != 0)
-                return ready > 0;
+        case BufferedSocketStream::Head::Idle:
+            return false;
+        case BufferedSocketStream::Head::TimedOut:
+            stream.writeRaw(refusalAnswer(408));
+            ServerLog::request("-", "-", 408, 0);
+            return false;
+        case BufferedSocketStream::Head::Refused:
+            stream.writeRaw(refusalAnswer(stream.refusal()));
+            ServerLog::request("-", "-", stream.refusal(), 0);
+            return false;
         }
         return false;
     };
 
     bool ret = false;
     std::size_t count = keep_alive_max_count_;
-    while (svr_sock_ != INVALID_SOCKET && count > 0 && nextRequest()) {
+    auto idleUntil = deadline;
+    while (!stopped() && count > 0 && nextRequest(idleUntil)) {
         const bool closeConnection = count == 1;
         bool connectionClosed = false;
         stream.startRequest();
@@ -354,6 +540,10 @@ bool ConnectionServer::process_and_close_socket(socket_t sock)
         if (!ret || connectionClosed || stream.answerCloses())
             break;
         --count;
+        // The next head: first byte within the keep-alive time, the rest within
+        // the header time after that.
+        idleUntil = Clock::now() + std::chrono::seconds(keep_alive_timeout_sec_);
+        deadline = idleUntil + m_headerTimeout;
     }
 
     // Lingering close: send our FIN after the answer (over TLS its

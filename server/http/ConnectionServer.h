@@ -14,8 +14,10 @@ struct ssl_ctx_st;
 // closes with unread body bytes pending, which resets the connection before
 // the client reads the answer. This loop keeps one read buffer per
 // connection, answers as long as the client can still read, and ends every
-// connection with a lingering close. httplib still parses, routes and writes;
-// Range headers are ignored (no route serves parts of an answer).
+// connection with a lingering close. Each head is read whole within a
+// deadline and checked for framing a proxy could read differently before
+// httplib parses, routes and writes; Range headers are dropped (no route
+// serves parts of an answer).
 class ConnectionServer final : public httplib::Server
 {
 public:
@@ -45,10 +47,16 @@ public:
 
     bool is_valid() const override;
 
+    // The whole head of a request (and, for a new connection, its TLS
+    // handshake) must arrive within this time; a client that is slower is
+    // answered 408 and cut off.
+    void setHeaderTimeout(std::chrono::milliseconds timeout) { m_headerTimeout = timeout; }
+
 private:
     bool process_and_close_socket(socket_t sock) override;
 
     Lingering m_lingering;
+    std::chrono::milliseconds m_headerTimeout { 10000 };
     ssl_ctx_st *m_tls = nullptr;
     bool m_tlsFailed = false;
 };

@@ -1,12 +1,18 @@
 // The catalogue server's HTTP connection handling, driven with raw bytes over
-// a socket: byte ranges, half-closed clients, pipelined requests, how error
-// answers end the connection, and refused uploads the client is still sending.
+// a socket, once over plain HTTP and once over TLS: byte ranges, request
+// framing a proxy could read differently, half-closed clients, pipelined
+// requests, how error answers end the connection, refused uploads the client
+// is still sending, and the deadlines of slow clients.
 #include "support/CatalogueServerProcess.h"
 #include "support/RawHttpConnection.h"
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -33,14 +39,34 @@ QByteArray get(const QByteArray &path, const QByteArray &extra = {})
 class TestHttpConnection : public QObject
 {
     Q_OBJECT
+    const bool m_tls;
+    QTemporaryDir m_dir;
     std::unique_ptr<CatalogueServerProcess> m_server;
 
     int port() const { return m_server->port(); }
 
+    // The server's arguments: over TLS with a throw-away certificate.
+    QStringList serverArguments(QStringList arguments)
+    {
+        if (!m_tls)
+            return arguments;
+        const QString cert = m_dir.filePath(u"server.crt"_s);
+        const QString key = m_dir.filePath(u"server.key"_s);
+        if (!QFile::exists(cert)) {
+            QProcess openssl;
+            openssl.start(u"openssl"_s,
+                { u"req"_s, u"-x509"_s, u"-newkey"_s, u"ec"_s, u"-pkeyopt"_s, u"ec_paramgen_curve:P-256"_s, u"-nodes"_s,
+                    u"-days"_s, u"1"_s, u"-subj"_s, u"/CN=127.0.0.1"_s, u"-keyout"_s, key, u"-out"_s, cert });
+            if (!openssl.waitForFinished(60000) || openssl.exitCode() != 0)
+                qWarning("openssl: %s", openssl.readAllStandardError().constData());
+        }
+        return arguments << u"--tls-cert"_s << cert << u"--tls-key"_s << key;
+    }
+
     // How many listed sections carry `name`.
     int sectionsNamed(const QString &name)
     {
-        RawHttpConnection c(port());
+        RawHttpConnection c(port(), m_tls);
         c.send(get("/brenmor/section/all", "Connection: close\r\n"));
         const QList<Answer> answers = c.readAnswers(1, 5000);
         if (answers.isEmpty() || answers.first().status != 200)
@@ -51,13 +77,20 @@ class TestHttpConnection : public QObject
         return n;
     }
 
+public:
+    explicit TestHttpConnection(bool tls)
+        : m_tls(tls)
+    { }
+
 private Q_SLOTS:
     void initTestCase()
     {
+        qInfo("over %s", m_tls ? "TLS" : "plain HTTP");
         m_server = std::make_unique<CatalogueServerProcess>(
-            QString(), QStringList { QStringLiteral("--open-catalogue-changes") });
+            QString(), serverArguments({ QStringLiteral("--open-catalogue-changes") }));
         QVERIFY2(m_server->start(), qPrintable(m_server->errorString()));
-        RawHttpConnection c(port());
+        QCOMPARE(m_server->baseUrl().startsWith(u"https:"_s), m_tls);
+        RawHttpConnection c(port(), m_tls);
         QVERIFY(c.send(post("/brenmor/section/save", "name=Qaynaq&status=0", "Connection: close\r\n")));
         QCOMPARE(c.readAnswers(1, 5000).value(0).status, 201);
     }
@@ -83,13 +116,33 @@ private Q_SLOTS:
                 + "Content-Length: 70000\r\n\r\n"
                                         << 413 << QString();
         QTest::newRow("static picture") << get("/static/sample-1.jpg", range) << 200 << QString();
+        // Ranges httplib would refuse with 416, or apply to the answer of any route.
+        QTest::newRow("unreadable range") << get("/brenmor/section/all", "Range: bytes=abc\r\n") << 200 << QString();
+        QTest::newRow("backwards range") << get("/brenmor/section/all", "Range: bytes=9-1\r\n") << 200 << QString();
+        QTest::newRow("two ranges") << get("/brenmor/section/all", "Range: bytes=0-1,3-4\r\n") << 200 << QString();
+        QTest::newRow("range past the end")
+            << get("/brenmor/section/all", "Range: bytes=900000-\r\n") << 200 << QString();
+        QTest::newRow("unit other than bytes")
+            << get("/brenmor/section/all", "Range: items=0-1\r\n") << 200 << QString();
+        QTest::newRow("two range headers")
+            << get("/brenmor/section/all", "Range: bytes=0-1\r\nrange: bytes=abc\r\n") << 200 << QString();
+        QTest::newRow("if-range") << get("/brenmor/section/all", "If-Range: x\r\nRange: bytes=0-1\r\n") << 200
+                                  << QString();
+        QTest::newRow("unreadable range, save") << post("/brenmor/section/save", "name=Bad+range+save&status=0",
+            "Range: bytes=x\r\n") << 201 << u"Bad range save"_s;
+        QTest::newRow("unreadable range, not found")
+            << get("/brenmor/nothing", "Range: bytes=x\r\n") << 404 << QString();
+        QTest::newRow("unreadable range, report route")
+            << get("/brenmor/reports", "Range: bytes=x\r\n") << 401 << QString();
+        QTest::newRow("three ranges, picture")
+            << get("/static/sample-2.jpg", "Range: bytes=0-1,3-4,6-9\r\n") << 200 << QString();
     }
     void range_ignoredOnEveryRoute()
     {
         QFETCH(QByteArray, request);
         QFETCH(int, status);
         QFETCH(QString, savedName);
-        RawHttpConnection c(port());
+        RawHttpConnection c(port(), m_tls);
         QVERIFY(c.send(request));
         const QList<Answer> answers = c.readAnswers(1, 5000);
         QCOMPARE(answers.size(), 1);
@@ -108,11 +161,93 @@ private Q_SLOTS:
             QCOMPARE(sectionsNamed(savedName), 1);
     }
 
+    // Framing that a proxy in front could read differently from the server
+    // (request smuggling) is refused with 400 and the connection closed:
+    // whatever follows in the stream is never taken for a request.
+    void ambiguousFraming_refusedAndClosed_data()
+    {
+        QTest::addColumn<QByteArray>("head");
+        const QByteArray start = "POST /brenmor/section/save HTTP/1.1\r\nHost: x\r\n" + kForm;
+        QTest::newRow("two lengths") << start + "Content-Length: 22\r\nContent-Length: 5\r\n";
+        QTest::newRow("two equal lengths") << start + "Content-Length: 22\r\nContent-Length: 22\r\n";
+        QTest::newRow("length and chunked") << start + "Content-Length: 22\r\nTransfer-Encoding: chunked\r\n";
+        QTest::newRow("chunked and length") << start + "transfer-encoding: chunked\r\ncontent-length: 22\r\n";
+        QTest::newRow("encoding other than chunked") << start + "Transfer-Encoding: gzip, chunked\r\n";
+        QTest::newRow("chunked twice") << start + "Transfer-Encoding: chunked\r\nTransfer-Encoding: chunked\r\n";
+        QTest::newRow("length with a sign") << start + "Content-Length: +22\r\n";
+    }
+    void ambiguousFraming_refusedAndClosed()
+    {
+        QFETCH(QByteArray, head);
+        const QByteArray body = "name=Smuggled&status=0";
+        const QByteArray chunked = QByteArray::number(body.size(), 16) + "\r\n" + body + "\r\n0\r\n\r\n";
+        RawHttpConnection c(port(), m_tls);
+        QVERIFY(c.send(head + "\r\n" + (head.contains("hunked") ? chunked : body) + get("/brenmor/nothing")));
+        c.readUntilClosed(5000);
+        QVERIFY(c.closedByServer());
+        const QList<Answer> answers = RawHttpConnection::parseAnswers(c.received());
+        QCOMPARE(answers.size(), 1);
+        QCOMPARE(answers.first().status, 400);
+        QCOMPARE(answers.first().header("Connection"), QByteArray("close"));
+        QVERIFY(!QJsonDocument::fromJson(answers.first().body).object().value(u"error"_s).toString().isEmpty());
+        QCOMPARE(sectionsNamed(u"Smuggled"_s), 0);
+    }
+
+    // A body framed by chunked encoding alone is read and served.
+    void chunkedBody_served()
+    {
+        const QByteArray body = "name=Chunked+body&status=0";
+        RawHttpConnection c(port(), m_tls);
+        QVERIFY(c.send("POST /brenmor/section/save HTTP/1.1\r\nHost: x\r\n" + kForm
+            + "Transfer-Encoding: chunked\r\n\r\n" + QByteArray::number(10, 16) + "\r\n" + body.left(10) + "\r\n"
+            + QByteArray::number(body.size() - 10, 16) + "\r\n" + body.mid(10) + "\r\n0\r\n\r\n"));
+        const QList<Answer> answers = c.readAnswers(1, 5000);
+        QCOMPARE(answers.size(), 1);
+        QCOMPARE(answers.first().status, 201);
+        QCOMPARE(sectionsNamed(u"Chunked body"_s), 1);
+    }
+
+    // A client that trickles its request head is cut off at the header
+    // deadline (408), one that never starts (nor finishes a TLS handshake) is
+    // closed, and other clients are served meanwhile.
+    void slowHead_cutOffAtDeadline_othersServed()
+    {
+        CatalogueServerProcess server(QString(), serverArguments({ u"--header-timeout"_s, u"1s"_s }));
+        QVERIFY2(server.start(), qPrintable(server.errorString()));
+        RawHttpConnection silent(server.port(), false); // no request, no TLS handshake
+        RawHttpConnection trickler(server.port(), m_tls);
+        QVERIFY(silent.isConnected() && trickler.isConnected());
+        const QByteArray request = get("/brenmor/section/all");
+        QElapsedTimer clock;
+        clock.start();
+        int sent = 0;
+        int served = 0;
+        while (clock.elapsed() < 6000 && !trickler.closedByServer() && trickler.received().isEmpty()
+            && sent < request.size()) {
+            if (!trickler.send(request.mid(sent++, 1)))
+                break;
+            RawHttpConnection normal(server.port(), m_tls);
+            QVERIFY(normal.send(get("/brenmor/section/all", "Connection: close\r\n")));
+            served += normal.readAnswers(1, 5000).value(0).status == 200;
+            trickler.readAnswers(1, 200);
+        }
+        trickler.readUntilClosed(3000);
+        const qint64 cutOffAfter = clock.elapsed();
+        QVERIFY(trickler.closedByServer());
+        QVERIFY2(cutOffAfter < 5000, qPrintable(QString::number(cutOffAfter)));
+        QVERIFY2(sent < request.size(), "the trickled head arrived whole before the deadline");
+        QCOMPARE(RawHttpConnection::parseAnswers(trickler.received()).value(0).status, 408);
+        QVERIFY(served > 0 && served == sent);
+        silent.readUntilClosed(3000);
+        QVERIFY(silent.closedByServer() || silent.resetByServer());
+        QVERIFY(RawHttpConnection::parseAnswers(silent.received()).isEmpty());
+    }
+
     // A request is complete when its body is: a client that shut down its
     // sending side after it still gets the answer.
     void halfClosedClient_getsItsAnswer()
     {
-        RawHttpConnection c(port());
+        RawHttpConnection c(port(), m_tls);
         QVERIFY(c.send(post("/brenmor/section/save", "name=Half+closed&status=0")));
         c.shutdownWrite();
         c.readUntilClosed(5000);
@@ -127,7 +262,7 @@ private Q_SLOTS:
     // Requests sent in one write on a keep-alive connection are answered in order.
     void pipelinedRequests_answeredInOrder()
     {
-        RawHttpConnection c(port());
+        RawHttpConnection c(port(), m_tls);
         QVERIFY(c.send(get("/brenmor/nothing") + post("/brenmor/section/save", "name=Pipelined&status=0")
             + get("/brenmor/section/all")));
         // Less than the server's keep-alive time: a dropped request would leave us waiting for it.
@@ -155,17 +290,17 @@ private Q_SLOTS:
         QTest::newRow("too large, client asks to close") << "POST /brenmor/section/save HTTP/1.1\r\nHost: x\r\n" + kForm
                 + "Connection: close\r\nContent-Length: 70000\r\n\r\n"
                                                          << 413;
-        QTest::newRow("multipart body")
-            << QByteArray("POST /brenmor/section/save HTTP/1.1\r\nHost: x\r\n"
-                          "Content-Type: multipart/form-data; boundary=b\r\nContent-Length: 7\r\n\r\n--b--\r\n")
-            << 415;
+        QTest::newRow("multipart body") << QByteArray(
+            "POST /brenmor/section/save HTTP/1.1\r\nHost: x\r\n"
+            "Content-Type: multipart/form-data; boundary=b\r\nContent-Length: 7\r\n\r\n--b--\r\n")
+                                        << 415;
         QTest::newRow("client asks to close") << get("/brenmor/nothing", "Connection: close\r\n") << 404;
     }
     void closingAnswers_sayConnectionCloseOnce()
     {
         QFETCH(QByteArray, request);
         QFETCH(int, status);
-        RawHttpConnection c(port());
+        RawHttpConnection c(port(), m_tls);
         QVERIFY(c.send(request));
         c.readUntilClosed(5000);
         QVERIFY(c.closedByServer());
@@ -182,7 +317,7 @@ private Q_SLOTS:
     void oversizedUpload_clientStillSending_getsThe413()
     {
         const QByteArray body = "status=0&name=" + QByteArray(8 << 20, 'a');
-        RawHttpConnection c(port());
+        RawHttpConnection c(port(), m_tls);
         QVERIFY(c.send("POST /brenmor/section/save HTTP/1.1\r\nHost: x\r\n" + kForm
             + "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n"));
         QVERIFY2(c.send(body), "the server reset the connection while the body was being sent");
@@ -196,5 +331,14 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestHttpConnection)
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    int status = 0;
+    for (const bool tls : { false, true }) {
+        TestHttpConnection test(tls);
+        status |= QTest::qExec(&test, argc, argv);
+    }
+    return status;
+}
 #include "tst_httpconnection.moc"

@@ -4,6 +4,9 @@
 
 #include <cerrno>
 
+#include <openssl/err.h>
+#include <openssl/ssl.h>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -30,7 +33,7 @@ int RawHttpConnection::Answer::headerCount(const QByteArray &name) const
     return n;
 }
 
-RawHttpConnection::RawHttpConnection(int port)
+RawHttpConnection::RawHttpConnection(int port, bool tls)
 {
     m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address {};
@@ -41,10 +44,26 @@ RawHttpConnection::RawHttpConnection(int port)
         ::close(m_fd);
         m_fd = -1;
     }
+    if (m_fd < 0 || !tls)
+        return;
+    static SSL_CTX *const context = [] {
+        SSL_CTX *c = SSL_CTX_new(TLS_client_method());
+        SSL_CTX_set_verify(c, SSL_VERIFY_NONE, nullptr);
+        SSL_CTX_set_options(c, SSL_OP_IGNORE_UNEXPECTED_EOF);
+        return c;
+    }();
+    m_ssl = SSL_new(context);
+    if (!m_ssl || SSL_set_fd(m_ssl, m_fd) != 1 || SSL_connect(m_ssl) != 1) {
+        ERR_clear_error();
+        ::close(m_fd);
+        m_fd = -1;
+    }
 }
 
 RawHttpConnection::~RawHttpConnection()
 {
+    if (m_ssl)
+        SSL_free(m_ssl);
     if (m_fd >= 0)
         ::close(m_fd);
 }
@@ -52,7 +71,15 @@ RawHttpConnection::~RawHttpConnection()
 bool RawHttpConnection::send(const QByteArray &bytes)
 {
     qsizetype done = 0;
-    while (m_fd >= 0 && done < bytes.size()) {
+    while (m_fd >= 0 && m_ssl && done < bytes.size()) {
+        const int n = SSL_write(m_ssl, bytes.constData() + done, static_cast<int>(bytes.size() - done));
+        if (n <= 0) {
+            ERR_clear_error();
+            return false;
+        }
+        done += n;
+    }
+    while (m_fd >= 0 && !m_ssl && done < bytes.size()) {
         const ssize_t n
             = ::send(m_fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done), MSG_NOSIGNAL);
         if (n < 0 && errno == EINTR)
@@ -66,8 +93,11 @@ bool RawHttpConnection::send(const QByteArray &bytes)
 
 void RawHttpConnection::shutdownWrite()
 {
-    if (m_fd >= 0)
-        ::shutdown(m_fd, SHUT_WR);
+    if (m_fd < 0)
+        return;
+    if (m_ssl)
+        SSL_shutdown(m_ssl);
+    ::shutdown(m_fd, SHUT_WR);
 }
 
 bool RawHttpConnection::readSome(int timeoutMs)
@@ -75,9 +105,23 @@ bool RawHttpConnection::readSome(int timeoutMs)
     if (m_fd < 0 || m_closed || m_reset)
         return false;
     pollfd p { m_fd, POLLIN, 0 };
-    if (::poll(&p, 1, timeoutMs) <= 0)
+    if (!(m_ssl && SSL_pending(m_ssl) > 0) && ::poll(&p, 1, timeoutMs) <= 0)
         return false;
     char buffer[65536];
+    if (m_ssl) {
+        const int n = SSL_read(m_ssl, buffer, sizeof buffer);
+        if (n > 0) {
+            m_received.append(buffer, n);
+            return true;
+        }
+        const int error = SSL_get_error(m_ssl, n);
+        ERR_clear_error();
+        if (error == SSL_ERROR_ZERO_RETURN || (error == SSL_ERROR_SYSCALL && errno != ECONNRESET))
+            m_closed = true;
+        else
+            m_reset = true;
+        return false;
+    }
     const ssize_t n = ::recv(m_fd, buffer, sizeof buffer, 0);
     if (n > 0) {
         m_received.append(buffer, n);

@@ -3,9 +3,13 @@
 #include <QByteArray>
 #include <QList>
 
+struct ssl_st;
+
 // One TCP connection to 127.0.0.1 driven byte by byte, for what an HTTP
 // client library will not do on purpose: pipelining, half-closing, sending a
-// whole refused body before reading, malformed requests.
+// whole refused body before reading, malformed requests. With `tls` the bytes
+// travel through a TLS session (any certificate is accepted: the tests are
+// about the bytes, not the trust).
 class RawHttpConnection final
 {
 public:
@@ -20,7 +24,7 @@ public:
         int headerCount(const QByteArray &name) const;
     };
 
-    explicit RawHttpConnection(int port);
+    explicit RawHttpConnection(int port, bool tls = false);
     ~RawHttpConnection();
     RawHttpConnection(const RawHttpConnection &) = delete;
     RawHttpConnection &operator=(const RawHttpConnection &) = delete;
@@ -28,7 +32,8 @@ public:
     bool isConnected() const { return m_fd >= 0; }
     // Sends every byte (blocking); false when the server reset or closed the connection.
     bool send(const QByteArray &bytes);
-    // Ends the sending side (shutdown(SHUT_WR)); the server can still answer.
+    // Ends the sending side (over TLS its close_notify first, then
+    // shutdown(SHUT_WR)); the server can still answer.
     void shutdownWrite();
     // Reads until `count` whole answers are in, the server closes, or
     // `timeoutMs` passes. Answers cut from what arrived, in order.
@@ -47,6 +52,7 @@ private:
     bool readSome(int timeoutMs);
 
     int m_fd = -1;
+    ssl_st *m_ssl = nullptr;
     QByteArray m_received;
     bool m_closed = false;
     bool m_reset = false;
