@@ -75,29 +75,7 @@ token=$(curl -sS -f --data-urlencode "mail=admin@ncrdesk.az" --data-urlencode "p
 [ -n "$token" ] || fail "no token from the sign-in"
 
 # 1,000 section records, saved over 16 connections; any refusal ends the run.
-/usr/bin/python3 - "$base" "$token" <<'PY' || fail "seeding the catalogue failed"
-import sys, threading, urllib.parse, http.client
-base = urllib.parse.urlparse(sys.argv[1])
-token = sys.argv[2]
-errors = []
-def worker(start):
-    c = http.client.HTTPConnection(base.hostname, base.port)
-    for i in range(start, 1000, 16):
-        body = urllib.parse.urlencode({"name": f"Bölmə {i:04d} — istehsal sahəsi", "status": "0"})
-        c.request("POST", base.path + "/section/save", body,
-                  {"Content-Type": "application/x-www-form-urlencoded;charset=utf-8",
-                   "Authorization": "Bearer " + token})
-        r = c.getresponse(); text = r.read()
-        if r.status // 100 != 2:
-            errors.append(f"save {i}: {r.status} {text[:200]!r}")
-            return
-threads = [threading.Thread(target=worker, args=(k,)) for k in range(16)]
-for t in threads: t.start()
-for t in threads: t.join()
-if errors:
-    print("\n".join(errors[:5]), file=sys.stderr)
-    sys.exit(1)
-PY
+/usr/bin/python3 bench/seed_sections.py "$base" "$token" 1000 || fail "seeding the catalogue failed"
 
 mkdir -p "$work/www"
 curl -sS -f "$base/section/all" -o "$work/www/section-all.json" || fail "cannot read the section list"

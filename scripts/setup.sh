@@ -12,6 +12,8 @@ PACKAGES=(
   libqt6sql6-sqlite libqt6sql6-psql
   libcpp-httplib-dev libzip-dev zlib1g-dev zipcmp zipmerge ziptool libsodium-dev
   libsqlite3-dev libpq-dev
+  # the server's event-driven connection front (standalone Asio, header-only)
+  libasio-dev
   # HTTPS of the server (cpp-httplib's OpenSSL support)
   libssl-dev openssl
   # tests

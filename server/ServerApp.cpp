@@ -129,6 +129,10 @@ bool ServerApp::build()
     limits.tlsCertFile = o.tlsCert;
     limits.tlsKeyFile = o.tlsKey;
     limits.headerTimeout = std::chrono::milliseconds(o.headerTimeoutMs);
+    limits.idleTimeout = std::chrono::milliseconds(o.idleTimeoutMs);
+    limits.minBodyBytesPerSecond = o.minBodyRate;
+    limits.maxConnections = o.maxConnections;
+    limits.maxConnectionsPerAddress = o.maxConnectionsPerAddress;
     m_http = std::make_unique<CatalogueHttpServer>(*m_catalogueService, limits);
     if (!m_http->valid())
         return fail(1, "TLS: " + m_http->tlsError());

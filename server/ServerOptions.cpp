@@ -137,6 +137,20 @@ std::optional<ServerOptions> ServerOptions::parse(const QCoreApplication &app, i
         QStringLiteral("A request's whole head (and a new connection's TLS handshake) must arrive within this "
                        "time, or the connection is cut off: 10s (default), 500ms, or seconds."),
         QStringLiteral("TIME"), QStringLiteral("10s"));
+    const QCommandLineOption idleTimeout(QStringLiteral("idle-timeout"),
+        QStringLiteral("A keep-alive connection with no next request is closed after this time: 60s (default)."),
+        QStringLiteral("TIME"), QStringLiteral("60s"));
+    const QCommandLineOption minBodyRate(QStringLiteral("min-body-rate"),
+        QStringLiteral("Bytes per second a request body must keep up, on average after the header time, or the "
+                       "connection is cut off (default 1024; 0: no minimum)."),
+        QStringLiteral("N"), QStringLiteral("1024"));
+    const QCommandLineOption maxConnections(QStringLiteral("max-connections"),
+        QStringLiteral("Connections held at once; more are refused at once with 503 (default 10000)."),
+        QStringLiteral("N"), QStringLiteral("10000"));
+    const QCommandLineOption maxPerAddress(QStringLiteral("max-connections-per-address"),
+        QStringLiteral("Connections held at once from one client address (default 1000; behind a reverse proxy "
+                       "every client has the proxy's address)."),
+        QStringLiteral("N"), QStringLiteral("1000"));
     const QCommandLineOption signInAttempts(QStringLiteral("sign-in-attempts"),
         QStringLiteral("Failed sign-ins allowed per address and per client address before each further one makes "
                        "it wait, longer every time up to 5 minutes (default 5)."),
@@ -145,9 +159,9 @@ std::optional<ServerOptions> ServerOptions::parse(const QCoreApplication &app, i
         QStringLiteral("Serve HTTPS with this PEM certificate (chain) file; needs --tls-key."), QStringLiteral("FILE"));
     const QCommandLineOption tlsKey(
         QStringLiteral("tls-key"), QStringLiteral("The PEM private key of --tls-cert."), QStringLiteral("FILE"));
-    parser.addOptions(
-        { listen, port, database, basePath, threads, connections, photoDir, timeZone, acceptHours, verifyHistory,
-            sampleData, samplePassword, openChanges, sessionIdle, headerTimeout, signInAttempts, tlsCert, tlsKey });
+    parser.addOptions({ listen, port, database, basePath, threads, connections, photoDir, timeZone, acceptHours,
+        verifyHistory, sampleData, samplePassword, openChanges, sessionIdle, headerTimeout, idleTimeout, minBodyRate,
+        maxConnections, maxPerAddress, signInAttempts, tlsCert, tlsKey });
     const QCommandLineOption config(QStringLiteral("config"),
         QStringLiteral("Read options from FILE first, one `name = value` a line (e.g. `port = 8080`; a switch "
                        "alone); options on the command line win. SIGHUP reads it again (and says what changed). "
@@ -208,6 +222,22 @@ std::optional<ServerOptions> ServerOptions::parse(const QCoreApplication &app, i
     if (!header || *header > 3600 * 1000)
         return fail(exitCode, QStringLiteral("--header-timeout must be a time such as 10s or 500ms, up to 1h"));
     o.headerTimeoutMs = *header;
+    const std::optional<std::int64_t> idleConnection = durationMs(parser.value(idleTimeout));
+    if (!idleConnection || *idleConnection > 24 * 3600 * 1000)
+        return fail(exitCode, QStringLiteral("--idle-timeout must be a time such as 60s or 5m, up to 24h"));
+    o.idleTimeoutMs = *idleConnection;
+    const qlonglong rate = parser.value(minBodyRate).toLongLong(&ok);
+    if (!ok || rate < 0 || rate > (1LL << 30))
+        return fail(exitCode, QStringLiteral("--min-body-rate must be a number of bytes per second from 0"));
+    o.minBodyRate = static_cast<std::size_t>(rate);
+    const qlonglong most = parser.value(maxConnections).toLongLong(&ok);
+    if (!ok || most < 1 || most > 1000000)
+        return fail(exitCode, QStringLiteral("--max-connections must be a number from 1 to 1000000"));
+    o.maxConnections = static_cast<std::size_t>(most);
+    const qlonglong perAddress = parser.value(maxPerAddress).toLongLong(&ok);
+    if (!ok || perAddress < 1 || perAddress > 1000000)
+        return fail(exitCode, QStringLiteral("--max-connections-per-address must be a number from 1 to 1000000"));
+    o.maxConnectionsPerAddress = static_cast<std::size_t>(perAddress);
     const int attempts = parser.value(signInAttempts).toInt(&ok);
     if (!ok || attempts < 1 || attempts > 1000000)
         return fail(exitCode, QStringLiteral("--sign-in-attempts must be a number from 1 to 1000000"));

@@ -38,6 +38,10 @@ struct ServerOptions
     std::int64_t sessionIdleMs = 12LL * 3600 * 1000; // a session ends after this long unused
     // The whole head of a request (a new connection's TLS handshake included) arrives within this time.
     std::int64_t headerTimeoutMs = 10 * 1000;
+    std::int64_t idleTimeoutMs = 60 * 1000; // a keep-alive connection without a request is closed
+    std::size_t minBodyRate = 1024; // bytes per second a request body keeps up (0: no minimum)
+    std::size_t maxConnections = 10000; // held at once; more are refused with a 503
+    std::size_t maxConnectionsPerAddress = 1000; // from one client address
     int signInAttempts = 5; // failed sign-ins per address and per peer before they slow down
     // HTTPS: both files given, or neither (plain HTTP).
     std::string tlsCert;

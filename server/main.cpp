@@ -14,7 +14,26 @@
 #include <cstdio>
 #include <pthread.h>
 
+#include <sys/resource.h>
+
 namespace {
+
+// Each connection is a file descriptor: the soft limit goes up to the hard
+// one, and the log says when that still holds fewer than the connections allowed.
+void raiseOpenFileLimit(std::size_t connections)
+{
+    rlimit limit {};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return;
+    if (limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+    }
+    const rlim_t wanted = static_cast<rlim_t>(connections) + 256;
+    if (limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur < wanted)
+        ServerLog::line("open files limited to " + std::to_string(limit.rlim_cur) + ", fewer than --max-connections "
+            + std::to_string(connections) + " needs (raise LimitNOFILE= or ulimit -n)");
+}
 
 std::string resourceBytes(const QString &path)
 {
@@ -79,6 +98,7 @@ int main(int argc, char *argv[])
     std::vector<std::pair<std::string, std::string>> pictures;
     for (const char *name : { "sample-1.jpg", "sample-2.jpg" })
         pictures.emplace_back(name, resourceBytes(QStringLiteral(":/assets/samples/") + QString::fromLatin1(name)));
+    raiseOpenFileLimit(options->maxConnections);
     ServerApp server(*options, std::move(pictures));
     const auto failed = [&server] {
         std::fprintf(stderr, "ncrdesk-server: %s\n", server.failure().message.c_str());

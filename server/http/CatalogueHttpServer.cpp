@@ -2,6 +2,7 @@
 
 #include "catalogue/CatalogueService.h"
 #include "http/AuthRoutes.h"
+#include "http/ConnectionFront.h"
 #include "http/ConnectionServer.h"
 #include "http/ReportRoutes.h"
 #include "http/ServerLog.h"
@@ -11,13 +12,6 @@
 
 #include <algorithm>
 #include <chrono>
-
-#include <filesystem>
-#include <thread>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 
 namespace {
 
@@ -105,30 +99,24 @@ CatalogueHttpServer::CatalogueHttpServer(CatalogueService &service, Limits limit
     : m_service(service)
     , m_tls(!limits.tlsCertFile.empty())
 {
-    auto server = std::make_unique<ConnectionServer>();
-    server->setHeaderTimeout(limits.headerTimeout);
+    m_server = std::make_unique<ConnectionServer>();
     if (m_tls)
-        server->setTls(limits.tlsCertFile, limits.tlsKeyFile, &m_tlsError);
-    m_server = std::move(server);
-    const std::size_t threads = limits.threads;
-    m_server->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+        m_server->setTls(limits.tlsCertFile, limits.tlsKeyFile, &m_tlsError);
+    ConnectionFront::Settings front;
+    front.workers = limits.threads;
+    front.headerTimeout = limits.headerTimeout;
+    front.idleTimeout = limits.idleTimeout;
+    front.minBodyBytesPerSecond = limits.minBodyBytesPerSecond;
+    front.maxConnections = limits.maxConnections;
+    front.maxConnectionsPerAddress = limits.maxConnectionsPerAddress;
+    m_front = std::make_unique<ConnectionFront>(front, m_server->tlsContext(),
+        [server = m_server.get()](httplib::Stream &stream, bool closeConnection, bool &connectionClosed) {
+            return server->serveRequest(stream, closeConnection, connectionClosed);
+        });
     // httplib refuses somewhat below its configured length; the exact limit
     // is enforced here (declared lengths before reading, chunked bodies after).
     m_server->set_payload_max_length(2 * limits.maxBodyBytes);
     m_maxBodyBytes = limits.maxBodyBytes;
-    m_server->set_read_timeout(5, 0);
-    m_server->set_write_timeout(5, 0);
-    m_server->set_keep_alive_timeout(5);
-    // One worker serves one connection at a time; a bounded count lets queued
-    // connections get their turn.
-    m_server->set_keep_alive_max_count(1000);
-    m_server->set_tcp_nodelay(true);
-    // Remember the listening socket: httplib listens with a backlog of 5,
-    // which drops connections when many clients connect at once.
-    m_server->set_socket_options([this](int sock) {
-        httplib::default_socket_options(sock);
-        m_listenSocket = sock;
-    });
 
     // Requests without a body are answered before routing (no regex, no body read).
     const auto maxBody = static_cast<long long>(limits.maxBodyBytes);
@@ -293,8 +281,8 @@ void CatalogueHttpServer::dispatch(const httplib::Request &req, const std::strin
             return;
         }
     }
-    if (auto reply = m_service.handle(req.method, req.path, req.get_header_value("Content-Type"), body,
-            req.get_header_value("Authorization"))) {
+    if (auto reply = m_service.handle(
+            req.method, req.path, req.get_header_value("Content-Type"), body, req.get_header_value("Authorization"))) {
         apply(*reply, res);
         return;
     }
@@ -316,57 +304,21 @@ void CatalogueHttpServer::dispatch(const httplib::Request &req, const std::strin
 
 int CatalogueHttpServer::bind(const std::string &host, int port)
 {
-    const int bound = port == 0 ? m_server->bind_to_any_port(host) : (m_server->bind_to_port(host, port) ? port : -1);
-    m_port = bound;
-    if (bound > 0 && m_listenSocket >= 0)
-        ::listen(m_listenSocket, SOMAXCONN); // a second listen() only raises the backlog
-    return bound;
+    std::string error;
+    m_port = m_front->bind(host, port, &error);
+    if (m_port < 0)
+        ServerLog::line("cannot listen on " + host + ":" + std::to_string(port) + ": " + error);
+    return m_port;
 }
 
 bool CatalogueHttpServer::run()
 {
-    bool ok = true;
-    if (!m_stopRequested)
-        ok = m_server->listen_after_bind();
-    m_runFinished = true;
-    return ok;
+    return m_front->run();
 }
 
 void CatalogueHttpServer::stop()
 {
-    // httplib ignores a stop() that comes before listen_after_bind() is under
-    // way (a signal right after start-up): wait until it runs or has returned.
-    m_stopRequested = true;
-    while (!m_server->is_running() && !m_runFinished)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    m_server->stop();
-    // httplib lets an idle keep-alive connection wait out its time-out (5 s)
-    // before the worker notices the stop. End the reading side of every client
-    // connection instead: a worker busy with a request still writes its answer,
-    // an idle one sees the end of the stream at once.
-    if (m_port <= 0)
-        return;
-    std::error_code ec;
-    for (const auto &entry : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
-        int fd = -1;
-        try {
-            fd = std::stoi(entry.path().filename().string());
-        } catch (...) {
-            continue;
-        }
-        sockaddr_storage local {};
-        socklen_t length = sizeof local;
-        if (::getsockname(fd, reinterpret_cast<sockaddr *>(&local), &length) != 0)
-            continue;
-        int localPort = -1;
-        if (local.ss_family == AF_INET)
-            localPort = ntohs(reinterpret_cast<const sockaddr_in *>(&local)->sin_port);
-        else if (local.ss_family == AF_INET6)
-            localPort = ntohs(reinterpret_cast<const sockaddr_in6 *>(&local)->sin6_port);
-        sockaddr_storage peer {};
-        socklen_t peerLength = sizeof peer;
-        // Accepted connections of this server: our port locally, a peer attached.
-        if (localPort == m_port && ::getpeername(fd, reinterpret_cast<sockaddr *>(&peer), &peerLength) == 0)
-            ::shutdown(fd, SHUT_RD);
-    }
+    // Safe before run() too (it then returns at once): idle connections end
+    // now, requests in flight are answered first.
+    m_front->stop();
 }

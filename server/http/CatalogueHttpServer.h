@@ -17,11 +17,15 @@ struct Response;
 
 class AuthService;
 class CatalogueService;
+class ConnectionFront;
+class ConnectionServer;
 class ReportService;
 
-// The HTTP side: cpp-httplib with a worker pool, body and time limits, JSON
-// errors for every refusal, one log line per request, and a few static files
-// (the sample pictures) outside the base path.
+// The HTTP side: connections held by the event-driven front (deadlines,
+// connection caps, lingering closes), requests parsed and routed by
+// cpp-httplib on the front's worker pool, body limits, JSON errors for every
+// refusal, one log line per request, and a few static files (the sample
+// pictures) outside the base path.
 class CatalogueHttpServer final
 {
 public:
@@ -34,6 +38,14 @@ public:
         std::string tlsKeyFile;
         // The whole head of a request, and a new connection's TLS handshake.
         std::chrono::milliseconds headerTimeout { 10000 };
+        // A keep-alive connection without a next request is closed after this.
+        std::chrono::milliseconds idleTimeout { 60000 };
+        // A request body slower than this (after the header time) is cut off.
+        std::size_t minBodyBytesPerSecond = 1024;
+        // Connections held at once, in all and from one client address; more
+        // are refused at once (503 with Retry-After).
+        std::size_t maxConnections = 10000;
+        std::size_t maxConnectionsPerAddress = 1000;
     };
 
     CatalogueHttpServer(CatalogueService &service, Limits limits);
@@ -78,12 +90,10 @@ private:
     AuthService *m_auth = nullptr;
     std::string m_authBasePath;
     std::string m_basePath;
-    std::unique_ptr<httplib::Server> m_server;
+    std::unique_ptr<ConnectionServer> m_server;
+    std::unique_ptr<ConnectionFront> m_front;
     std::map<std::string, StaticFile, std::less<>> m_static;
-    int m_listenSocket = -1;
     int m_port = -1;
-    std::atomic<bool> m_stopRequested { false };
-    std::atomic<bool> m_runFinished { false };
     std::size_t m_maxBodyBytes = 0;
     bool m_tls = false;
     std::string m_tlsError;

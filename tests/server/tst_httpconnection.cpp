@@ -16,6 +16,15 @@
 #include <QTest>
 
 #include <memory>
+#include <vector>
+
+#include <openssl/err.h>
+#include <openssl/ssl.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -33,6 +42,30 @@ QByteArray post(const QByteArray &path, const QByteArray &body, const QByteArray
 QByteArray get(const QByteArray &path, const QByteArray &extra = {})
 {
     return "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + extra + "\r\n";
+}
+
+// Whether a TLS handshake offering only these versions and suites succeeds.
+bool tlsHandshake(int port, int minVersion, int maxVersion, const char *tls12Ciphers, const char *tls13Suites)
+{
+    SSL_CTX *context = SSL_CTX_new(TLS_client_method());
+    SSL_CTX_set_min_proto_version(context, minVersion);
+    SSL_CTX_set_max_proto_version(context, maxVersion);
+    SSL_CTX_set_security_level(context, 0); // let the client offer old suites
+    bool ok = (!*tls12Ciphers || SSL_CTX_set_cipher_list(context, tls12Ciphers) == 1)
+        && (!*tls13Suites || SSL_CTX_set_ciphersuites(context, tls13Suites) == 1);
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<quint16>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ok = ok && ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+    SSL *ssl = SSL_new(context);
+    ok = ok && SSL_set_fd(ssl, fd) == 1 && SSL_connect(ssl) == 1;
+    ERR_clear_error();
+    SSL_free(ssl);
+    ::close(fd);
+    SSL_CTX_free(context);
+    return ok;
 }
 } // namespace
 
@@ -241,6 +274,166 @@ private Q_SLOTS:
         silent.readUntilClosed(3000);
         QVERIFY(silent.closedByServer() || silent.resetByServer());
         QVERIFY(RawHttpConnection::parseAnswers(silent.received()).isEmpty());
+    }
+
+    // Connections waiting for their request hold no worker thread: with two
+    // workers, forty clients idle or halfway through their head leave a
+    // normal client served at once.
+    void waitingConnections_holdNoWorker()
+    {
+        CatalogueServerProcess server(QString(), serverArguments({ u"--threads"_s, u"2"_s }));
+        QVERIFY2(server.start(), qPrintable(server.errorString()));
+        std::vector<std::unique_ptr<RawHttpConnection>> waiting;
+        for (int i = 0; i < 40; ++i) {
+            waiting.push_back(std::make_unique<RawHttpConnection>(server.port(), m_tls));
+            QVERIFY(waiting.back()->isConnected());
+            if (i % 2)
+                QVERIFY(waiting.back()->send("GET /brenmor/section/all HTTP/1.1\r\nHo"));
+        }
+        for (int i = 0; i < 5; ++i) {
+            RawHttpConnection normal(server.port(), m_tls);
+            QVERIFY(normal.send(get("/brenmor/section/all", "Connection: close\r\n")));
+            QCOMPARE(normal.readAnswers(1, 3000).value(0).status, 200);
+        }
+        // Those waiting are still good for their request.
+        QVERIFY(waiting.at(1)->send("st: x\r\n\r\n"));
+        QCOMPARE(waiting.at(1)->readAnswers(1, 3000).value(0).status, 200);
+    }
+
+    // Past the cap on connections (from one address, or in all) new ones are
+    // refused at once, a 503 with Retry-After over plain HTTP; those already
+    // held are still served, and a closed one makes room again.
+    void connectionCap_refusesNewOnesQuickly_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::newRow("per address") << u"--max-connections-per-address"_s;
+        QTest::newRow("in all") << u"--max-connections"_s;
+    }
+    void connectionCap_refusesNewOnesQuickly()
+    {
+        QFETCH(QString, option);
+        CatalogueServerProcess server(QString(), serverArguments({ option, u"3"_s }));
+        QVERIFY2(server.start(), qPrintable(server.errorString()));
+        std::vector<std::unique_ptr<RawHttpConnection>> held;
+        for (int i = 0; i < 3; ++i) {
+            held.push_back(std::make_unique<RawHttpConnection>(server.port(), m_tls));
+            QVERIFY(held.back()->send(get("/brenmor/section/all")));
+            QCOMPARE(held.back()->readAnswers(1, 3000).value(0).status, 200);
+        }
+        QElapsedTimer clock;
+        clock.start();
+        RawHttpConnection refused(server.port(), false); // over TLS too: only the close is seen
+        refused.readUntilClosed(3000);
+        QVERIFY(refused.closedByServer() || refused.resetByServer());
+        QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+        if (!m_tls) {
+            const Answer a = RawHttpConnection::parseAnswers(refused.received()).value(0);
+            QCOMPARE(a.status, 503);
+            QVERIFY(a.header("Retry-After").toInt() > 0);
+        }
+        // Each refusal is logged once per address per minute, not per connection.
+        RawHttpConnection refusedAgain(server.port(), false);
+        refusedAgain.readUntilClosed(3000);
+        QVERIFY(refusedAgain.closedByServer() || refusedAgain.resetByServer());
+        QVERIFY(held.at(0)->send(get("/brenmor/section/all")));
+        QCOMPARE(held.at(0)->readAnswers(2, 3000).value(1).status, 200);
+        held.at(2).reset();
+        bool servedAgain = false;
+        QByteArray tried;
+        for (QElapsedTimer waited; !servedAgain && (!waited.isValid() || waited.elapsed() < 5000); QTest::qWait(50)) {
+            if (!waited.isValid())
+                waited.start();
+            RawHttpConnection again(server.port(), m_tls);
+            const bool sent = again.send(get("/brenmor/section/all", "Connection: close\r\n"));
+            const QList<Answer> answers = again.readAnswers(1, 2000);
+            servedAgain = sent && answers.value(0).status == 200;
+            tried += QByteArray::number(waited.elapsed()) + ":" + QByteArray::number(sent) + "/"
+                + QByteArray::number(answers.value(0).status) + " ";
+        }
+        if (!servedAgain) {
+            QFile l(server.logPath());
+            l.open(QIODevice::ReadOnly);
+            qInfo("%s\n%s", tried.constData(), l.readAll().right(2000).constData());
+        }
+        QVERIFY(servedAgain);
+        QFile log(server.logPath());
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QCOMPARE(log.readAll().count("cut off 127.0.0.1: too many connections"), 1);
+    }
+
+    // A keep-alive connection without a next request is closed after the idle time.
+    void idleKeepAlive_closedAfterIdleTime()
+    {
+        CatalogueServerProcess server(QString(), serverArguments({ u"--idle-timeout"_s, u"500ms"_s }));
+        QVERIFY2(server.start(), qPrintable(server.errorString()));
+        RawHttpConnection c(server.port(), m_tls);
+        QVERIFY(c.send(get("/brenmor/section/all")));
+        QCOMPARE(c.readAnswers(1, 3000).value(0).status, 200);
+        c.readUntilClosed(4000);
+        QVERIFY(c.closedByServer());
+        QCOMPARE(RawHttpConnection::parseAnswers(c.received()).size(), 1);
+    }
+
+    // A body trickled below the minimum rate is cut off and stores nothing.
+    void slowBody_cutOff()
+    {
+        CatalogueServerProcess server(QString(),
+            serverArguments(
+                { u"--open-catalogue-changes"_s, u"--header-timeout"_s, u"1s"_s, u"--min-body-rate"_s, u"100"_s }));
+        QVERIFY2(server.start(), qPrintable(server.errorString()));
+        const QByteArray body = "status=0&name=Trickled" + QByteArray(400, 'a');
+        RawHttpConnection c(server.port(), m_tls);
+        QVERIFY(c.send("POST /brenmor/section/save HTTP/1.1\r\nHost: x\r\n" + kForm
+            + "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n"));
+        QElapsedTimer clock;
+        clock.start();
+        int sent = 0;
+        while (sent < body.size() && clock.elapsed() < 8000 && c.received().isEmpty() && !c.closedByServer()
+            && !c.resetByServer()) {
+            if (!c.send(body.mid(sent, 5)))
+                break;
+            sent += 5;
+            c.readAnswers(1, 200);
+        }
+        c.readUntilClosed(3000);
+        QVERIFY(c.closedByServer() || c.resetByServer());
+        QVERIFY2(sent < body.size(), "the trickled body arrived whole");
+        const QList<Answer> answers = RawHttpConnection::parseAnswers(c.received());
+        QVERIFY(answers.isEmpty() || answers.first().status >= 400);
+        RawHttpConnection list(server.port(), m_tls);
+        QVERIFY(list.send(get("/brenmor/section/all", "Connection: close\r\n")));
+        QVERIFY(!list.readAnswers(1, 3000).value(0).body.contains("Trickled"));
+    }
+
+    // HTTPS offers TLS 1.2 and 1.3 with forward-secret AEAD suites only.
+    void tlsPolicy_data()
+    {
+        QTest::addColumn<int>("minVersion");
+        QTest::addColumn<int>("maxVersion");
+        QTest::addColumn<QByteArray>("tls12Ciphers");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("TLS 1.3") << TLS1_3_VERSION << TLS1_3_VERSION << QByteArray() << true;
+        QTest::newRow("TLS 1.2, ECDHE AES-GCM")
+            << TLS1_2_VERSION << TLS1_2_VERSION << QByteArray("ECDHE-ECDSA-AES128-GCM-SHA256") << true;
+        QTest::newRow("TLS 1.2, ECDHE ChaCha20")
+            << TLS1_2_VERSION << TLS1_2_VERSION << QByteArray("ECDHE-ECDSA-CHACHA20-POLY1305") << true;
+        QTest::newRow("TLS 1.2, CBC with SHA-1")
+            << TLS1_2_VERSION << TLS1_2_VERSION << QByteArray("ECDHE-ECDSA-AES128-SHA") << false;
+        QTest::newRow("TLS 1.2, CBC with SHA-256")
+            << TLS1_2_VERSION << TLS1_2_VERSION << QByteArray("ECDHE-ECDSA-AES128-SHA256") << false;
+        QTest::newRow("TLS 1.2, static RSA key exchange")
+            << TLS1_2_VERSION << TLS1_2_VERSION << QByteArray("AES128-GCM-SHA256") << false;
+        QTest::newRow("TLS 1.1") << TLS1_VERSION << TLS1_1_VERSION << QByteArray("ALL:@SECLEVEL=0") << false;
+    }
+    void tlsPolicy()
+    {
+        if (!m_tls)
+            QSKIP("HTTPS only");
+        QFETCH(int, minVersion);
+        QFETCH(int, maxVersion);
+        QFETCH(QByteArray, tls12Ciphers);
+        QFETCH(bool, accepted);
+        QCOMPARE(tlsHandshake(port(), minVersion, maxVersion, tls12Ciphers.constData(), ""), accepted);
     }
 
     // A request is complete when its body is: a client that shut down its
