@@ -12,6 +12,11 @@
 #include "core/newreport/NewDiscrepancyController.h"
 #include "core/registry/ControllerRegistry.h"
 #include "core/reports/ReportsClient.h"
+#include "core/settingspages/org/AccountsController.h"
+#include "core/settingspages/org/CorrectiveActionsController.h"
+#include "core/settingspages/org/ProfileController.h"
+#include "core/settingspages/org/UnderSectionsController.h"
+#include "core/settingspages/org/WorkersController.h"
 #include "core/settingspages/permission/PermisiionController.h"
 #include "core/settingspages/undersection/UnderSectionController.h"
 #include "core/settingspages/worker/WorkerController.h"
@@ -52,4 +57,13 @@ void registerControllers(std::function<QString()> reportsToken)
     r.put<AppliesController>([http] { return new AppliesController(http()); }, "AppliesController"); // 10
     r.put<FindingController>([http] { return new FindingController(http()); }, "FindingController"); // 11
     r.put<SectionController>([http] { return new SectionController(http()); }, "SectionController"); // 12
+    // The organisation's records on the server, read by the settings pages
+    // and the new report form while signed in through the server.
+    r.put<WorkersController>([http] { return new WorkersController(http()); }, "WorkersController");
+    r.put<UnderSectionsController>(
+        [http] { return new UnderSectionsController(http()); }, "UnderSectionsController");
+    r.put<CorrectiveActionsController>(
+        [http] { return new CorrectiveActionsController(http()); }, "CorrectiveActionsController");
+    r.put<AccountsController>([http] { return new AccountsController(http()); }, "AccountsController");
+    r.put<ProfileController>([http] { return new ProfileController(http()); }, "ProfileController");
 }

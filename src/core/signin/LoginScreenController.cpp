@@ -32,7 +32,7 @@ bool LoginScreenController::loginScreenController(const QString &emailController
                       const Outcome outcome = decide(answer, guard->expiredMail(), guard->expiredStatus());
                       if (outcome.route == Route::AdminPage || outcome.route == Route::UserPage
                           || outcome.route == Route::Back)
-                          guard->begin(answer.token, answer.mail, answer.status, answer.expires);
+                          guard->begin(answer.token, answer.mail, answer.status, answer.expires, answer.name);
                       if (done)
                           done(outcome);
                   });

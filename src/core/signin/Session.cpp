@@ -7,11 +7,13 @@ Session::Session(QObject *parent)
 {
 }
 
-void Session::begin(const QString &token, const QString &mail, std::optional<int> status, const QDateTime &expires)
+void Session::begin(const QString &token, const QString &mail, std::optional<int> status, const QDateTime &expires,
+    const QString &name)
 {
     m_active = true;
     m_token = token;
     m_mail = mail;
+    m_name = name;
     m_status = status;
     m_expires = expires;
     m_expiredMail.reset();
@@ -25,6 +27,7 @@ void Session::end()
     m_active = false;
     m_token.clear();
     m_mail.clear();
+    m_name.clear();
     m_status.reset();
     m_expires = {};
     m_expiredMail.reset();
@@ -43,6 +46,7 @@ bool Session::expire(const QString &token)
     m_expiredMail = m_mail;
     m_expiredStatus = m_status;
     m_mail.clear();
+    m_name.clear();
     m_status.reset();
     m_expires = {};
     Q_EMIT expired();

@@ -24,6 +24,12 @@ public:
     bool isExpired() const { return m_expiredMail.has_value(); }
     QString token() const { return m_token; }
     QString mail() const { return m_mail; }
+    // The signed-in person's name as the server gave it (the worker's name
+    // and surname), empty when it gave none.
+    QString name() const { return m_name; }
+    // True while signed in through the server (a session holding a token):
+    // the organisation's pages then read and change the server's records.
+    bool throughServer() const { return m_active && !m_token.isEmpty(); }
     std::optional<int> status() const { return m_status; }
     QDateTime expires() const { return m_expires; }
     // Who was signed in when the session expired (absent unless expired).
@@ -31,7 +37,8 @@ public:
     std::optional<int> expiredStatus() const { return m_expiredStatus; }
 
     // A sign-in succeeded; `token` is empty for a sign-in without the server.
-    void begin(const QString &token, const QString &mail, std::optional<int> status, const QDateTime &expires = {});
+    void begin(const QString &token, const QString &mail, std::optional<int> status, const QDateTime &expires = {},
+        const QString &name = {});
     // Logout: forgets the token and who was signed in.
     void end();
     // The server refused `token`. When it is the token held, the session
@@ -48,6 +55,7 @@ private:
     bool m_active = false;
     QString m_token;
     QString m_mail;
+    QString m_name;
     std::optional<int> m_status;
     QDateTime m_expires;
     std::optional<QString> m_expiredMail;

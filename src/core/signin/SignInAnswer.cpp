@@ -51,6 +51,9 @@ SignInAnswer SignInAnswer::fromLoginJson(const QJsonObject &object)
     }
     SignInAnswer answer = found(mail.toString(), level);
     answer.token = tokenText;
+    // The person's name: a string, or left out by an older server.
+    if (const QJsonValue name = object.value(QStringLiteral("name")); name.isString())
+        answer.name = name.toString().left(300);
     answer.expires = QDateTime::fromString(object.value(QStringLiteral("expires")).toString(), Qt::ISODate);
     return answer;
 }

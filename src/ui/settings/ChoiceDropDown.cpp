@@ -63,6 +63,17 @@ ChoiceDropDown::ChoiceDropDown(Binding binding, Fit fit, Width width, QWidget *p
         connect(m_binding.controller, &Controller::update, this, &ChoiceDropDown::redraw);
 }
 
+void ChoiceDropDown::takeTypedText()
+{
+    setEditable(true);
+    setInsertPolicy(QComboBox::NoInsert);
+    redraw();
+    connect(this, &QComboBox::editTextChanged, this, [this](const QString &text) {
+        if (m_binding.choose)
+            m_binding.choose(text);
+    });
+}
+
 void ChoiceDropDown::redraw()
 {
     const QSignalBlocker block(this);
@@ -76,7 +87,11 @@ void ChoiceDropDown::redraw()
     }
     const QString current = m_binding.current ? m_binding.current() : QString{};
     setCurrentIndex(findText(current, Qt::MatchExactly));
-    if (currentIndex() < 0 && !current.isEmpty()) {
+    if (isEditable()) {
+        // A list that takes typed text shows the typed choice as it is.
+        if (currentText() != current)
+            setEditText(current);
+    } else if (currentIndex() < 0 && !current.isEmpty()) {
         // A choice that is not among the entries is still shown as the choice.
         setPlaceholderText(current);
     }

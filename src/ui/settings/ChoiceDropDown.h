@@ -48,6 +48,10 @@ public:
         return dropDown;
     }
 
+    // Lets the user type an entry of their own besides choosing one; every
+    // change of the typed text goes to the setter.
+    void takeTypedText();
+
     Fit fit() const { return m_fit; }
     Width widthMode() const { return m_width; }
 

@@ -46,6 +46,13 @@ SettingsDialog::SettingsDialog(const QString &title, QWidget *parent)
     scroll->setWidget(body);
     outer->addWidget(scroll, 1);
 
+    m_error = new QLabel(this);
+    m_error->setObjectName(u"dialogErrorLabel"_s);
+    m_error->setWordWrap(true);
+    m_error->setStyleSheet(u"color: %1;"_s.arg(AppConstantsColor::cancelRed().name()));
+    m_error->hide();
+    outer->addWidget(m_error);
+
     m_buttons = new QHBoxLayout;
     m_buttons->addStretch(1);
     outer->addLayout(m_buttons);
@@ -74,7 +81,22 @@ void SettingsDialog::addDivider()
     m_content->addWidget(line);
 }
 
-QPushButton *SettingsDialog::addButton(const QString &text, const QColor &color, const QString &objectName)
+void SettingsDialog::showError(const QString &text)
+{
+    m_error->setText(text);
+    m_error->setVisible(!text.isEmpty());
+}
+
+void SettingsDialog::addText(const QString &text)
+{
+    auto *label = new QLabel(text);
+    label->setObjectName(u"dialogTextLabel"_s);
+    label->setWordWrap(true);
+    m_content->addWidget(label);
+}
+
+QPushButton *SettingsDialog::addButton(
+    const QString &text, const QColor &color, const QString &objectName, Closes closes)
 {
     auto *button = new QPushButton(text, this);
     button->setObjectName(objectName);
@@ -88,8 +110,8 @@ QPushButton *SettingsDialog::addButton(const QString &text, const QColor &color,
     else
         button->setStyleSheet(u"QPushButton { border: none; padding: 8px 12px; font-weight: 600; }"
                               u"QPushButton:hover { background: rgba(0,0,0,0.06); border-radius: 4px; }"_s);
-    // Nothing is added or changed: every button only closes the dialog.
-    connect(button, &QPushButton::clicked, this, &QDialog::accept);
+    if (closes == Closes::Yes)
+        connect(button, &QPushButton::clicked, this, &QDialog::accept);
     m_buttons->addWidget(button);
     return button;
 }

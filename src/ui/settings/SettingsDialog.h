@@ -3,6 +3,7 @@
 #include <QDialog>
 
 class QHBoxLayout;
+class QLabel;
 class QPushButton;
 class QVBoxLayout;
 
@@ -22,8 +23,16 @@ public:
     void addGap(int pixels);
     void addDivider();
     // Adds a text button that closes the dialog. An invalid colour keeps the
-    // dialog's default button colour.
-    QPushButton *addButton(const QString &text, const QColor &color, const QString &objectName);
+    // dialog's default button colour. A button that does not close leaves
+    // that to whoever handles its press (a save that waits for the server).
+    enum class Closes { Yes, No };
+    QPushButton *addButton(const QString &text, const QColor &color, const QString &objectName,
+        Closes closes = Closes::Yes);
+    // Shows a red line above the buttons (why a save was refused); the empty text hides it.
+    void showError(const QString &text);
+    QLabel *errorLabel() const { return m_error; }
+    // A line of plain text in the content (the question of a confirmation).
+    void addText(const QString &text);
 
     // Fits the dialog to the window it is opened over.
     void fitToWindow();
@@ -31,4 +40,5 @@ public:
 private:
     QVBoxLayout *m_content;
     QHBoxLayout *m_buttons;
+    QLabel *m_error;
 };

@@ -11,6 +11,7 @@
 
 #include <QFrame>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -27,10 +28,61 @@ SettingsPage::~SettingsPage() = default;
 
 void SettingsPage::editRow(int) { }
 
+void SettingsPage::deleteRow(int) { }
+
+void SettingsPage::searchChanged(const QString &) { }
+
+void SettingsPage::reloadTable()
+{
+    if (m_table)
+        m_table->tableModel()->setRows(rows());
+}
+
+void SettingsPage::askToHide(const QString &name, std::function<void()> yes)
+{
+    if (m_question)
+        m_question->close();
+    m_question = new SettingsDialog(u"Silmək istəyirsiniz?"_s, this);
+    m_question->setObjectName(u"hideQuestionDialog"_s);
+    m_question->addText(u"«%1» siyahıdan silinsin?"_s.arg(name));
+    QPushButton *remove = m_question->addButton(u"Sil"_s, AppConstantsColor::cancelRed(), u"confirmHideButton"_s);
+    m_question->addButton(u"Ləğv et"_s, {}, u"cancelHideButton"_s);
+    connect(remove, &QPushButton::clicked, this, [yes = std::move(yes)] {
+        if (yes)
+            yes();
+    });
+    m_question->setWindowModality(Qt::WindowModal);
+    m_question->fitToWindow();
+    m_question->show();
+    m_question->raise();
+    m_question->activateWindow();
+}
+
+void SettingsPage::addSaveButton(
+    SettingsDialog *dialog, const QString &text, const QColor &color, std::function<void(SaveDone)> save)
+{
+    QPushButton *button = dialog->addButton(text, color, u"confirmDialogButton"_s, SettingsDialog::Closes::No);
+    QPointer<SettingsDialog> guard(dialog);
+    connect(button, &QPushButton::clicked, dialog, [guard, button, save] {
+        // One save at a time: the button waits for the server's answer.
+        button->setEnabled(false);
+        guard->showError({});
+        save([guard, button](bool ok, const QString &message) {
+            if (!guard)
+                return;
+            button->setEnabled(true);
+            if (ok)
+                guard->accept();
+            else
+                guard->showError(message);
+        });
+    });
+}
+
 void SettingsPage::buildPage()
 {
-    // Searching is not offered on these pages: the field takes text and the table keeps every row.
-    m_search = new CustomerSearchTextField([](const QString &) {});
+    // Without a server session the field takes text and the table keeps every row.
+    m_search = new CustomerSearchTextField([this](const QString &text) { searchChanged(text); });
     m_search->setObjectName(u"searchLineEdit"_s);
 
     auto *divider = new QFrame;
@@ -51,6 +103,7 @@ SettingsTable *SettingsPage::buildTable()
 {
     auto *table = new SettingsTable(new SettingsTableModel(columns(), rows()));
     connect(table->actions(), &RowActions::pencilClicked, this, [this](int row) { editRow(row); });
+    connect(table->actions(), &RowActions::binClicked, this, [this](int row) { deleteRow(row); });
     return table;
 }
 

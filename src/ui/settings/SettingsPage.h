@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
+
 class CustomerColumn;
 class CustomerSearchTextField;
 #include "ui/settings/SettingsDialog.h"
@@ -12,9 +14,14 @@ class SettingsTable;
 
 // The pattern every settings page follows: a CustomerColumn titled with the
 // page's name whose add button opens the page's dialog; in its card a search
-// field (typing in it changes nothing), a divider and the page's table built
-// from its row provider. The bin and pencil icons of the rows have no action
-// unless a page gives the pencil one.
+// field, a divider and the page's table built from its row provider.
+//
+// Without a server session the rows are built in, typing in the search field
+// changes nothing and the bin and pencil have no action unless a page gives
+// the pencil one. Signed in through the server a page shows the
+// organisation's records: it redraws its table from its controller, the
+// search narrows the rows, the pencil opens the dialog filled in and the bin
+// asks, then hides the record.
 class SettingsPage : public QWidget
 {
     Q_OBJECT
@@ -29,6 +36,11 @@ public:
 
     // Opens the page's dialog (the add button does the same).
     void showDialog() { _showMyDialog(); }
+    // The question the bin asks before hiding a record, while it is open.
+    SettingsDialog *openQuestion() const { return m_question; }
+
+    // Builds the rows again from the row provider (the records changed).
+    void reloadTable();
 
 protected:
     SettingsPage(const QString &title, const QString &objectName, QWidget *parent);
@@ -43,6 +55,19 @@ protected:
     virtual void _showMyDialog() = 0;
     // The pencil of a row; nothing by default.
     virtual void editRow(int row);
+    // The bin of a row; nothing by default.
+    virtual void deleteRow(int row);
+    // Every change of the search text; nothing by default.
+    virtual void searchChanged(const QString &text);
+
+    // Asks whether `name` is to be removed; "Sil" runs `yes`.
+    void askToHide(const QString &name, std::function<void()> yes);
+    // The confirm button of a dialog that saves on the server: it stays open
+    // while the server answers, closes when the change was taken and shows
+    // the server's reason when not. `save` sends and calls back with the outcome.
+    using SaveDone = std::function<void(bool ok, const QString &message)>;
+    void addSaveButton(SettingsDialog *dialog, const QString &text, const QColor &color,
+        std::function<void(SaveDone)> save);
 
     // The table of the page's rows (built anew on each call).
     SettingsTable *buildTable();
@@ -56,4 +81,5 @@ private:
     CustomerSearchTextField *m_search = nullptr;
     SettingsTable *m_table = nullptr;
     QPointer<SettingsDialog> m_dialog;
+    QPointer<SettingsDialog> m_question;
 };

@@ -11,6 +11,13 @@ SettingsTableModel::SettingsTableModel(QStringList headers, QList<QStringList> r
 {
 }
 
+void SettingsTableModel::setRows(QList<QStringList> rows)
+{
+    beginResetModel();
+    m_rows = std::move(rows);
+    endResetModel();
+}
+
 int SettingsTableModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : static_cast<int>(m_rows.size());

@@ -18,6 +18,9 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
+    // Shows these rows instead (the page's rows changed).
+    void setRows(QList<QStringList> rows);
+
     int actionsColumn() const { return static_cast<int>(m_headers.size()); }
     // What names a row for its buttons: its first column other than "No".
     QString rowName(int row) const;
