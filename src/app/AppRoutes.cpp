@@ -9,6 +9,7 @@
 #include "ui/login/LoginPage.h"
 #include "ui/menu/MenuScreen.h"
 #include "ui/newreport/NewDiscrepancy.h"
+#include "ui/settings/ProfilScreen.h"
 #include "ui/users/UserPage.h"
 
 namespace {
@@ -32,6 +33,7 @@ Routes appRoutes()
         .set(Route::UserHome, [] { return new UserPage; })
         .set(Route::Menu, [] { return new MenuScreen; })
         .set(Route::NewReport, [] { return new NewDiscrepancy; })
-        .set(Route::Analysis, analysisScreen);
+        .set(Route::Analysis, analysisScreen)
+        .set(Route::Profile, [] { return new ProfilScreen; });
     return routes;
 }

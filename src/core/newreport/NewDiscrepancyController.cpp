@@ -92,11 +92,87 @@ QStringList NewDiscrepancyController::areasOf(const QString &section)
     return {};
 }
 
+QStringList NewDiscrepancyController::areasFor(const QString &section) const
+{
+    if (!_organisation)
+        return areasOf(section);
+    for (const Place &p : _places)
+        if (p.name == section) {
+            QStringList out;
+            for (const Place &a : p.areas)
+                out.append(a.name);
+            return out;
+        }
+    return {};
+}
+
+void NewDiscrepancyController::setInitiator(const QString &name)
+{
+    _initiator = name;
+    Q_EMIT update();
+}
+
+void NewDiscrepancyController::setPeople(const QList<UserRef> &people)
+{
+    QList<UserRef> chosen;
+    QList<UserRef> pool;
+    for (const UserRef &person : people) {
+        const auto was = std::find_if(_selectedUsers.cbegin(), _selectedUsers.cend(),
+            [&person](const UserRef &u) { return !u->workerId.isEmpty() && u->workerId == person->workerId; });
+        if (was != _selectedUsers.cend())
+            chosen.append(*was);
+        else
+            pool.append(person);
+    }
+    // The chosen keep the order they were chosen in.
+    QList<UserRef> kept;
+    for (const UserRef &u : std::as_const(_selectedUsers))
+        if (containsRecord(chosen, u))
+            kept.append(u);
+    _selectedUsers = kept;
+    _allUsers = pool;
+    _filteredUsers = pool;
+    Q_EMIT update();
+}
+
+void NewDiscrepancyController::setPlaces(const QList<Place> &sections)
+{
+    _organisation = true;
+    _places = sections;
+    _sectionList.clear();
+    for (const Place &p : sections)
+        _sectionList.append(p.name);
+    if (!_sectionList.contains(_sectionValue))
+        _sectionValue = _sectionList.isEmpty() ? QString() : _sectionList.first();
+    _areaList = areasFor(_sectionValue);
+    if (!_areaList.contains(_areaValue))
+        _areaValue = _areaList.isEmpty() ? QString() : _areaList.first();
+    Q_EMIT update();
+}
+
+QString NewDiscrepancyController::sectionId() const
+{
+    for (const Place &p : _places)
+        if (p.name == _sectionValue)
+            return p.id;
+    return {};
+}
+
+QString NewDiscrepancyController::areaId() const
+{
+    for (const Place &p : _places)
+        if (p.name == _sectionValue)
+            for (const Place &a : p.areas)
+                if (a.name == _areaValue)
+                    return a.id;
+    return {};
+}
+
 void NewDiscrepancyController::setSection(const QString &value)
 {
     _areaList.clear();
     _sectionValue = value;
-    const QStringList areas = areasOf(value);
+    const QStringList areas = areasFor(value);
     if (!areas.isEmpty()) {
         _areaList = areas;
         _areaValue = areas.first();
@@ -151,6 +227,7 @@ void NewDiscrepancyController::runFilter(const QString &enteredKeyword)
     } else {
         const QString keyword = enteredKeyword.toLower();
         _filteredUsers.clear();
+        _filteredUsers.reserve(_allUsers.size());
         for (const UserRef &user : std::as_const(_allUsers))
             if (user->name.toLower().contains(keyword))
                 _filteredUsers.append(user);
@@ -188,12 +265,17 @@ ReportDraft NewDiscrepancyController::snapshot(
     ReportDraft d;
     d.idempotencyKey = _draft.idempotencyKey;
     d.createdAtMs = _draft.createdAtMs;
-    d.initiator = initiator();
+    d.initiator = initiatorName();
     d.title = title;
     d.description = description;
     d.standard = standard;
-    for (const UserRef &user : _selectedUsers)
+    for (const UserRef &user : _selectedUsers) {
         d.persons.append(user->name);
+        if (_organisation)
+            d.personIds.append(user->workerId);
+    }
+    d.sectionId = sectionId();
+    d.areaId = areaId();
     d.raised = _raisedValue;
     d.section = _sectionValue;
     d.area = _areaValue;
@@ -214,6 +296,12 @@ void NewDiscrepancyController::resetChoices()
     _findingValue = QStringLiteral("UYĞUNSUZLUQ");
     _rootValue = QStringLiteral("Xeyir");
     _raisedValue = QStringLiteral("Daxili şöbə");
+    if (_organisation) {
+        _sectionValue = _sectionList.isEmpty() ? QString() : _sectionList.first();
+        _areaList = areasFor(_sectionValue);
+        _areaValue = _areaList.isEmpty() ? QString() : _areaList.first();
+        return;
+    }
     _sectionValue = QStringLiteral("KEYFIYYƏT");
     _areaValue = QStringLiteral("1 ULTRASON");
     _areaList = initialAreaList();
@@ -227,15 +315,19 @@ void NewDiscrepancyController::restore(const ReportDraft &draft)
     _rootValue = draft.root;
     _raisedValue = draft.raised;
     _sectionValue = draft.section;
-    const QStringList areas = areasOf(draft.section);
+    const QStringList areas = areasFor(draft.section);
     // The first area list of the form differs from the one a section choice
     // builds ("RENTGEN"): keep whichever offers the saved area.
     if (!areas.isEmpty() && (areas.contains(draft.area) || !_areaList.contains(draft.area)))
         _areaList = areas;
     _areaValue = draft.area;
-    for (const QString &name : draft.persons) {
-        const auto it
-            = std::find_if(_allUsers.cbegin(), _allUsers.cend(), [&name](const UserRef &u) { return u->name == name; });
+    for (qsizetype i = 0; i < draft.persons.size(); ++i) {
+        const QString &name = draft.persons.at(i);
+        const QString workerId = draft.personIds.value(i);
+        // The same worker when the draft knows which; else the first of that name.
+        const auto it = std::find_if(_allUsers.cbegin(), _allUsers.cend(), [&name, &workerId](const UserRef &u) {
+            return workerId.isEmpty() ? u->name == name : u->workerId == workerId;
+        });
         if (it == _allUsers.cend())
             continue; // a person no longer offered is not invented
         const UserRef person = *it;

@@ -5,14 +5,22 @@
 #include "core/outbox/ReportDraft.h"
 #include "core/registry/Controller.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // The draft of a new nonconformity report apart from its typed texts: the
-// built-in choice lists with the current choice of each, the persons the
-// report concerns and the attached pictures. Every operation ends with
-// `update`. Nothing here talks to the server; pictures are held by path only.
+// choice lists with the current choice of each, the persons the report
+// concerns and the attached pictures. Every operation ends with `update`.
+// Nothing here talks to the server; pictures are held by path only.
+//
+// The lists are built in until the organisation's own are handed in
+// (signed in through the server): the workers as the persons, the section
+// catalogue as "Bölmə" with the under-sections of each as its "Sahə", and
+// the signed-in person as the initiator.
 class NewDiscrepancyController final : public Controller
 {
     Q_OBJECT
@@ -76,12 +84,35 @@ public:
     // and a new key.
     void clearDraft();
     QString draftKey() const { return _draft.idempotencyKey; }
-    // The initiator the form shows ("Aşkralayan/Initiator").
+    // The built-in initiator ("Aşkralayan/Initiator").
     static QString initiator() { return QStringLiteral("Rovan Dalbeyov"); }
+    // The initiator the form shows: the signed-in person once handed in.
+    QString initiatorName() const { return _initiator.isEmpty() ? initiator() : _initiator; }
+
+    // The organisation's lists. `people` replaces the pool: a chosen person
+    // stays chosen when the new list has the same worker (or else is
+    // dropped), the others are offered in the list's order.
+    void setInitiator(const QString &name);
+    void setPeople(const QList<UserRef> &people);
+    // The sections in order, each with its areas (and the ids of both, for
+    // the filing). The chosen section stays when it is still offered; else
+    // the first one is chosen with its first area.
+    struct Place
+    {
+        QString name;
+        QString id;
+        QList<Place> areas; // a section's under-sections
+    };
+    void setPlaces(const QList<Place> &sections);
+    bool hasOrganisation() const { return _organisation; }
+    // The ids behind the chosen section and area (empty with the built-in lists).
+    QString sectionId() const;
+    QString areaId() const;
 
 private:
     void printSelected() const;
     void resetChoices();
+    QStringList areasFor(const QString &section) const;
 
     QList<UserRef> _selectedUsers;
     QList<UserRef> _filteredUsers;
@@ -98,4 +129,7 @@ private:
     QString _areaValue;
     QStringList _areaList;
     ReportDraft _draft; // only its key and creation time are used here
+    QString _initiator;
+    bool _organisation = false;
+    QList<Place> _places;
 };

@@ -10,6 +10,9 @@
 struct UserModel
 {
     QString name;
+    // The worker the person is, when the persons are the organisation's
+    // workers (signed in through the server); empty for the built-in persons.
+    QString workerId;
 };
 
 using UserRef = std::shared_ptr<const UserModel>;

@@ -46,7 +46,7 @@ bool ReportDraft::hasUserInput() const
 
 QJsonObject ReportDraft::toJson() const
 {
-    return QJsonObject {
+    QJsonObject o {
         { QStringLiteral("idempotencyKey"), idempotencyKey },
         { QStringLiteral("date"), date },
         { QStringLiteral("initiator"), initiator },
@@ -62,6 +62,14 @@ QJsonObject ReportDraft::toJson() const
         { QStringLiteral("photoPaths"), toArray(photoPaths) },
         { QStringLiteral("createdAtMs"), QString::number(createdAtMs) },
     };
+    // Only drafts over the organisation's lists carry the ids.
+    if (!personIds.isEmpty())
+        o.insert(QStringLiteral("personIds"), toArray(personIds));
+    if (!sectionId.isEmpty())
+        o.insert(QStringLiteral("sectionId"), sectionId);
+    if (!areaId.isEmpty())
+        o.insert(QStringLiteral("areaId"), areaId);
+    return o;
 }
 
 std::optional<ReportDraft> ReportDraft::fromJson(const QJsonObject &o)
@@ -87,6 +95,14 @@ std::optional<ReportDraft> ReportDraft::fromJson(const QJsonObject &o)
     d.initiator = o.value(QStringLiteral("initiator")).toString();
     d.persons = *persons;
     d.photoPaths = *photos;
+    if (o.contains(QStringLiteral("personIds"))) {
+        const auto ids = toList(o.value(QStringLiteral("personIds")));
+        if (!ids || ids->size() != persons->size())
+            return std::nullopt;
+        d.personIds = *ids;
+    }
+    d.sectionId = o.value(QStringLiteral("sectionId")).toString();
+    d.areaId = o.value(QStringLiteral("areaId")).toString();
     bool ok = false;
     d.createdAtMs = o.value(QStringLiteral("createdAtMs")).toString().toLongLong(&ok);
     if (!ok)

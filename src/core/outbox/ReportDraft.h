@@ -21,9 +21,15 @@ struct ReportDraft
     QString description;
     QString standard;
     QStringList persons;
+    // The workers behind `persons`, position by position (empty where a
+    // person is no worker), and the records behind section and area: set
+    // when the form offers the organisation's own lists.
+    QStringList personIds;
     QString raised;
     QString section;
+    QString sectionId;
     QString area;
+    QString areaId;
     QString finding;
     QString root;
     QStringList photoPaths;

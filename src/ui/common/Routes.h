@@ -15,6 +15,7 @@ enum class Route {
     Menu, // the settings menu (drawer entry "Menu")
     NewReport, // the new report form ("Yeni uyğunsuzluq")
     Analysis, // the office's charts (drawer entry "Təhlil")
+    Profile, // the signed-in person's profile ("Profil")
 };
 
 // The factories of the routes. A route without a factory opens nothing.

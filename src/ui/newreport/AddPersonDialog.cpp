@@ -4,15 +4,18 @@
 #include "ui/common/AppConstantsColor.h"
 #include "ui/common/CustomerSearchTextField.h"
 #include "ui/common/ResponsiveChooser.h"
+#include "ui/newreport/PersonListModel.h"
 
+#include <QApplication>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
-#include <QPushButton>
-#include <QScrollArea>
+#include <QListView>
+#include <QMouseEvent>
 #include <QVBoxLayout>
 
 AddPersonDialog::AddPersonDialog(NewDiscrepancyController &controller, QWidget *parent)
-    : QDialog(parent, Qt::Popup)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
     , m_controller(controller)
     , m_exhausted(controller.filteredUsers().isEmpty())
 {
@@ -38,6 +41,9 @@ AddPersonDialog::AddPersonDialog(NewDiscrepancyController &controller, QWidget *
     titleLabel->setVisible(!m_exhausted);
     layout->addWidget(titleLabel);
 
+    // Presses anywhere else in the application close the dialog (and go no further).
+    qApp->installEventFilter(this);
+
     if (m_exhausted) {
         auto *text = new QLabel(QStringLiteral("Daxil edəcəyiniz istifadəçilər bitmişdir"), this);
         text->setObjectName(QStringLiteral("exhaustedText"));
@@ -46,9 +52,9 @@ AddPersonDialog::AddPersonDialog(NewDiscrepancyController &controller, QWidget *
         return;
     }
 
-    auto *search = new CustomerSearchTextField(
-        [this](const QString &text) { m_controller.runFilter(text); }, this);
+    auto *search = new CustomerSearchTextField([this](const QString &text) { m_controller.runFilter(text); }, this);
     search->setObjectName(QStringLiteral("searchLineEdit"));
+    search->setAccessibleName(QStringLiteral("Axtar"));
     layout->addWidget(search);
 
     auto *divider = new QFrame(this);
@@ -56,47 +62,60 @@ AddPersonDialog::AddPersonDialog(NewDiscrepancyController &controller, QWidget *
     divider->setStyleSheet(QStringLiteral("color: %1;").arg(AppConstantsColor::lineGrey().name()));
     layout->addWidget(divider);
 
-    m_listArea = new QScrollArea(this);
-    m_listArea->setObjectName(QStringLiteral("personListArea"));
-    m_listArea->setWidgetResizable(true);
-    m_listArea->setFrameShape(QFrame::NoFrame);
-    m_listArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    layout->addWidget(m_listArea);
-    rebuildList();
-    connect(&m_controller, &Controller::update, this, &AddPersonDialog::rebuildList);
+    m_model = new PersonListModel(m_controller, this);
+    m_list = new QListView(this);
+    m_list->setObjectName(QStringLiteral("personListArea"));
+    m_list->setAccessibleName(QStringLiteral("İşçilər"));
+    m_list->setModel(m_model);
+    m_list->setUniformItemSizes(true);
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setCursor(Qt::PointingHandCursor);
+    m_list->setStyleSheet(
+        QStringLiteral("QListView { color: %1; outline: none; }"
+                       "QListView::item { padding: 8px 6px; border: none; }"
+                       "QListView::item:hover, QListView::item:selected { background: %2; color: %1; }")
+            .arg(AppConstantsColor::brandNavy().name(), AppConstantsColor::brandNavyTint().name()));
+    layout->addWidget(m_list);
+    connect(m_list, &QListView::clicked, this, [this](const QModelIndex &index) { choose(index.row()); });
+    connect(m_list, &QListView::activated, this, [this](const QModelIndex &index) { choose(index.row()); });
+    connect(&m_controller, &Controller::update, m_model, &PersonListModel::reload);
+    // Down from the search field goes into the list.
+    m_search = search;
+    search->installEventFilter(this);
 }
 
-void AddPersonDialog::rebuildList()
+AddPersonDialog::~AddPersonDialog()
 {
-    if (!m_listArea)
+    qApp->removeEventFilter(this);
+}
+
+void AddPersonDialog::choose(int row)
+{
+    const QList<UserRef> &offered = m_controller.filteredUsers();
+    if (row < 0 || row >= offered.size())
         return;
-    if (m_list) {
-        m_list->hide();
-        m_list->setParent(nullptr);
-        m_list->deleteLater();
+    const UserRef person = offered.at(row);
+    m_controller.addUser(person);
+    close();
+}
+
+bool AddPersonDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    // A press outside the dialog closes it, as a tap outside a popup does.
+    if (event->type() == QEvent::MouseButtonPress && isVisible() && watched->isWidgetType()
+        && static_cast<QWidget *>(watched)->window() != this) {
+        close();
+        return true;
     }
-    m_list = new QWidget;
-    m_list->setObjectName(QStringLiteral("personList"));
-    auto *col = new QVBoxLayout(m_list);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
-    for (const UserRef &person : m_controller.filteredUsers()) {
-        auto *button = new QPushButton(person->name, m_list);
-        button->setObjectName(QStringLiteral("personButton"));
-        button->setFlat(true);
-        button->setCursor(Qt::PointingHandCursor);
-        button->setStyleSheet(
-            QStringLiteral("QPushButton { text-align: left; padding: 8px 6px; color: %1; border: none; }"
-                           "QPushButton:hover, QPushButton:focus { background: %2; }")
-                .arg(AppConstantsColor::brandNavy().name(), AppConstantsColor::brandNavyTint().name()));
-        connect(button, &QPushButton::clicked, this, [this, person] {
-            m_controller.addUser(person);
-            close();
-        });
-        col->addWidget(button);
+    if (m_list && watched == m_search && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Down && m_model->rowCount() > 0) {
+        m_list->setFocus(Qt::TabFocusReason);
+        m_list->setCurrentIndex(m_model->index(0));
+        return true;
     }
-    col->addStretch();
-    m_listArea->setWidget(m_list);
+    return QDialog::eventFilter(watched, event);
 }
 
 void AddPersonDialog::showEvent(QShowEvent *event)
@@ -112,8 +131,8 @@ void AddPersonDialog::placeOverParent()
         return;
     const QSizeF ws = ResponsiveLayout::windowSize(win);
     const int width = std::clamp(static_cast<int>(ws.width() * 0.8), 180, 480);
-    if (m_listArea)
-        m_listArea->setFixedHeight(std::max(40, static_cast<int>(ws.height() * 0.2)));
+    if (m_list)
+        m_list->setFixedHeight(std::max(40, static_cast<int>(ws.height() * 0.2)));
     adjustSize();
     resize(width, sizeHint().height());
     const QPoint centre = win->mapToGlobal(win->rect().center());

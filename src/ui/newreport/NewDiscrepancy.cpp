@@ -1,10 +1,15 @@
 #include "ui/newreport/NewDiscrepancy.h"
 
+#include "core/catalogue/SectionController.h"
+#include "core/network/ProjectNetworkManager.h"
 #include "core/newreport/NewDiscrepancyController.h"
+#include "core/newreport/OrgReportSource.h"
 #include "core/newreport/ReportFormCheck.h"
 #include "core/outbox/DraftAutosave.h"
 #include "core/outbox/LocalReports.h"
 #include "core/registry/ControllerRegistry.h"
+#include "core/settingspages/org/UnderSectionsController.h"
+#include "core/settingspages/org/WorkersController.h"
 #include "ui/common/AppConstantsColor.h"
 #include "ui/common/CustomerButton.h"
 #include "ui/common/FileDialogs.h"
@@ -104,6 +109,11 @@ NewDiscrepancy::NewDiscrepancy(QWidget *parent)
     , standardController(new TextEditingController(this))
     , m_controller(Get::find<NewDiscrepancyController>())
 {
+    // Signed in through the server the form offers the organisation's
+    // workers, sections and under-sections, and names the signed-in person.
+    if (ProjectNetworkManager::exists() && ProjectNetworkManager::instance().session()->throughServer())
+        OrgReportSource::attach(m_controller, Get::find<WorkersController>(), Get::find<SectionController>(),
+            Get::find<UnderSectionsController>(), *ProjectNetworkManager::instance().session(), this);
     setObjectName(QStringLiteral("newDiscrepancy"));
     setAttribute(Qt::WA_StyledBackground, true);
     setStyleSheet(QStringLiteral("#newDiscrepancy { background: %1; }").arg(AppConstantsColor::brandNavy().name()));
@@ -230,8 +240,11 @@ QWidget *NewDiscrepancy::dateAndWho()
     auto *date = new CustomerCard(
         QStringLiteral("Tarix/Date"), QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")), box);
     date->setObjectName(QStringLiteral("dateCard"));
-    auto *who = new CustomerCard(QStringLiteral("Aşkralayan/Initiator"), QStringLiteral("Rovan Dalbeyov"), box);
+    auto *who = new CustomerCard(QStringLiteral("Aşkralayan/Initiator"), m_controller.initiatorName(), box);
     who->setObjectName(QStringLiteral("initiatorCard"));
+    // Signed in through the server the initiator is the person signed in.
+    connect(&m_controller, &Controller::update, who,
+        [who, &controller = m_controller] { who->valueLabel()->setText(controller.initiatorName()); });
     flow->addWidget(date);
     flow->addWidget(who);
     return box;
@@ -292,7 +305,9 @@ void NewDiscrepancy::rebuildChips()
 AddPersonDialog *NewDiscrepancy::buidlAddPersonDialog()
 {
     auto *dialog = new AddPersonDialog(m_controller, this);
-    dialog->open();
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
     return dialog;
 }
 

@@ -44,7 +44,8 @@ QList<QStringList> UnderSectionScreen::rows() const
         const auto &catalogue = Get::find<SectionController>().allList();
         for (qsizetype i = 0; i < list.shownCount(); ++i) {
             const UnderSectionRecord &u = list.shownAt(i);
-            const QString upper = !u.sectionName.isEmpty() ? u.sectionName : OrgChoices::sectionName(catalogue, u.sectionId);
+            const QString upper
+                = !u.sectionName.isEmpty() ? u.sectionName : OrgChoices::sectionName(catalogue, u.sectionId);
             out.append({QString::number(i + 1), u.name, upper});
         }
         return out;

@@ -1,8 +1,11 @@
 #include "ui/users/UserPage.h"
 
 #include "core/inbox/DocumentController.h"
+#include "core/network/ProjectNetworkManager.h"
 #include "core/registry/ControllerRegistry.h"
+#include "core/signin/ServerSignInLookup.h"
 #include "ui/common/AppConstantsColor.h"
+#include "ui/common/Icons.h"
 #include "ui/common/Navigator.h"
 #include "ui/inbox/DocumentScreen.h"
 
@@ -10,17 +13,19 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 UserPage::UserPage(QWidget *parent)
     : UserPage(Get::find<DocumentController>().client(), parent)
-{
-}
+{ }
 
 UserPage::UserPage(ReportsClient *client, QWidget *parent)
     : QWidget(parent)
     , m_controller(new DocumentController(client))
     , m_newReport(new QPushButton(QStringLiteral("Yeni uyğunsuzluq"), this))
+    , m_profile(new QToolButton(this))
+    , m_logout(new QToolButton(this))
 {
     setObjectName(QStringLiteral("userPage"));
     m_controller->setParent(this);
@@ -48,6 +53,23 @@ UserPage::UserPage(ReportsClient *client, QWidget *parent)
         QStringLiteral("QPushButton { background: %1; color: white; padding: 8px 14px; border-radius: 4px; }")
             .arg(AppConstantsColor::confirmGreen().name()));
     barLayout->addWidget(m_newReport);
+    const auto iconButton = [](QToolButton *b, Icons::Glyph glyph, const QString &objectName, const QString &name) {
+        b->setObjectName(objectName);
+        b->setAutoRaise(true);
+        b->setIcon(Icons::icon(glyph, Qt::white, 48));
+        b->setIconSize(QSize(24, 24));
+        b->setToolTip(name);
+        b->setAccessibleName(name);
+        b->setFocusPolicy(Qt::StrongFocus);
+        b->setCursor(Qt::PointingHandCursor);
+    };
+    iconButton(m_profile, Icons::PersonCircle, QStringLiteral("profileButton"), QStringLiteral("Profil"));
+    iconButton(m_logout, Icons::Logout, QStringLiteral("logoutButton"), QStringLiteral("Çıxış"));
+    barLayout->addWidget(m_profile);
+    barLayout->addWidget(m_logout);
+    // The profile is the server's record of the person; a desk signed in
+    // from its directory file has none to show.
+    m_profile->setVisible(ProjectNetworkManager::instance().session()->throughServer());
     layout->addWidget(bar);
     // The list and, over it while the user has no report, a line that says
     // so instead of an empty blue page.
@@ -72,6 +94,18 @@ UserPage::UserPage(ReportsClient *client, QWidget *parent)
     connect(m_newReport, &QPushButton::clicked, this, [this] {
         if (Navigator *nav = Navigator::of(this))
             nav->push(Route::NewReport);
+    });
+    connect(m_profile, &QToolButton::clicked, this, [this] {
+        if (Navigator *nav = Navigator::of(this))
+            nav->push(Route::Profile);
+    });
+    connect(m_logout, &QToolButton::clicked, this, [this] {
+        // As the admin shell's logout: the session ends on the server and
+        // here, also when the server cannot be reached.
+        ProjectNetworkManager &network = ProjectNetworkManager::instance();
+        ServerSignInLookup::logout(*network.client(), *network.session());
+        if (Navigator *nav = Navigator::of(this))
+            nav->clearAndShow(Route::SignIn);
     });
 }
 

@@ -6,11 +6,13 @@ class DocumentController;
 class DocumentScreen;
 class QLabel;
 class QPushButton;
+class QToolButton;
 class ReportsClient;
 
 // The ordinary user's screen: the user's own reports (the inbox's cards; a
-// card opens the report read-only) and "Yeni uyğunsuzluq" to file a new one.
-// The server gives an ordinary user only the reports they sent.
+// card opens the report read-only), "Yeni uyğunsuzluq" to file a new one,
+// the profile and the logout (a shared desk is left signed out). The server
+// gives an ordinary user only the reports their vision lets them see.
 class UserPage final : public QWidget
 {
     Q_OBJECT
@@ -22,6 +24,8 @@ public:
     DocumentController &controller() const { return *m_controller; }
     DocumentScreen *documentScreen() const { return m_screen; }
     QPushButton *newReportButton() const { return m_newReport; }
+    QToolButton *profileButton() const { return m_profile; }
+    QToolButton *logoutButton() const { return m_logout; }
     // "Hələ hesabat yoxdur", shown in place of the list while the user has no report.
     QLabel *emptyLabel() const { return m_empty; }
 
@@ -32,6 +36,8 @@ private:
     DocumentController *m_controller;
     DocumentScreen *m_screen;
     QPushButton *m_newReport;
+    QToolButton *m_profile;
+    QToolButton *m_logout;
     QLabel *m_empty = nullptr;
     bool m_loaded = false;
 };

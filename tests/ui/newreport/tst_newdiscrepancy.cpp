@@ -27,13 +27,14 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
-#include <QRandomGenerator>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRandomGenerator>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -77,6 +78,21 @@ class TestNewDiscrepancy : public QObject
     CustomertextFormField *field(const char *name)
     {
         return form->findChild<CustomertextFormField *>(QLatin1String(name));
+    }
+
+    // The persons the dialog's list offers, in order.
+    static int offered(AddPersonDialog *dialog)
+    {
+        QListView *list = dialog->personList();
+        return list && list->isVisible() ? list->model()->rowCount() : 0;
+    }
+    // Presses the person in `row` of the dialog's list.
+    static void pressPerson(AddPersonDialog *dialog, int row)
+    {
+        QListView *list = dialog->personList();
+        const QModelIndex index = list->model()->index(row, 0);
+        list->scrollTo(index);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
     }
 
     AddPersonDialog *openPersonDialog()
@@ -325,26 +341,25 @@ private Q_SLOTS:
         QVERIFY(dialog);
         QVERIFY(!dialog->isExhaustedLayout());
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Əlavə et"));
-        QCOMPARE(visibleChildren<QPushButton>(dialog, QStringLiteral("personButton")).size(), 31);
+        QCOMPARE(offered(dialog), 31);
+        QCOMPARE(dialog->personList()->model()->index(0, 0).data().toString(), QStringLiteral("Rovan Dalbeyov"));
         auto *search = dialog->findChild<QLineEdit *>();
         QVERIFY(search && search->text().isEmpty());
         TestUtil::typeText(search, QStringLiteral("AQIL"));
-        auto buttons = visibleChildren<QPushButton>(dialog, QStringLiteral("personButton"));
-        QCOMPARE(buttons.size(), 16);
+        QCOMPARE(offered(dialog), 16);
         const UserRef second = controller().filteredUsers().at(1);
-        QTest::mouseClick(buttons.at(1), Qt::LeftButton);
+        pressPerson(dialog, 1);
         QTRY_VERIFY(!form->findChild<AddPersonDialog *>());
         QCOMPARE(controller().selectedUsers(), QList<UserRef> { second });
 
         // Next time the whole pool is offered again, whatever was searched before.
         dialog = openPersonDialog();
         QVERIFY(dialog);
-        buttons = visibleChildren<QPushButton>(dialog, QStringLiteral("personButton"));
-        QCOMPARE(buttons.size(), 30);
+        QCOMPARE(offered(dialog), 30);
         // Take another "Aqil Vemsurov": two chips with the same name.
         const qsizetype at = controller().filteredUsers().indexOf(named(QStringLiteral("Aqil Vemsurov")));
         const UserRef other = controller().filteredUsers().at(at);
-        QTest::mouseClick(buttons.at(at), Qt::LeftButton);
+        pressPerson(dialog, static_cast<int>(at));
         QTRY_VERIFY(!form->findChild<AddPersonDialog *>());
 
         auto chips = visibleChildren<CustomerChip>(form);
@@ -373,8 +388,9 @@ private Q_SLOTS:
         auto *text = dialog->findChild<QLabel *>(QStringLiteral("exhaustedText"));
         QVERIFY(text && text->isVisible());
         QCOMPARE(text->text(), QStringLiteral("Daxil edəcəyiniz istifadəçilər bitmişdir"));
-        // A press outside closes it.
-        dialog->close();
+        // A window of its own for screen readers, not a popup; a press outside closes it.
+        QCOMPARE(dialog->windowType(), Qt::Dialog);
+        QTest::mouseClick(form, Qt::LeftButton, {}, QPoint(2, 2));
         QTRY_VERIFY(!form->findChild<AddPersonDialog *>());
     }
 
@@ -383,11 +399,11 @@ private Q_SLOTS:
         open();
         AddPersonDialog *dialog = openPersonDialog();
         QVERIFY(dialog);
-        auto *list = dialog->findChild<QScrollArea *>(QStringLiteral("personListArea"));
+        auto *list = dialog->findChild<QListView *>(QStringLiteral("personListArea"));
         QVERIFY(list);
         QCOMPARE(list->height(), static_cast<int>(window->height() * 0.2));
         TestUtil::typeText(dialog->findChild<QLineEdit *>(), QStringLiteral("zzz"));
-        QCOMPARE(visibleChildren<QPushButton>(dialog, QStringLiteral("personButton")).size(), 0);
+        QCOMPARE(list->model()->rowCount(), 0);
         QVERIFY(list->isVisible());
     }
 

@@ -36,7 +36,8 @@ QStringList texts(const QList<OrgChoice> &choices);
 // The entry with that text, or nullptr.
 const OrgChoice *byText(const QList<OrgChoice> &choices, const QString &text);
 // The entry standing for these records, or nullptr.
-const OrgChoice *bySection(const QList<OrgChoice> &choices, const QString &sectionId, const QString &underSectionId = {});
+const OrgChoice *bySection(
+    const QList<OrgChoice> &choices, const QString &sectionId, const QString &underSectionId = {});
 const OrgChoice *byWorker(const QList<OrgChoice> &choices, const QString &workerId);
 // The name of the section with that id in the catalogue (empty when none).
 QString sectionName(const QList<SectionModel> &catalogue, const QString &sectionId);
