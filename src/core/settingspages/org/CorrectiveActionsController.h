@@ -8,7 +8,8 @@ class CorrectiveActionsController final : public OrgListController<CorrectiveRec
 {
 public:
     explicit CorrectiveActionsController(HttpClient &client)
-        : OrgListController(QStringLiteral("CorrectiveActionsController"), QStringLiteral("/corrective-actions"), client)
+        : OrgListController(
+            QStringLiteral("CorrectiveActionsController"), QStringLiteral("/corrective-actions"), client)
     {
     }
 };
