@@ -60,8 +60,7 @@ void registerControllers(std::function<QString()> reportsToken)
     // The organisation's records on the server, read by the settings pages
     // and the new report form while signed in through the server.
     r.put<WorkersController>([http] { return new WorkersController(http()); }, "WorkersController");
-    r.put<UnderSectionsController>(
-        [http] { return new UnderSectionsController(http()); }, "UnderSectionsController");
+    r.put<UnderSectionsController>([http] { return new UnderSectionsController(http()); }, "UnderSectionsController");
     r.put<CorrectiveActionsController>(
         [http] { return new CorrectiveActionsController(http()); }, "CorrectiveActionsController");
     r.put<AccountsController>([http] { return new AccountsController(http()); }, "AccountsController");

@@ -7,8 +7,8 @@ Session::Session(QObject *parent)
 {
 }
 
-void Session::begin(const QString &token, const QString &mail, std::optional<int> status, const QDateTime &expires,
-    const QString &name)
+void Session::begin(
+    const QString &token, const QString &mail, std::optional<int> status, const QDateTime &expires, const QString &name)
 {
     m_active = true;
     m_token = token;

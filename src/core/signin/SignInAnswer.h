@@ -21,7 +21,7 @@ struct SignInAnswer
     Kind kind = Kind::NoMatch;
     std::optional<int> status; // Found: the entry's status, absent when it has none
     QString mail;              // Found: the address signed in
-    QString name;              // Found through the server: the person's name, when it gives one
+    QString name; // Found through the server: the person's name, when it gives one
     QString token;             // Found through the server: the session's bearer token
     QDateTime expires;         // Found through the server: when the token lapses if unused
     QString message;           // Refused: the server's words for the user

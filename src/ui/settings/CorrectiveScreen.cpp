@@ -34,7 +34,7 @@ QList<QStringList> CorrectiveScreen::rows() const
     if (m_live) {
         const auto &list = Get::find<CorrectiveActionsController>();
         for (qsizetype i = 0; i < list.shownCount(); ++i)
-            out.append({QString::number(i + 1), list.shownAt(i).name});
+            out.append({ QString::number(i + 1), list.shownAt(i).name });
         return out;
     }
     for (const Corrective::Section &s : Corrective::SectionList::list())

@@ -80,7 +80,7 @@ void PermisssionPage::showLiveDialog(const QString &id)
         const QList<OrgChoice> all = choices();
         m_workerId = all.isEmpty() ? QString() : all.first().workerId;
     }
-    auto *user = new ChoiceDropDown({&workers, [choices] { return OrgChoices::texts(choices()); },
+    auto *user = new ChoiceDropDown({ &workers, [choices] { return OrgChoices::texts(choices()); },
                                         [this, choices] {
                                             const QList<OrgChoice> all = choices();
                                             const OrgChoice *c = OrgChoices::byWorker(all, m_workerId);
@@ -90,7 +90,7 @@ void PermisssionPage::showLiveDialog(const QString &id)
                                             const QList<OrgChoice> all = choices();
                                             if (const OrgChoice *c = OrgChoices::byText(all, text))
                                                 m_workerId = c->workerId;
-                                        }},
+                                        } },
         ChoiceDropDown::Fit::Shrink, ChoiceDropDown::Width::Full);
     user->setObjectName(u"userDropDown"_s);
     user->setAccessibleName(u"Ad və Soyad"_s);
@@ -98,9 +98,9 @@ void PermisssionPage::showLiveDialog(const QString &id)
     dialog->addGap(5);
 
     dialog->addCaption(u"Status"_s);
-    auto *status = new ChoiceDropDown({nullptr, [] { return AccountRecord::roleTexts(); },
-                                          [this] { return AccountRecord::roleText(m_role); },
-                                          [this](const QString &text) { m_role = AccountRecord::roleCode(text); }},
+    auto *status = new ChoiceDropDown(
+        { nullptr, [] { return AccountRecord::roleTexts(); }, [this] { return AccountRecord::roleText(m_role); },
+            [this](const QString &text) { m_role = AccountRecord::roleCode(text); } },
         ChoiceDropDown::Fit::Shrink, ChoiceDropDown::Width::Widest);
     status->setObjectName(u"statusDropDown"_s);
     status->setAccessibleName(u"Status"_s);
@@ -108,9 +108,9 @@ void PermisssionPage::showLiveDialog(const QString &id)
     dialog->addGap(5);
 
     dialog->addCaption(u"Uyğunsuzluq görmə"_s);
-    auto *vision = new ChoiceDropDown({nullptr, [] { return AccountRecord::visionTexts(); },
-                                          [this] { return AccountRecord::visionText(m_vision); },
-                                          [this](const QString &text) { m_vision = AccountRecord::visionCode(text); }},
+    auto *vision = new ChoiceDropDown(
+        { nullptr, [] { return AccountRecord::visionTexts(); }, [this] { return AccountRecord::visionText(m_vision); },
+            [this](const QString &text) { m_vision = AccountRecord::visionCode(text); } },
         ChoiceDropDown::Fit::Elide, ChoiceDropDown::Width::Widest);
     vision->setObjectName(u"visionDropDown"_s);
     vision->setAccessibleName(u"Uyğunsuzluq görmə"_s);
@@ -167,8 +167,8 @@ QList<QStringList> PermisssionPage::rows() const
         for (qsizetype i = 0; i < list.shownCount(); ++i) {
             const AccountRecord &a = list.shownAt(i);
             const WorkerRecord *w = workers.byId(a.workerId);
-            out.append({w ? w->fullName() : a.workerName, w ? w->position : a.position, a.mail, masked,
-                AccountRecord::roleText(a.role), AccountRecord::visionText(a.vision)});
+            out.append({ w ? w->fullName() : a.workerName, w ? w->position : a.position, a.mail, masked,
+                AccountRecord::roleText(a.role), AccountRecord::visionText(a.vision) });
         }
         return out;
     }

@@ -26,8 +26,8 @@ public:
     // dialog's default button colour. A button that does not close leaves
     // that to whoever handles its press (a save that waits for the server).
     enum class Closes { Yes, No };
-    QPushButton *addButton(const QString &text, const QColor &color, const QString &objectName,
-        Closes closes = Closes::Yes);
+    QPushButton *addButton(
+        const QString &text, const QColor &color, const QString &objectName, Closes closes = Closes::Yes);
     // Shows a red line above the buttons (why a save was refused); the empty text hides it.
     void showError(const QString &text);
     QLabel *errorLabel() const { return m_error; }

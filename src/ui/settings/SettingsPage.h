@@ -66,8 +66,8 @@ protected:
     // while the server answers, closes when the change was taken and shows
     // the server's reason when not. `save` sends and calls back with the outcome.
     using SaveDone = std::function<void(bool ok, const QString &message)>;
-    void addSaveButton(SettingsDialog *dialog, const QString &text, const QColor &color,
-        std::function<void(SaveDone)> save);
+    void addSaveButton(
+        SettingsDialog *dialog, const QString &text, const QColor &color, std::function<void(SaveDone)> save);
 
     // The table of the page's rows (built anew on each call).
     SettingsTable *buildTable();

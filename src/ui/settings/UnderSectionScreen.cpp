@@ -46,7 +46,7 @@ QList<QStringList> UnderSectionScreen::rows() const
             const UnderSectionRecord &u = list.shownAt(i);
             const QString upper
                 = !u.sectionName.isEmpty() ? u.sectionName : OrgChoices::sectionName(catalogue, u.sectionId);
-            out.append({QString::number(i + 1), u.name, upper});
+            out.append({ QString::number(i + 1), u.name, upper });
         }
         return out;
     }
@@ -116,7 +116,7 @@ void UnderSectionScreen::showLiveDialog(const QString &id)
         const QList<OrgChoice> all = choices();
         m_upperSectionId = all.isEmpty() ? QString() : all.first().sectionId;
     }
-    auto *upper = new ChoiceDropDown({&sections, [choices] { return OrgChoices::texts(choices()); },
+    auto *upper = new ChoiceDropDown({ &sections, [choices] { return OrgChoices::texts(choices()); },
                                          [this, choices] {
                                              const QList<OrgChoice> all = choices();
                                              const OrgChoice *c = OrgChoices::bySection(all, m_upperSectionId);
@@ -126,7 +126,7 @@ void UnderSectionScreen::showLiveDialog(const QString &id)
                                              const QList<OrgChoice> all = choices();
                                              if (const OrgChoice *c = OrgChoices::byText(all, text))
                                                  m_upperSectionId = c->sectionId;
-                                         }},
+                                         } },
         ChoiceDropDown::Fit::Shrink, ChoiceDropDown::Width::Full);
     upper->setObjectName(u"upperSectionDropDown"_s);
     upper->setAccessibleName(u"Üst bölmə"_s);

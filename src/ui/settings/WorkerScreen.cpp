@@ -7,10 +7,10 @@
 #include "core/settingspages/org/WorkersController.h"
 #include "core/settingspages/worker/WorkerController.h"
 #include "core/settingspages/worker/WorkerList.h"
+#include "ui/common/AppConstantsColor.h"
 #include "ui/common/CustomerTextField.h"
 #include "ui/common/TextEditingController.h"
 #include "ui/settings/ChoiceDropDown.h"
-#include "ui/common/AppConstantsColor.h"
 #include "ui/settings/LiveSettings.h"
 #include "ui/settings/SettingsDialog.h"
 
@@ -45,7 +45,7 @@ WorkerScreen::WorkerScreen(Holders *holders, QWidget *parent)
 
 QStringList WorkerScreen::positionsOf(const QList<WorkerRecord> &workers)
 {
-    QStringList out{u"İnspector"_s, u"Mühəndis"_s};
+    QStringList out { u"İnspector"_s, u"Mühəndis"_s };
     QSet<QString> seen(out.cbegin(), out.cend());
     for (const WorkerRecord &w : workers)
         if (!w.position.isEmpty() && !seen.contains(w.position)) {
@@ -99,7 +99,7 @@ QList<QStringList> WorkerScreen::rows() const
         out.reserve(list.shownCount());
         for (qsizetype i = 0; i < list.shownCount(); ++i) {
             const WorkerRecord &w = list.shownAt(i);
-            out.append({w.fullName(), w.position, w.phone, w.mail, w.structure()});
+            out.append({ w.fullName(), w.position, w.phone, w.mail, w.structure() });
         }
         return out;
     }
@@ -123,10 +123,10 @@ void WorkerScreen::showLiveDialog(const QString &id)
     if (m_position.isEmpty())
         m_position = u"İnspector"_s;
     dialog->addCaption(u"Vəzifə"_s);
-    auto *position = new ChoiceDropDown({&workers, [&workers] { return positionsOf(workers.all()); },
-                                            [this] { return m_position; },
-                                            [this](const QString &text) { m_position = text; }},
-        ChoiceDropDown::Fit::Shrink, ChoiceDropDown::Width::Widest);
+    auto *position
+        = new ChoiceDropDown({ &workers, [&workers] { return positionsOf(workers.all()); },
+                                 [this] { return m_position; }, [this](const QString &text) { m_position = text; } },
+            ChoiceDropDown::Fit::Shrink, ChoiceDropDown::Width::Widest);
     position->setObjectName(u"positionDropDown"_s);
     position->setAccessibleName(u"Vəzifə"_s);
     position->takeTypedText();
@@ -142,7 +142,7 @@ void WorkerScreen::showLiveDialog(const QString &id)
         m_sectionId = all.isEmpty() ? QString() : all.first().sectionId;
         m_underSectionId.clear();
     }
-    auto *section = new ChoiceDropDown({&sections, [choices] { return OrgChoices::texts(choices()); },
+    auto *section = new ChoiceDropDown({ &sections, [choices] { return OrgChoices::texts(choices()); },
                                            [this, choices] {
                                                const QList<OrgChoice> all = choices();
                                                const OrgChoice *c
@@ -155,7 +155,7 @@ void WorkerScreen::showLiveDialog(const QString &id)
                                                    m_sectionId = c->sectionId;
                                                    m_underSectionId = c->underSectionId;
                                                }
-                                           }},
+                                           } },
         ChoiceDropDown::Fit::Shrink, ChoiceDropDown::Width::Widest);
     section->setObjectName(u"sectionDropDown"_s);
     section->setAccessibleName(u"Bölmə"_s);

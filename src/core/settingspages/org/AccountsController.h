@@ -9,6 +9,5 @@ class AccountsController final : public OrgListController<AccountRecord>
 public:
     explicit AccountsController(HttpClient &client)
         : OrgListController(QStringLiteral("AccountsController"), QStringLiteral("/accounts"), client)
-    {
-    }
+    { }
 };

@@ -10,6 +10,5 @@ public:
     explicit CorrectiveActionsController(HttpClient &client)
         : OrgListController(
             QStringLiteral("CorrectiveActionsController"), QStringLiteral("/corrective-actions"), client)
-    {
-    }
+    { }
 };

@@ -28,8 +28,7 @@ OrgListControllerBase::OrgListControllerBase(QString name, QString path, HttpCli
     : m_name(std::move(name))
     , m_path(std::move(path))
     , m_client(&client)
-{
-}
+{ }
 
 OrgListControllerBase::~OrgListControllerBase() = default;
 
@@ -132,16 +131,16 @@ void OrgListControllerBase::send(const QString &operation, const QByteArray &met
 {
     QPointer<const QObject> guard(context);
     const QJsonValue payload = method == "DELETE" ? QJsonValue() : QJsonValue(body);
-    m_client->sendJson(method, path, {}, payload, this, [this, operation, guard, done = std::move(done)](
-                                                          const HttpResult &result) {
-        const OrgChange change = OrgChange::of(result);
-        if (!change.ok) {
-            Console::line(result.error.description + u" -> "_s + result.error.trace + u" <- "_s + m_name + u'.'
-                + operation);
-            Q_EMIT changeFailed(operation, change.status);
-        }
-        if (done && guard)
-            done(change);
-        read();
-    });
+    m_client->sendJson(
+        method, path, {}, payload, this, [this, operation, guard, done = std::move(done)](const HttpResult &result) {
+            const OrgChange change = OrgChange::of(result);
+            if (!change.ok) {
+                Console::line(
+                    result.error.description + u" -> "_s + result.error.trace + u" <- "_s + m_name + u'.' + operation);
+                Q_EMIT changeFailed(operation, change.status);
+            }
+            if (done && guard)
+                done(change);
+            read();
+        });
 }

@@ -17,9 +17,9 @@ struct HttpResult;
 struct OrgChange
 {
     bool ok = false;
-    int status = 0;  // the server's answer, 0 when none came
+    int status = 0; // the server's answer, 0 when none came
     QString message; // the server's sentence, or "Əlaqə qurulmadı" without an answer
-    QString field;   // the field the server names, when it names one
+    QString field; // the field the server names, when it names one
 
     static OrgChange of(const HttpResult &result);
 };
@@ -91,8 +91,7 @@ private:
 };
 
 // The typed rows of one list (record type R with fromJson and searchText).
-template <typename R>
-class OrgListController : public OrgListControllerBase
+template <typename R> class OrgListController : public OrgListControllerBase
 {
 public:
     using Record = R;

@@ -212,8 +212,8 @@ QJsonObject CorrectiveRecord::toJson() const
 
 QString AccountRecord::searchText() const
 {
-    return OrgJson::fold(workerName + u'\n' + position + u'\n' + mail + u'\n' + roleText(role) + u'\n'
-        + visionText(vision));
+    return OrgJson::fold(
+        workerName + u'\n' + position + u'\n' + mail + u'\n' + roleText(role) + u'\n' + visionText(vision));
 }
 
 std::optional<AccountRecord> AccountRecord::fromJson(const QJsonObject &o, QString *error)

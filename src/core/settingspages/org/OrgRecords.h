@@ -82,7 +82,7 @@ struct AccountRecord
     QString workerName; // the worker's name and surname, when the server gives them
     QString position;
     QString mail;
-    QString role;   // "admin" or "user"
+    QString role; // "admin" or "user"
     QString vision; // "all", "section" or "own"
     bool hidden = false;
 

@@ -9,8 +9,7 @@ using namespace Qt::StringLiterals;
 
 ProfileController::ProfileController(HttpClient &client)
     : m_client(&client)
-{
-}
+{ }
 
 void ProfileController::read()
 {

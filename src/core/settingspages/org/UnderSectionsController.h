@@ -9,6 +9,5 @@ class UnderSectionsController final : public OrgListController<UnderSectionRecor
 public:
     explicit UnderSectionsController(HttpClient &client)
         : OrgListController(QStringLiteral("UnderSectionsController"), QStringLiteral("/under-sections"), client)
-    {
-    }
+    { }
 };

@@ -9,6 +9,5 @@ class WorkersController final : public OrgListController<WorkerRecord>
 public:
     explicit WorkersController(HttpClient &client)
         : OrgListController(QStringLiteral("WorkersController"), QStringLiteral("/workers"), client)
-    {
-    }
+    { }
 };
