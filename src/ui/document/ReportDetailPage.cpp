@@ -14,6 +14,7 @@
 #include "ui/common/FlowLayout.h"
 #include "ui/common/ResponsiveChooser.h"
 #include "ui/common/WindowResizeHook.h"
+#include "ui/common/WorkerCompleter.h"
 #include "ui/document/Applies.h"
 #include "ui/document/CardText.h"
 #include "ui/document/CustomerImage.h"
@@ -293,6 +294,7 @@ QWidget *ReportDetailPage::buildCorrectionEditor()
     labelled(QStringLiteral("Düzəldici tədbir / Corrective action"), m_correctiveAction);
     m_responsible = new QLineEdit(editor);
     m_responsible->setObjectName(QStringLiteral("responsiblePersonLineEdit"));
+    WorkerCompleter::attach(m_responsible);
     labelled(QStringLiteral("TƏYİN OLUNAN ŞƏXS / ASSIGNED PERSON"), m_responsible);
     m_dueDate = new QDateEdit(editor);
     m_dueDate->setObjectName(QStringLiteral("dueDateEdit"));

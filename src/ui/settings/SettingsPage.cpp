@@ -32,10 +32,15 @@ void SettingsPage::deleteRow(int) { }
 
 void SettingsPage::searchChanged(const QString &) { }
 
+void SettingsPage::fillModel(SettingsTableModel *model)
+{
+    model->setRows(rows());
+}
+
 void SettingsPage::reloadTable()
 {
     if (m_table)
-        m_table->tableModel()->setRows(rows());
+        fillModel(m_table->tableModel());
 }
 
 void SettingsPage::askToHide(const QString &name, std::function<void()> yes)

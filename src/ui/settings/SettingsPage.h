@@ -11,6 +11,7 @@ class CustomerColumn;
 class CustomerSearchTextField;
 #include "ui/settings/SettingsDialog.h"
 class SettingsTable;
+class SettingsTableModel;
 
 // The pattern every settings page follows: a CustomerColumn titled with the
 // page's name whose add button opens the page's dialog; in its card a search
@@ -52,6 +53,8 @@ protected:
     // freshly taken from the page's row provider.
     virtual QStringList columns() const = 0;
     virtual QList<QStringList> rows() const = 0;
+    // Puts the rows into the table's model; by default those of rows().
+    virtual void fillModel(SettingsTableModel *model);
     virtual void _showMyDialog() = 0;
     // The pencil of a row; nothing by default.
     virtual void editRow(int row);

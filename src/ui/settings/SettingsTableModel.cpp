@@ -8,19 +8,31 @@ SettingsTableModel::SettingsTableModel(QStringList headers, QList<QStringList> r
     : QAbstractTableModel(parent)
     , m_headers(std::move(headers))
     , m_rows(std::move(rows))
+    , m_count(static_cast<int>(m_rows.size()))
 {
+}
+
+void SettingsTableModel::setCells(int count, Cell cell)
+{
+    beginResetModel();
+    m_rows.clear();
+    m_count = count;
+    m_cell = std::move(cell);
+    endResetModel();
 }
 
 void SettingsTableModel::setRows(QList<QStringList> rows)
 {
     beginResetModel();
     m_rows = std::move(rows);
+    m_count = static_cast<int>(m_rows.size());
+    m_cell = {};
     endResetModel();
 }
 
 int SettingsTableModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+    return parent.isValid() ? 0 : m_count;
 }
 
 int SettingsTableModel::columnCount(const QModelIndex &parent) const
@@ -39,16 +51,16 @@ QVariant SettingsTableModel::data(const QModelIndex &index, int role) const
         return {};
     }
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
-        return m_rows.at(index.row()).value(index.column());
+        return m_cell ? m_cell(index.row(), index.column()) : m_rows.at(index.row()).value(index.column());
     return {};
 }
 
 QString SettingsTableModel::rowName(int row) const
 {
-    if (row < 0 || row >= m_rows.size())
+    if (row < 0 || row >= m_count)
         return {};
     const int column = !m_headers.isEmpty() && m_headers.first() == u"No"_s ? 1 : 0;
-    return m_rows.at(row).value(column);
+    return m_cell ? m_cell(row, column) : m_rows.at(row).value(column);
 }
 
 QVariant SettingsTableModel::headerData(int section, Qt::Orientation orientation, int role) const

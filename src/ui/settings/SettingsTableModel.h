@@ -3,6 +3,8 @@
 #include <QAbstractTableModel>
 #include <QStringList>
 
+#include <functional>
+
 // The rows of a settings page as a table: the page's own columns of plain
 // text, then a last column headed " " whose cells hold the row's bin and
 // pencil buttons (RowActions). Read-only.
@@ -20,6 +22,10 @@ public:
 
     // Shows these rows instead (the page's rows changed).
     void setRows(QList<QStringList> rows);
+    // Shows `count` rows whose texts `cell` gives on demand (row, column):
+    // a long list is not copied at every change.
+    using Cell = std::function<QString(int row, int column)>;
+    void setCells(int count, Cell cell);
 
     int actionsColumn() const { return static_cast<int>(m_headers.size()); }
     // What names a row for its buttons: its first column other than "No".
@@ -28,4 +34,6 @@ public:
 private:
     QStringList m_headers;
     QList<QStringList> m_rows;
+    int m_count = 0;
+    Cell m_cell;
 };

@@ -13,7 +13,10 @@
 #include "ui/settings/ChoiceDropDown.h"
 #include "ui/settings/LiveSettings.h"
 #include "ui/settings/SettingsDialog.h"
+#include "ui/settings/SettingsTable.h"
+#include "ui/settings/SettingsTableModel.h"
 
+#include <QHeaderView>
 #include <QSet>
 
 #include <QVBoxLayout>
@@ -53,6 +56,38 @@ QStringList WorkerScreen::positionsOf(const QList<WorkerRecord> &workers)
             out.append(w.position);
         }
     return out;
+}
+
+void WorkerScreen::fillModel(SettingsTableModel *model)
+{
+    if (!m_live) {
+        SettingsPage::fillModel(model);
+        return;
+    }
+    // Thousands of workers: the cells are read from the controller as drawn,
+    // and the columns take the width of the rows in view (and some beyond)
+    // rather than of every row.
+    table()->horizontalHeader()->setResizeContentsPrecision(kWidthSample);
+    const auto &list = Get::find<WorkersController>();
+    model->setCells(static_cast<int>(list.shownCount()), [&list](int row, int column) -> QString {
+        if (row < 0 || row >= list.shownCount())
+            return {};
+        const WorkerRecord &w = list.shownAt(row);
+        switch (column) {
+        case 0:
+            return w.fullName();
+        case 1:
+            return w.position;
+        case 2:
+            return w.phone;
+        case 3:
+            return w.mail;
+        case 4:
+            return w.structure();
+        default:
+            return {};
+        }
+    });
 }
 
 void WorkerScreen::searchChanged(const QString &text)

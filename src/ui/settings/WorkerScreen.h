@@ -35,6 +35,8 @@ public:
     // The positions the live dialog offers: the usual ones, then those the
     // organisation's workers hold, each once.
     static QStringList positionsOf(const QList<WorkerRecord> &workers);
+    // How many rows the live table measures for its column widths.
+    static constexpr int kWidthSample = 100;
 
 protected:
     QStringList columns() const override;
@@ -43,6 +45,7 @@ protected:
     void editRow(int row) override;
     void deleteRow(int row) override;
     void searchChanged(const QString &text) override;
+    void fillModel(SettingsTableModel *model) override;
 
 private:
     void buildDialogButtons(SettingsDialog *dialog);
