@@ -9,8 +9,7 @@ SettingsTableModel::SettingsTableModel(QStringList headers, QList<QStringList> r
     , m_headers(std::move(headers))
     , m_rows(std::move(rows))
     , m_count(static_cast<int>(m_rows.size()))
-{
-}
+{ }
 
 void SettingsTableModel::setCells(int count, Cell cell)
 {
