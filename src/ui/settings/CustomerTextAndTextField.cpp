@@ -44,6 +44,12 @@ CustomerTextAndTextField::CustomerTextAndTextField(TextEditingController *contro
         if (m_controller)
             m_controller->setText(text);
     });
+    // Text set on the holder (the profile read from the server) shows in the field.
+    if (m_controller)
+        connect(m_controller, &TextEditingController::textChanged, m_edit, [this](const QString &text) {
+            if (m_edit->text() != text)
+                m_edit->setText(text);
+        });
 
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(12, 8, 12, 8);

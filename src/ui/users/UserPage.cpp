@@ -47,6 +47,9 @@ UserPage::UserPage(ReportsClient *client, QWidget *parent)
     auto *title = new QLabel(QStringLiteral("Mənim sənədlərim"), bar);
     title->setObjectName(QStringLiteral("userPageTitleLabel"));
     title->setStyleSheet(QStringLiteral("QLabel { color: white; font-weight: bold; }"));
+    // On a narrow window the title gives way to the buttons.
+    title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    title->setMinimumWidth(0);
     barLayout->addWidget(title, 1);
     m_newReport->setObjectName(QStringLiteral("newReportButton"));
     m_newReport->setStyleSheet(
