@@ -60,6 +60,7 @@ int signIn(const Options &options, HttpClient &http, QString *token)
         *token = answer.token;
         return Done;
     case SignInAnswer::Kind::NoMatch:
+    case SignInAnswer::Kind::Mismatch:
         return fail(NoAccess, QStringLiteral("sign-in refused: wrong mail address or password"));
     case SignInAnswer::Kind::Refused:
         return fail(NoAccess, QStringLiteral("sign-in refused: ") + answer.message);

@@ -55,6 +55,8 @@ LoginScreenController::Outcome LoginScreenController::decide(const SignInAnswer 
     switch (answer.kind) {
     case SignInAnswer::Kind::Unreachable:
         return {Route::Stay, unreachableMessage()};
+    case SignInAnswer::Kind::Mismatch:
+        return { Route::Stay, mismatchMessage(), true };
     case SignInAnswer::Kind::Refused:
         return {Route::Stay, answer.message.isEmpty() ? SignInAnswer::refusedFallbackMessage() : answer.message};
     case SignInAnswer::Kind::NoMatch:

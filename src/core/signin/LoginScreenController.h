@@ -30,6 +30,9 @@ public:
     {
         Route route = Route::Stay;
         QString message; // shown on the sign-in screen when it stays
+        // The server refused the address and password: the address stays
+        // typed, the password goes and the keyboard is back in its field.
+        bool retypePassword = false;
         friend bool operator==(const Outcome &, const Outcome &) = default;
     };
     using Done = std::function<void(const Outcome &)>;
@@ -52,6 +55,8 @@ public:
     static Outcome decide(const SignInAnswer &answer, const std::optional<QString> &expiredMail,
                           std::optional<int> expiredStatus);
 
+    // The message of a sign-in the server refused for a wrong address or password.
+    static QString mismatchMessage() { return QStringLiteral("E-poçt və ya şifrə yanlışdır"); }
     // The message of an unreachable server.
     static QString unreachableMessage() { return QStringLiteral("Əlaqə qurulmadı"); }
     // The message of the sign-in screen shown when the session expired.

@@ -76,7 +76,7 @@ SignInAnswer SignInAnswer::fromHttp(const HttpResult &result)
     }
     switch (result.error.status) {
     case 401:
-        return of(Kind::NoMatch);
+        return of(Kind::Mismatch);
     case 429:
         return of(Kind::Refused, result.error.serverMessage.isEmpty() ? refusedFallbackMessage()
                                                                       : result.error.serverMessage.left(300));

@@ -13,10 +13,11 @@ struct HttpResult;
 struct SignInAnswer
 {
     enum class Kind {
-        Found,       // the address and password match an entry (whatever its status)
-        NoMatch,     // nobody with that address and password
+        Found, // the address and password match an entry (whatever its status)
+        NoMatch, // nobody with that address and password in the directory file
+        Mismatch, // the server answered that the address and password do not match
         Unreachable, // no usable answer: the server could not be reached or answered nonsense
-        Refused,     // the server would not look now (too many failures); `message` says why
+        Refused, // the server would not look now (too many failures); `message` says why
     };
     Kind kind = Kind::NoMatch;
     std::optional<int> status; // Found: the entry's status, absent when it has none
@@ -31,7 +32,7 @@ struct SignInAnswer
 
     // The server's answer to POST /auth/login: 200 with
     // {"token": "...", "mail": "...", "status": N, "expires": "..."} is Found;
-    // 401 NoMatch; 429 Refused with the server's message; no answer, an answer
+    // 401 Mismatch; 429 Refused with the server's message; no answer, an answer
     // that is not of that shape, or any other status Unreachable.
     static SignInAnswer fromHttp(const HttpResult &result);
     // The body of a 200 answer; Unreachable when it is not of that shape.

@@ -128,6 +128,15 @@ LoginPageForm::LoginPageForm(qreal buttonHeight, qreal buttonWidth, qreal leftPa
     applySizes();
 
     connect(m_button, &QPushButton::clicked, this, &LoginPageForm::submit);
+    // Enter presses "Daxil Ol": always in the password field, in the e-mail
+    // field once both are filled (an empty password is still to be typed).
+    connect(m_password, &QLineEdit::returnPressed, m_button, &QPushButton::click);
+    connect(m_email, &QLineEdit::returnPressed, this, [this] {
+        if (!m_email->text().isEmpty() && !m_password->text().isEmpty())
+            m_button->click();
+        else if (!m_email->text().isEmpty())
+            m_password->setFocus(Qt::TabFocusReason);
+    });
 }
 
 QString LoginPageForm::emailHint()
@@ -253,6 +262,11 @@ void LoginPageForm::finish(const LoginScreenController::Outcome &outcome)
 {
     setBusy(false);
     // What was typed stays when nothing moves: the user only presses again.
+    // A refused password is typed anew: the address stays for it.
+    if (outcome.retypePassword) {
+        m_password->clear();
+        m_password->setFocus(Qt::OtherFocusReason);
+    }
     showFormMessage(outcome.message);
     Q_EMIT signInRouted(outcome.route);
     go(outcome.route);

@@ -12,7 +12,8 @@ class QVBoxLayout;
 
 // The sign-in form: the e-mail field, the password field and "Daxil Ol".
 // The five lengths come from the layout that embeds the form. Validation
-// runs only when the button is pressed; Enter in a field submits nothing.
+// runs only when the button is pressed, by the mouse, the keyboard or Enter
+// in the fields.
 class LoginPageForm final : public QWidget, private FormKey
 {
     Q_OBJECT

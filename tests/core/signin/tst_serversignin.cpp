@@ -110,7 +110,7 @@ private Q_SLOTS:
         half[u"status"_s] = 1.5;
         QTest::newRow("fractional status") << okJson(half) << K::Found << QVariant() << QString();
         QTest::newRow("204") << okJson({}, 204) << K::Unreachable << QVariant() << QString();
-        QTest::newRow("401 no match") << failure(401, u"Yanlış"_s) << K::NoMatch << QVariant() << QString();
+        QTest::newRow("401 mismatch") << failure(401, u"Yanlış"_s) << K::Mismatch << QVariant() << QString();
         QTest::newRow("429 with the server's words")
             << failure(429, u"Çox cəhd, 30 saniyə gözləyin"_s) << K::Refused << QVariant()
             << u"Çox cəhd, 30 saniyə gözləyin"_s;
@@ -154,7 +154,10 @@ private Q_SLOTS:
         QTest::newRow("status 2") << SignInAnswer::found(admin, 2) << none << none << R::LoginPage << QString();
         QTest::newRow("no status") << SignInAnswer::found(admin, std::nullopt) << none << none << R::LoginPage
                                    << QString();
-        QTest::newRow("no match") << SignInAnswer::of(K::NoMatch) << none << none << R::LoginPage << QString();
+        QTest::newRow("no match in the file")
+            << SignInAnswer::of(K::NoMatch) << none << none << R::LoginPage << QString();
+        QTest::newRow("server: wrong address or password")
+            << SignInAnswer::of(K::Mismatch) << none << none << R::Stay << u"E-poçt və ya şifrə yanlışdır"_s;
         QTest::newRow("unreachable") << SignInAnswer::of(K::Unreachable) << none << none << R::Stay
                                      << u"Əlaqə qurulmadı"_s;
         QTest::newRow("throttled") << SignInAnswer::of(K::Refused, u"Gözləyin"_s) << none << none << R::Stay
@@ -175,6 +178,9 @@ private Q_SLOTS:
             << SignInAnswer::found(admin, 2) << QVariant(admin) << QVariant(1) << R::LoginPage << QString();
         QTest::newRow("wrong password after expiry")
             << SignInAnswer::of(K::NoMatch) << QVariant(admin) << QVariant(1) << R::LoginPage << QString();
+        QTest::newRow("server: wrong password after expiry")
+            << SignInAnswer::of(K::Mismatch) << QVariant(admin) << QVariant(1) << R::Stay
+            << u"E-poçt və ya şifrə yanlışdır"_s;
         QTest::newRow("unreachable after expiry")
             << SignInAnswer::of(K::Unreachable) << QVariant(admin) << QVariant(1) << R::Stay << u"Əlaqə qurulmadı"_s;
     }
@@ -190,6 +196,8 @@ private Q_SLOTS:
             expiredStatus.isValid() ? std::optional<int>(expiredStatus.toInt()) : std::nullopt);
         QCOMPARE(outcome.route, route);
         QCOMPARE(outcome.message, message);
+        // Only the server's refusal of the typed pair asks for the password again.
+        QCOMPARE(outcome.retypePassword, answer.kind == SignInAnswer::Kind::Mismatch);
     }
 
     void sessionExpiresOnlyForItsOwnToken()
@@ -329,7 +337,7 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<LoginScreenController::Route>("route");
         using R = LoginScreenController::Route;
-        QTest::newRow("401") << 401 << QByteArray(R"({"error":"Yanlış"})") << R::LoginPage;
+        QTest::newRow("401") << 401 << QByteArray(R"({"error":"Yanlış"})") << R::Stay;
         QTest::newRow("429") << 429 << QByteArray(R"({"error":"Gözləyin 4 saniyə"})") << R::Stay;
         QTest::newRow("status 2")
             << 200 << QByteArray(R"({"token":"t2","mail":"two@ncrdesk.az","status":2})") << R::LoginPage;

@@ -372,11 +372,17 @@ private Q_SLOTS:
         auto *passwordError = form->findChild<QLabel *>(u"passwordErrorLabel"_s);
         QVERIFY(!emailError->isVisible() && !passwordError->isVisible());
 
-        // Typing and Enter validate nothing.
+        // Typing validates nothing, nor does Enter in the e-mail field while
+        // the password is still empty: the keyboard moves on to it.
         QTest::keyClicks(form->emailController(), u"bad"_s);
-        QTest::keyClick(form->emailController(), Qt::Key_Return);
-        QTest::keyClick(form->passwordController(), Qt::Key_Return);
         QVERIFY(!emailError->isVisible() && !passwordError->isVisible());
+        QTest::keyClick(form->emailController(), Qt::Key_Return);
+        QVERIFY(!emailError->isVisible() && !passwordError->isVisible());
+        QCOMPARE(app.navigator()->top(), page);
+        QTRY_VERIFY(form->passwordController()->hasFocus());
+        // Enter in the password field presses "Daxil Ol".
+        QTest::keyClick(form->passwordController(), Qt::Key_Return);
+        QVERIFY(emailError->isVisible() && passwordError->isVisible());
         QCOMPARE(app.navigator()->top(), page);
 
         form->emailController()->clear();
@@ -459,21 +465,32 @@ private Q_SLOTS:
         QVERIFY(!visibleNames(formIface).contains(emailMessage));
     }
 
+    // The directory file: found users go to their screens, a wrong pair gets
+    // a fresh, empty sign-in screen. The button, Enter in the password field
+    // and Enter in the filled-in e-mail field all press "Daxil Ol".
     void signInRoutes_data()
     {
         QTest::addColumn<QString>("email");
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("nextScreen");
-        QTest::newRow("administrator") << kAdmin << kSamplePassword << u"AdminPage"_s;
-        QTest::newRow("ordinary user") << kUser << kSamplePassword << u"UserPage"_s;
-        QTest::newRow("wrong password") << kAdmin << u"Sample#2027"_s << u"LoginPage"_s;
-        QTest::newRow("address in capitals") << kAdmin.toUpper() << kSamplePassword << u"LoginPage"_s;
+        QTest::addColumn<QString>("press");
+        for (const QString &press : { u"button"_s, u"Enter in password"_s, u"Enter in e-mail"_s }) {
+            const QByteArray tag = press.toLatin1() + ": ";
+            QTest::newRow(QByteArray(tag + "administrator").constData())
+                << kAdmin << kSamplePassword << u"AdminPage"_s << press;
+            QTest::newRow(QByteArray(tag + "ordinary user").constData())
+                << kUser << kSamplePassword << u"UserPage"_s << press;
+            QTest::newRow(QByteArray(tag + "wrong password").constData())
+                << kAdmin << u"Sample#2027"_s << u"LoginPage"_s << press;
+        }
+        QTest::newRow("address in capitals") << kAdmin.toUpper() << kSamplePassword << u"LoginPage"_s << u"button"_s;
     }
     void signInRoutes()
     {
         QFETCH(QString, email);
         QFETCH(QString, password);
         QFETCH(QString, nextScreen);
+        QFETCH(QString, press);
         MyApp app;
         app.resize(700, 800);
         app.show();
@@ -482,7 +499,11 @@ private Q_SLOTS:
         LoginPageForm *form = shownForm(page);
         QTest::keyClicks(form->emailController(), email);
         QTest::keyClicks(form->passwordController(), password);
-        QTest::mouseClick(form->findChild<QPushButton *>(u"signInButton"_s), Qt::LeftButton);
+        if (press == u"button"_s)
+            QTest::mouseClick(form->findChild<QPushButton *>(u"signInButton"_s), Qt::LeftButton);
+        else
+            QTest::keyClick(
+                press == u"Enter in e-mail"_s ? form->emailController() : form->passwordController(), Qt::Key_Return);
 
         QWidget *next = app.navigator()->top();
         QCOMPARE(next->metaObject()->className(), nextScreen.toLatin1());

@@ -10,6 +10,7 @@
 #include "core/registry/ControllerRegistry.h"
 #include "core/settings/AppSettings.h"
 #include "core/settings/DataFolder.h"
+#include "core/signin/LoginScreenController.h"
 #include "support/CatalogueServerProcess.h"
 #include "support/ClientWait.h"
 #include "support/ServerSignIn.h"
@@ -185,13 +186,15 @@ private Q_SLOTS:
         QCOMPARE(session().status(), 0);
     }
 
-    void wrongPasswordGivesAFreshScreen()
+    void wrongPasswordKeepsTheAddressAndSaysWhy()
     {
         QPointer<QWidget> page = nav()->top();
         fillAndPress(page, ServerSignIn::kAdminMail, u"Sample#2027"_s);
-        QTRY_VERIFY_WITH_TIMEOUT(page.isNull(), 15000);
-        QVERIFY(shownForm(nav()->top())->emailController()->text().isEmpty());
-        QVERIFY(formMessage(nav()->top()).isEmpty());
+        LoginPageForm *form = shownForm(page);
+        QTRY_VERIFY_WITH_TIMEOUT(formMessage(page) == LoginScreenController::mismatchMessage(), 15000);
+        QCOMPARE(nav()->top(), page.data());
+        QCOMPARE(form->emailController()->text(), ServerSignIn::kAdminMail);
+        QVERIFY(form->passwordController()->text().isEmpty());
         QVERIFY(!session().isActive());
     }
 

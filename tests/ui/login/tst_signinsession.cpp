@@ -188,18 +188,35 @@ private Q_SLOTS:
         QVERIFY(!session().isActive());
     }
 
-    void wrongPasswordGivesAFreshScreen()
+    // A wrong address or password through the server: the screen stays and
+    // says so where its other messages show (and to a screen reader), the
+    // address stays, the password is typed anew. Enter in the password field
+    // signs in just like the button.
+    void wrongPasswordKeepsTheAddressAndSaysWhy()
     {
         server->setAnswerFor(kLogin, ScriptedServer::json(R"({"error":"Yanlış"})", 401));
         QPointer<QWidget> page = nav()->top();
-        fillAndPress(page, kAdmin, u"Sample#2027"_s);
-        QTRY_VERIFY(page.isNull());
-        LoginPageForm *fresh = shownForm(nav()->top());
-        QVERIFY(fresh);
-        QVERIFY(fresh->emailController()->text().isEmpty());
-        QVERIFY(fresh->passwordController()->text().isEmpty());
-        QVERIFY(!messageLabel(fresh)->isVisible());
+        LoginPageForm *form = shownForm(page);
+        QTest::keyClicks(form->emailController(), kAdmin);
+        QTest::keyClicks(form->passwordController(), u"Sample#2027"_s);
+        QTest::keyClick(form->passwordController(), Qt::Key_Return);
+        QTRY_VERIFY(!form->isBusy());
+        QTRY_COMPARE(server->requests.size(), 1);
+        QCOMPARE(nav()->top(), page.data());
         QCOMPARE(nav()->depth(), 1);
+        QCOMPARE(form->emailController()->text(), kAdmin);
+        QVERIFY(form->passwordController()->text().isEmpty());
+        QCOMPARE(messageLabel(form)->text(), u"E-poçt və ya şifrə yanlışdır"_s);
+        QVERIFY(messageLabel(form)->isVisible());
+        QCOMPARE(messageLabel(form)->accessibleName(), u"E-poçt və ya şifrə yanlışdır"_s);
+        QTRY_VERIFY(form->passwordController()->hasFocus());
+        QVERIFY(!session().isActive());
+
+        // The right password, typed again, gets in.
+        server->setAnswerFor(kLogin, loginAnswer(u"tok-A"_s, kAdmin, 1));
+        QTest::keyClicks(form->passwordController(), kPassword);
+        QTest::keyClick(form->passwordController(), Qt::Key_Enter);
+        QTRY_VERIFY(qobject_cast<AdminPage *>(nav()->top()));
     }
 
     // A change refused for an expired session: the sign-in screen comes over
@@ -225,12 +242,14 @@ private Q_SLOTS:
         QVERIFY(messageLabel(form)->isVisible());
         QVERIFY(session().isExpired());
 
-        // A wrong password first: a fresh sign-in screen, the work still underneath.
+        // A wrong password first: the sign-in screen says so, the work still underneath.
         server->setAnswerFor(kLogin, ScriptedServer::json(R"({"error":"Yanlış"})", 401));
         QPointer<QWidget> first = nav()->top();
         fillAndPress(first, kAdmin, u"Sample#2027"_s);
-        QTRY_VERIFY(first.isNull());
+        QTRY_COMPARE(messageLabel(form)->text(), LoginScreenController::mismatchMessage());
+        QCOMPARE(nav()->top(), first.data());
         QCOMPARE(nav()->depth(), 3);
+        QVERIFY(session().isExpired());
 
         server->setAnswerFor(kLogin, loginAnswer(u"tok-B"_s, kAdmin, 1));
         server->setAnswerFor("/brenmor/raised/save", ScriptedServer::json("{}"));
