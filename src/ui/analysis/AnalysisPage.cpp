@@ -11,6 +11,7 @@
 #include "ui/common/Icons.h"
 #include "ui/common/PageTopBar.h"
 #include "ui/common/ResponsiveChooser.h"
+#include "ui/common/WheelGuard.h"
 #include "ui/common/WindowResizeHook.h"
 
 #include <QCheckBox>
@@ -92,6 +93,7 @@ AnalysisPage::AnalysisPage(AnalysisController &controller, QWidget *parent)
     auto *periodLabel = new QLabel(QStringLiteral("Dövr"), choices);
     m_period = new QComboBox(choices);
     m_period->setObjectName(QStringLiteral("periodComboBox"));
+    WheelGuard::install(m_period);
     for (const auto &[period, name] : kPeriods)
         m_period->addItem(QString::fromUtf16(name), int(period));
     periodLabel->setBuddy(m_period);

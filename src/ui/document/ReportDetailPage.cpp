@@ -13,6 +13,7 @@
 #include "ui/common/AppConstantsColor.h"
 #include "ui/common/FlowLayout.h"
 #include "ui/common/ResponsiveChooser.h"
+#include "ui/common/WheelGuard.h"
 #include "ui/common/WindowResizeHook.h"
 #include "ui/common/WorkerCompleter.h"
 #include "ui/document/Applies.h"
@@ -262,6 +263,7 @@ QWidget *ReportDetailPage::buildRootCauseEditor()
     labelled(QStringLiteral("Bölmə / Section"), m_sectionBox);
     // The drop-downs take the width they are given, not that of their longest record.
     for (QComboBox *box : {m_causeBox, m_sectionBox}) {
+        WheelGuard::install(box);
         box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         box->setMinimumContentsLength(6);
     }

@@ -386,10 +386,30 @@ QWidget *NewDiscrepancy::buildDescriptionOfFinding()
     return card;
 }
 
+namespace {
+// The choices stay the same widgets while their values do, so the one just
+// picked keeps the keyboard and the page does not move; only the marker
+// follows the group value. True when `host` held exactly `values`.
+bool followGroupValue(QWidget *host, const QStringList &values, const QString &groupValue)
+{
+    const auto choices = host->findChildren<CustomerRadioButton1 *>(Qt::FindDirectChildrenOnly);
+    if (choices.size() != values.size())
+        return false;
+    for (qsizetype i = 0; i < choices.size(); ++i)
+        if (choices[i]->value() != values[i])
+            return false;
+    for (CustomerRadioButton1 *choice : choices)
+        choice->setGroupValue(groupValue);
+    return true;
+}
+} // namespace
+
 void NewDiscrepancy::rebuildFindingRadios()
 {
-    clearLayout(m_findingHost->layout());
     const QString value = m_controller.findingValue();
+    if (followGroupValue(m_findingHost, m_controller.findingTypes(), value))
+        return;
+    clearLayout(m_findingHost->layout());
     for (const QString &type : m_controller.findingTypes()) {
         auto *radio = new CustomerRadioButton1(
             250, type, value, [this](const QString &v) { m_controller.onClickRadioButtonFinding(v); }, m_findingHost);
@@ -416,9 +436,11 @@ QWidget *NewDiscrepancy::buildRoot()
 
 void NewDiscrepancy::rebuildRootRadios()
 {
+    const QString value = m_controller.rootValue();
+    if (followGroupValue(m_rootHost, m_controller.rootOptions(), value))
+        return;
     clearLayout(m_rootHost->layout());
     auto *row = static_cast<QHBoxLayout *>(m_rootHost->layout());
-    const QString value = m_controller.rootValue();
     for (const QString &answer : m_controller.rootOptions()) {
         auto *radio = new CustomerRadioButton1(
             120, answer, value, [this](const QString &v) { m_controller.onClickRadioButtonRoot(v); }, m_rootHost);

@@ -1,6 +1,7 @@
 #include "ui/newreport/ShrinkingComboBox.h"
 
 #include "ui/common/Theme.h"
+#include "ui/common/WheelGuard.h"
 
 #include <QAbstractItemView>
 #include <QPainter>
@@ -52,6 +53,7 @@ ShrinkingComboBox::ShrinkingComboBox(int smallestPixelSize, QWidget *parent)
     : QComboBox(parent)
     , m_smallest(smallestPixelSize)
 {
+    WheelGuard::install(this);
     QFont f = font();
     f.setPixelSize(kNormalPixelSize);
     setFont(f);

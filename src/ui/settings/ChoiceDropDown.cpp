@@ -2,6 +2,7 @@
 
 #include "core/registry/Controller.h"
 #include "ui/common/Theme.h"
+#include "ui/common/WheelGuard.h"
 
 #include <QAbstractItemView>
 #include <QFontInfo>
@@ -50,6 +51,7 @@ ChoiceDropDown::ChoiceDropDown(Binding binding, Fit fit, Width width, QWidget *p
     , m_fit(fit)
     , m_width(width)
 {
+    WheelGuard::install(this);
     setItemDelegate(new FitItemDelegate(fit, this));
     setSizeAdjustPolicy(QComboBox::AdjustToContents);
     setSizePolicy(width == Width::Full ? QSizePolicy::Expanding : QSizePolicy::Preferred, QSizePolicy::Fixed);

@@ -7,6 +7,7 @@
 #include "ui/common/PageTopBar.h"
 #include "ui/common/TextEditingController.h"
 #include "ui/common/Theme.h"
+#include "ui/common/WheelGuard.h"
 #include "ui/newreport/ShrinkingComboBox.h"
 #include "ui/settings/ChoiceDropDown.h"
 
@@ -18,11 +19,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <qpa/qwindowsysteminterface.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -176,6 +180,69 @@ private Q_SLOTS:
         QTest::mouseClick(second->topBar()->backButton(), Qt::LeftButton);
         QCOMPARE(nav->depth(), 1);
         QCOMPARE(nav->top(), home);
+    }
+
+    // The wheel over a drop-down scrolls the page around it, unless the user
+    // has focused or opened the drop-down; the wheel alone focuses nothing.
+    void wheelOverADropDownScrollsThePage_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("new report form") << u"shrinking"_s;
+        QTest::newRow("settings pages") << u"choice"_s;
+        QTest::newRow("report page") << u"plain"_s;
+    }
+    void wheelOverADropDownScrollsThePage()
+    {
+        QFETCH(QString, kind);
+        QScrollArea scroll;
+        auto *page = new QWidget;
+        auto *column = new QVBoxLayout(page);
+        auto *first = new QLineEdit; // the page's keyboard is elsewhere
+        column->addWidget(first);
+        column->addSpacing(600);
+        QStringList entries { u"1s"_s, u"2s"_s, u"3s"_s };
+        QComboBox *combo = nullptr;
+        if (kind == u"shrinking"_s) {
+            combo = new ShrinkingComboBox(10);
+        } else if (kind == u"choice"_s) {
+            combo = new ChoiceDropDown(
+                { nullptr, [entries] { return entries; }, [] { return u"1s"_s; }, [](const QString &) {} },
+                ChoiceDropDown::Fit::Elide, ChoiceDropDown::Width::Full);
+        } else {
+            combo = new QComboBox;
+            WheelGuard::install(combo);
+        }
+        if (combo->count() == 0)
+            combo->addItems(entries);
+        column->addWidget(combo);
+        column->addSpacing(600);
+        scroll.setWidget(page);
+        scroll.resize(300, 400);
+        scroll.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&scroll));
+        first->setFocus();
+        scroll.ensureWidgetVisible(combo);
+        const int before = scroll.verticalScrollBar()->value();
+        QVERIFY(before > 0);
+        // A turn of the wheel as the window system hands it over, over the middle of the drop-down.
+        const auto turn = [&scroll, combo] {
+            const QPoint at = combo->mapTo(&scroll, combo->rect().center());
+            QWindowSystemInterface::handleWheelEvent(
+                scroll.windowHandle(), at, scroll.mapToGlobal(at), QPoint(), QPoint(0, -120));
+            QCoreApplication::processEvents();
+        };
+        turn();
+        QCOMPARE(combo->currentIndex(), 0);
+        QVERIFY(!combo->hasFocus());
+        QVERIFY(scroll.verticalScrollBar()->value() > before);
+
+        scroll.activateWindow();
+        combo->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(combo->hasFocus());
+        const int focused = scroll.verticalScrollBar()->value();
+        turn();
+        QCOMPARE(combo->currentIndex(), 1);
+        QCOMPARE(scroll.verticalScrollBar()->value(), focused);
     }
 };
 

@@ -9,6 +9,7 @@
 #include "ui/newreport/elements/CustomerRadioButton1.h"
 #include "ui/newreport/elements/CustomertextFormField.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -178,6 +179,42 @@ private Q_SLOTS:
         QCOMPARE(calls, expectedCalls);
         // The marker follows the group value only; picking the chosen one keeps it chosen.
         QCOMPARE(target->isChosen(), picked == groupValue);
+    }
+
+    // A screen reader's toggle is a choice like a click: the action hears it,
+    // the marker waits for the group value, and toggling the chosen one off
+    // leaves it chosen.
+    void radioGroup_accessibleToggleIsAChoice()
+    {
+        QWidget box;
+        auto *layout = new QHBoxLayout(&box);
+        QStringList calls;
+        auto *yes = new CustomerRadioButton1(
+            120, QStringLiteral("Bəli"), QStringLiteral("Xeyir"), [&](const QString &value) { calls << value; });
+        auto *no = new CustomerRadioButton1(
+            120, QStringLiteral("Xeyir"), QStringLiteral("Xeyir"), [&](const QString &value) { calls << value; });
+        layout->addWidget(yes);
+        layout->addWidget(no);
+        box.show();
+        const auto toggle = [](CustomerRadioButton1 *choice) {
+            QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(choice->radio());
+            QVERIFY(iface && iface->actionInterface());
+            QVERIFY(iface->actionInterface()->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+            iface->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        };
+        toggle(yes);
+        QCOMPARE(calls, QStringList { QStringLiteral("Bəli") });
+        QVERIFY(!yes->isChosen()); // until the group's value says so
+        QVERIFY(no->isChosen());
+        for (CustomerRadioButton1 *c : { yes, no })
+            c->setGroupValue(QStringLiteral("Bəli"));
+        QVERIFY(yes->isChosen());
+        QVERIFY(!no->isChosen());
+        toggle(yes); // the chosen one toggled off stays chosen
+        QVERIFY(yes->isChosen());
+        QCOMPARE(calls.size(), 1);
+        QTest::keyClick(no->radio(), Qt::Key_Space); // the keyboard too
+        QCOMPARE(calls, (QStringList { QStringLiteral("Bəli"), QStringLiteral("Xeyir") }));
     }
 
     void card_emptyValueShowsTitleAlone()

@@ -21,6 +21,7 @@
 #include "ui/newreport/elements/CustomertextFormField.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QDate>
@@ -31,6 +32,7 @@
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -40,6 +42,8 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 template <typename T> QList<T *> visibleChildren(QWidget *root, const QString &name = QString())
@@ -332,6 +336,72 @@ private Q_SLOTS:
         QCOMPARE(answers[0]->width(), 120);
         QTest::mouseClick(answers[0]->radio(), Qt::LeftButton);
         QCOMPARE(controller().rootValue(), QStringLiteral("Bəli"));
+    }
+
+    // Choices made through a screen reader's toggle are the ones kept: one
+    // finding type at a time, the root cause answer, both in what is filed.
+    void accessibleTogglesChooseWhatIsFiled()
+    {
+        open();
+        const auto toggle = [](CustomerRadioButton1 *choice) {
+            QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(choice->radio());
+            QVERIFY(iface && iface->actionInterface());
+            iface->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        };
+        const auto choice = [this](const char *group, const QString &value) -> CustomerRadioButton1 * {
+            for (CustomerRadioButton1 *r :
+                visibleChildren<CustomerRadioButton1>(form->findChild<QWidget *>(QLatin1String(group))))
+                if (r->value() == value)
+                    return r;
+            return nullptr;
+        };
+        const auto checked = [this](const char *group) {
+            QStringList values;
+            for (CustomerRadioButton1 *r :
+                visibleChildren<CustomerRadioButton1>(form->findChild<QWidget *>(QLatin1String(group))))
+                if (r->radio()->isChecked())
+                    values << r->value();
+            return values;
+        };
+        toggle(choice("findingTypeGroup", QStringLiteral("MÜŞAHİDƏ")));
+        QCOMPARE(controller().findingValue(), QStringLiteral("MÜŞAHİDƏ"));
+        QCOMPARE(checked("findingTypeGroup"), QStringList { QStringLiteral("MÜŞAHİDƏ") });
+        toggle(choice("findingTypeGroup", QStringLiteral("ÇOX ƏHƏMİYYƏTLİ")));
+        QCOMPARE(checked("findingTypeGroup"), QStringList { QStringLiteral("ÇOX ƏHƏMİYYƏTLİ") });
+        toggle(choice("findingTypeGroup", QStringLiteral("ÇOX ƏHƏMİYYƏTLİ"))); // toggled off: stays the choice
+        QCOMPARE(checked("findingTypeGroup"), QStringList { QStringLiteral("ÇOX ƏHƏMİYYƏTLİ") });
+        toggle(choice("rootGroup", QStringLiteral("Bəli")));
+        QCOMPARE(checked("rootGroup"), QStringList { QStringLiteral("Bəli") });
+        const ReportDraft draft = controller().snapshot(u"Başlıq"_s, {}, {});
+        QCOMPARE(draft.finding, QStringLiteral("ÇOX ƏHƏMİYYƏTLİ"));
+        QCOMPARE(draft.root, QStringLiteral("Bəli"));
+    }
+
+    // Picking a choice low on a long page leaves the page where it is: the
+    // choice stays the same widget and keeps the keyboard.
+    void clickingAChoiceDoesNotScrollThePage()
+    {
+        open(QSize(700, 500));
+        auto *scroll = form->findChild<QScrollArea *>();
+        QVERIFY(scroll);
+        auto *root = form->findChild<QWidget *>(QStringLiteral("rootGroup"));
+        scroll->ensureWidgetVisible(root);
+        QTRY_VERIFY(scroll->verticalScrollBar()->value() > 0);
+        const int before = scroll->verticalScrollBar()->value();
+        QPointer<CustomerRadioButton1> yes = visibleChildren<CustomerRadioButton1>(root).value(0);
+        QVERIFY(yes);
+        QTest::mouseClick(yes->radio(), Qt::LeftButton);
+        QCOMPARE(controller().rootValue(), QStringLiteral("Bəli"));
+        QApplication::processEvents();
+        QVERIFY(yes); // the same choice, not one built anew
+        QVERIFY(yes->isChosen());
+        QCOMPARE(scroll->verticalScrollBar()->value(), before);
+        auto *finding = form->findChild<QWidget *>(QStringLiteral("findingTypeGroup"));
+        scroll->ensureWidgetVisible(finding);
+        const int atFinding = scroll->verticalScrollBar()->value();
+        QTest::mouseClick(visibleChildren<CustomerRadioButton1>(finding).value(2)->radio(), Qt::LeftButton);
+        QApplication::processEvents();
+        QCOMPARE(scroll->verticalScrollBar()->value(), atFinding);
     }
 
     void plusButtonOffersWholePoolAndAddsTheOnePressed()

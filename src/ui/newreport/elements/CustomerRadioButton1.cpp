@@ -2,26 +2,16 @@
 
 #include <QHBoxLayout>
 #include <QRadioButton>
+#include <QSignalBlocker>
 
 #include <cmath>
 
-namespace {
-// A radio button whose checked state is set by its owner only: a click reports
-// itself but never toggles the marker.
-class FixedRadioButton final : public QRadioButton
-{
-public:
-    using QRadioButton::QRadioButton;
-
-protected:
-    void nextCheckState() override {}
-};
-} // namespace
-
-CustomerRadioButton1::CustomerRadioButton1(double width, const QString &value, const QString &groupValue,
-                                           Action action, QWidget *parent)
+CustomerRadioButton1::CustomerRadioButton1(
+    double width, const QString &value, const QString &groupValue, Action action, QWidget *parent)
     : QWidget(parent)
     , m_value(value)
+    , m_groupValue(groupValue)
+    , m_action(std::move(action))
 {
     setObjectName(QStringLiteral("radioChoice"));
     setFixedWidth(static_cast<int>(std::lround(width)));
@@ -30,7 +20,7 @@ CustomerRadioButton1::CustomerRadioButton1(double width, const QString &value, c
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
 
-    m_radio = new FixedRadioButton(value, this);
+    m_radio = new QRadioButton(value, this);
     m_radio->setObjectName(QStringLiteral("radioButton"));
     m_radio->setAutoExclusive(false);
     m_radio->setChecked(value == groupValue);
@@ -41,13 +31,31 @@ CustomerRadioButton1::CustomerRadioButton1(double width, const QString &value, c
     layout->addWidget(m_radio);
     layout->addStretch();
 
-    connect(m_radio, &QRadioButton::clicked, this, [this, action = std::move(action)] {
-        if (!m_radio->isChecked() && action)
-            action(m_value);
+    // A click, the keyboard and an accessibility toggle all change the
+    // checked state; the marker goes straight back to what the group value
+    // says, and a choice of this value is handed on. The owner's new group
+    // value then checks it (and unchecks the others of the group).
+    connect(m_radio, &QAbstractButton::toggled, this, [this](bool checked) {
+        const bool chosen = m_value == m_groupValue;
+        if (checked == chosen)
+            return;
+        {
+            const QSignalBlocker block(m_radio);
+            m_radio->setChecked(chosen);
+        }
+        if (checked && m_action)
+            m_action(m_value);
     });
 }
 
 bool CustomerRadioButton1::isChosen() const
 {
     return m_radio->isChecked();
+}
+
+void CustomerRadioButton1::setGroupValue(const QString &groupValue)
+{
+    m_groupValue = groupValue;
+    const QSignalBlocker block(m_radio);
+    m_radio->setChecked(m_value == groupValue);
 }

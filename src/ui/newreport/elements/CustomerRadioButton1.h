@@ -10,7 +10,9 @@ class QRadioButton;
 // when value equals the group value), then the value as caption. Picking an
 // unchosen choice runs the action with its value; picking the chosen one
 // again changes nothing. Choices that share a group value and an action form
-// a group; the owner rebuilds them when the group value changes.
+// a group; the owner hands each the new group value when it changes. A choice
+// made by any means (mouse, keyboard, a screen reader's toggle) runs the
+// action; nothing but the group value checks or unchecks the marker.
 class CustomerRadioButton1 final : public QWidget
 {
     Q_OBJECT
@@ -23,9 +25,13 @@ public:
 
     QString value() const { return m_value; }
     bool isChosen() const;
+    // The group's value changed: the marker follows it.
+    void setGroupValue(const QString &groupValue);
     QRadioButton *radio() const { return m_radio; }
 
 private:
     QString m_value;
+    QString m_groupValue;
+    Action m_action;
     QRadioButton *m_radio;
 };
