@@ -14,7 +14,8 @@ MyApp::MyApp(QWidget *parent)
 {
     setObjectName(QStringLiteral("myApp"));
     setWindowTitle(QStringLiteral("NCR Desk"));
-    setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    // The client speaks Azerbaijani: dates, month and day names, the week from Monday.
+    setLocale(appLocale());
     setLayoutDirection(Qt::LeftToRight);
     setCentralWidget(m_navigator);
     m_navigator->setRoutes(appRoutes());
@@ -24,3 +25,8 @@ MyApp::MyApp(QWidget *parent)
 }
 
 MyApp::~MyApp() = default;
+
+QLocale MyApp::appLocale()
+{
+    return QLocale(QLocale::Azerbaijani, QLocale::LatinScript, QLocale::Azerbaijan);
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLocale>
 #include <QMainWindow>
 
 class Navigator;
@@ -14,6 +15,8 @@ public:
     ~MyApp() override;
 
     Navigator *navigator() const { return m_navigator; }
+    // The locale the whole client runs in: az_AZ.
+    static QLocale appLocale();
 
 private:
     Navigator *m_navigator;

@@ -109,6 +109,7 @@ int main(int argc, char *argv[])
     // holds a session; a sign-in against the local directory shows the samples.
     registerControllers([] { return ProjectNetworkManager::instance().session()->token(); });
     UserDirectory::installSampleAtDefault(DataFolder::file(QStringLiteral("users/sample-users.json")));
+    QLocale::setDefault(MyApp::appLocale());
     Theme::apply(*qApp);
     MyApp root;
     root.resize(1200, 800);

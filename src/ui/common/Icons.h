@@ -35,6 +35,7 @@ enum Glyph : char16_t {
     NoteAdd = 0xe89c, // a note with a plus sign
     BarChart = 0xe26b,
     Refresh = 0xe5d5,
+    Event = 0xe878, // a calendar page
 };
 
 // Loads the icon font once (call after QApplication exists).

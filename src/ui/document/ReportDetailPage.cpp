@@ -11,6 +11,7 @@
 #include "export/ReportFormJson.h"
 #include "ui/common/AppBarSection.h"
 #include "ui/common/AppConstantsColor.h"
+#include "ui/common/DateField.h"
 #include "ui/common/FlowLayout.h"
 #include "ui/common/ResponsiveChooser.h"
 #include "ui/common/WheelGuard.h"
@@ -32,7 +33,6 @@
 #include "ui/export/ReportExportAction.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -77,8 +77,6 @@ QString stampText(const QDateTime &utc)
 {
     return utc.isValid() ? utc.toLocalTime().toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")) : QString();
 }
-
-const QDate kNoDate(2000, 1, 1); // the date editor's "not set"
 } // namespace
 
 ReportDetailPage::ReportDetailPage(ReportsClient &client, int reportId, bool officeActions, QWidget *parent)
@@ -298,13 +296,11 @@ QWidget *ReportDetailPage::buildCorrectionEditor()
     m_responsible->setObjectName(QStringLiteral("responsiblePersonLineEdit"));
     WorkerCompleter::attach(m_responsible);
     labelled(QStringLiteral("TƏYİN OLUNAN ŞƏXS / ASSIGNED PERSON"), m_responsible);
-    m_dueDate = new QDateEdit(editor);
+    m_dueDate = new DateField(editor);
     m_dueDate->setObjectName(QStringLiteral("dueDateEdit"));
-    m_dueDate->setCalendarPopup(true);
-    m_dueDate->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    m_dueDate->setMinimumDate(kNoDate);
-    m_dueDate->setSpecialValueText(QStringLiteral("—"));
     labelled(QStringLiteral("HƏDƏF BİTMƏ TARİXİ / TARGET COMP. DATE"), m_dueDate);
+    m_dueDate->lineEdit()->setAccessibleName(m_dueDate->accessibleName());
+    connect(m_dueDate, &DateField::dateChanged, this, [this] { redrawActions(); });
     connect(m_correctiveAction, &QPlainTextEdit::textChanged, this, [this] { redrawActions(); });
     return editor;
 }
@@ -323,7 +319,9 @@ ReportOfficeFields ReportDetailPage::editedFields() const
     }
     f.correctiveAction = m_correctiveAction->toPlainText().trimmed();
     f.responsiblePerson = m_responsible->text().trimmed();
-    f.actionDueDate = m_dueDate->date() == kNoDate ? QString() : m_dueDate->date().toString(Qt::ISODate);
+    // A date half typed or not a real one leaves the saved one as it was.
+    if (!m_dueDate->hasUnreadableText())
+        f.actionDueDate = m_dueDate->date().isValid() ? m_dueDate->date().toString(Qt::ISODate) : QString();
     return f;
 }
 
@@ -363,7 +361,7 @@ void ReportDetailPage::resetEditors()
     }
     m_responsible->setText(f.responsiblePerson);
     const QDate due = QDate::fromString(f.actionDueDate, Qt::ISODate);
-    m_dueDate->setDate(due.isValid() ? due : kNoDate);
+    m_dueDate->setDate(due);
     m_editorsFilled = true;
     followWhys();
     redrawActions();

@@ -9,10 +9,10 @@
 
 #include <memory>
 
+class DateField;
 class CatalogueControllerBase;
 class ExpandablePanel;
 class QComboBox;
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -97,7 +97,7 @@ private:
     QWidget *m_correctionEditor = nullptr;
     QPlainTextEdit *m_correctiveAction = nullptr;
     QLineEdit *m_responsible = nullptr;
-    QDateEdit *m_dueDate = nullptr;
+    DateField *m_dueDate = nullptr;
     SignatureDialog *m_dialog = nullptr;
     bool m_editorsFilled = false;
     QHash<int, QString> m_typedComments; // by action, kept until the report moves on

@@ -3,6 +3,7 @@
 #include "ui/common/CustomerColumn.h"
 #include "ui/common/CustomerSearchTextField.h"
 #include "ui/common/CustomerTextField.h"
+#include "ui/common/DateField.h"
 #include "ui/common/Navigator.h"
 #include "ui/common/PageTopBar.h"
 #include "ui/common/TextEditingController.h"
@@ -13,6 +14,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
@@ -21,6 +23,7 @@
 #include <QMainWindow>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QStyle>
 #include <QTableView>
 #include <QTest>
@@ -243,6 +246,81 @@ private Q_SLOTS:
         turn();
         QCOMPARE(combo->currentIndex(), 1);
         QCOMPARE(scroll.verticalScrollBar()->value(), focused);
+    }
+
+    // The date is typed as dd.MM.yyyy, with or without its dots, from an
+    // empty field; what is no real date is told apart from no date at all.
+    void dateFieldTakesTypedDates_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<bool>("unreadable");
+        QTest::newRow("with dots") << u"15.02.2027"_s << QDate(2027, 2, 15) << false;
+        QTest::newRow("digits only") << u"15022027"_s << QDate(2027, 2, 15) << false;
+        QTest::newRow("first of January") << u"01.01.2030"_s << QDate(2030, 1, 1) << false;
+        QTest::newRow("no such day") << u"31.02.2027"_s << QDate() << true;
+        QTest::newRow("half typed") << u"15.02"_s << QDate() << true;
+        QTest::newRow("nothing") << QString() << QDate() << false;
+    }
+    void dateFieldTakesTypedDates()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QDate, date);
+        QFETCH(bool, unreadable);
+        DateField field;
+        field.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&field));
+        QSignalSpy changed(&field, &DateField::dateChanged);
+        QVERIFY(!field.date().isValid());
+        QTest::mouseClick(field.lineEdit(), Qt::LeftButton, {}, QPoint(field.lineEdit()->width() - 5, 5));
+        QTest::keyClicks(field.lineEdit(), typed);
+        QCOMPARE(field.date(), date);
+        QCOMPARE(field.hasUnreadableText(), unreadable);
+        QCOMPARE(changed.isEmpty(), !date.isValid());
+        if (date.isValid())
+            QCOMPARE(field.lineEdit()->text(), date.toString(u"dd.MM.yyyy"_s));
+        field.setDate(QDate());
+        QVERIFY(!field.hasUnreadableText());
+        QVERIFY(!field.date().isValid());
+    }
+
+    // The calendar opens at the date shown, or at today without one, in the
+    // field's language: Azerbaijani names, the week from Monday. A day picked
+    // there is the field's date.
+    void dateFieldCalendarOpensAtTodayInAzerbaijani()
+    {
+        QWidget window;
+        window.setLocale(QLocale(QLocale::Azerbaijani, QLocale::LatinScript, QLocale::Azerbaijan));
+        auto *field = new DateField(&window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTest::mouseClick(field->calendarButton(), Qt::LeftButton);
+        QCalendarWidget *calendar = field->openCalendar();
+        QVERIFY(calendar);
+        auto *dialog = qobject_cast<QDialog *>(calendar->window());
+        QVERIFY(dialog && dialog->isVisible()); // a dialog: among the windows a screen reader sees
+        const QDate today = QDate::currentDate();
+        QCOMPARE(calendar->yearShown(), today.year());
+        QCOMPARE(calendar->monthShown(), today.month());
+        QCOMPARE(calendar->locale().language(), QLocale::Azerbaijani);
+        QCOMPARE(calendar->firstDayOfWeek(), Qt::Monday);
+        QCOMPARE(calendar->locale().monthName(2), u"fevral"_s);
+        // The month names the calendar's header shows are Azerbaijani.
+        bool named = false;
+        for (auto *button : calendar->findChildren<QToolButton *>())
+            named = named || button->text() == calendar->locale().standaloneMonthName(today.month());
+        QVERIFY(named);
+        const QDate picked(today.year(), today.month(), 1);
+        calendar->setSelectedDate(picked);
+        Q_EMIT calendar->activated(picked);
+        QTRY_VERIFY(!field->openCalendar());
+        QCOMPARE(field->date(), picked);
+        // Again: it opens at the date now shown.
+        field->setDate(QDate(2027, 2, 15));
+        field->openCalendarDialog();
+        QCOMPARE(field->openCalendar()->monthShown(), 2);
+        QCOMPARE(field->openCalendar()->yearShown(), 2027);
+        field->openCalendar()->window()->close();
     }
 };
 

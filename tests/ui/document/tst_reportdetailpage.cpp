@@ -16,6 +16,7 @@
 #include "export/ReportFormJson.h"
 #include "support/TestEnv.h"
 #include "support/TypeText.h"
+#include "ui/common/DateField.h"
 #include "ui/common/FileDialogs.h"
 #include "ui/common/Navigator.h"
 #include "ui/document/CustomerImage.h"
@@ -244,6 +245,28 @@ private Q_SLOTS:
         QCOMPARE(historyText(w.page, 4), u"Qəbul edildi: Gözləyən → Qəbul edilən"_s);
         QVERIFY(historyText(w.page, 5).startsWith(u"Göndərildi"_s));
         QVERIFY(rows[5]->findChild<QLabel *>(u"historyWhoWhen"_s)->text().endsWith(u"Rovan Dalbeyov"_s));
+    }
+
+    // The due date is typed as it reads, dd.MM.yyyy, and saved as that day.
+    void dueDate_typedAsItReadsIsSaved()
+    {
+        const int id = ReportFixtures::file(m_server.port(), ReportTestServer::userToken, u"Tarixli"_s, 0);
+        Window w(*m_admin, id, true);
+        auto &c = w.page->controller();
+        QTRY_COMPARE(c.loading(), Loading::DONE);
+        w.click(u"acceptButton"_s);
+        QTRY_COMPARE(c.report().state, 2);
+        auto *due = w.find<DateField>(u"dueDateEdit"_s);
+        QVERIFY(due);
+        QVERIFY(!due->date().isValid());
+        QCOMPARE(due->lineEdit()->accessibleName(), u"HƏDƏF BİTMƏ TARİXİ / TARGET COMP. DATE"_s);
+        QTest::mouseClick(due->lineEdit(), Qt::LeftButton);
+        QTest::keyClicks(due->lineEdit(), u"15.02.2027"_s);
+        QCOMPARE(due->lineEdit()->text(), u"15.02.2027"_s);
+        QTRY_VERIFY(buttonNames(w.page).contains(u"saveOfficeButton"_s));
+        w.click(u"saveOfficeButton"_s);
+        QTRY_COMPARE(c.report().office.actionDueDate, u"2027-02-15"_s);
+        QCOMPARE(due->date(), QDate(2027, 2, 15));
     }
 
     // "Excelə çıxar" writes the shown report, fetched afresh with its photos,

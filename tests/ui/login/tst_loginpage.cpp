@@ -367,6 +367,9 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&app));
         auto *page = qobject_cast<LoginPage *>(app.navigator()->top());
         QVERIFY(page);
+        // The client runs in Azerbaijani (az_AZ): its screens inherit it.
+        QCOMPARE(page->locale().language(), QLocale::Azerbaijani);
+        QCOMPARE(page->locale().territory(), QLocale::Azerbaijan);
         LoginPageForm *form = shownForm(page);
         auto *emailError = form->findChild<QLabel *>(u"emailErrorLabel"_s);
         auto *passwordError = form->findChild<QLabel *>(u"passwordErrorLabel"_s);
