@@ -40,6 +40,11 @@ void emptyNote(QPainter &p, const QRectF &area)
     p.drawText(area, Qt::AlignCenter | Qt::TextWordWrap, QStringLiteral("Bazada məlumat yoxdur"));
 }
 
+QString hoursSuffix()
+{
+    return QStringLiteral(" saat");
+}
+
 QString numberText(double v)
 {
     return std::floor(v) == v ? QString::number(qint64(v)) : QString::number(v, 'f', 1);
@@ -49,12 +54,14 @@ QString numberText(double v)
 void leftAxis(QPainter &p, const QRectF &plot, double top, double step, const QString &suffix = {})
 {
     const QFontMetricsF fm(p.font());
-    for (double v = 0; v <= top + step / 1000; v += step) {
+    const int count = int(std::lround(top / step));
+    for (int i = 0; i <= count; ++i) {
+        const double v = step * i;
         const double y = plot.bottom() - plot.height() * v / top;
         p.setPen(QPen(kGrid, 1));
         p.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
         p.setPen(kInk);
-        const QString text = numberText(v) + suffix;
+        const QString text = AnalysisCharts::tickText(v, step) + suffix;
         p.drawText(QRectF(plot.left() - 6 - fm.horizontalAdvance(text), y - fm.height() / 2,
                        fm.horizontalAdvance(text) + 1, fm.height()),
             Qt::AlignRight | Qt::AlignVCenter, text);
@@ -92,6 +99,23 @@ QString stateName(int state)
 QString unnamed()
 {
     return QStringLiteral("Səbəb göstərilməyib");
+}
+
+QString tickText(double value, double step)
+{
+    const int decimals = step >= 1 ? 0 : int(std::ceil(-std::log10(step) - 1e-9));
+    return QString::number(value, 'f', decimals);
+}
+
+Axis stateTimesAxis(double longestHours)
+{
+    Axis axis;
+    axis.step = longestHours > 0 ? niceStep(longestHours, 5) : 1;
+    axis.top = std::max(axis.step, std::ceil(longestHours / axis.step - 1e-9) * axis.step);
+    const int count = int(std::lround(axis.top / axis.step));
+    for (int i = 0; i <= count; ++i)
+        axis.labels << tickText(axis.step * i, axis.step) + hoursSuffix();
+    return axis;
 }
 
 double niceStep(double max, int ticks)
@@ -192,15 +216,15 @@ void paintStateTimes(QPainter &p, const QRectF &area, const QList<AnalysisFigure
         most = std::max(most, r.p90Hours);
     }
     std::sort(states.begin(), states.end());
-    // Hours while short, days once the longest stay passes three days.
-    const bool days = most > 72;
-    const double unit = days ? 24 : 1;
-    const QString suffix = days ? QStringLiteral(" g") : QStringLiteral(" s");
-    const double step = niceStep(most / unit, 5);
-    const double top = std::max(step, std::ceil(most / unit / step) * step);
-    const double left = fm.horizontalAdvance(numberText(top) + suffix) + 12;
-    const QRectF plot = plotArea(area, fm, left, 8, 2.4);
-    leftAxis(p, plot, top, step, suffix);
+    // Hours, as in the table beside the chart.
+    const Axis axis = stateTimesAxis(most);
+    const double unit = 1;
+    const double top = axis.top;
+    double left = 0;
+    for (const QString &label : axis.labels)
+        left = std::max(left, fm.horizontalAdvance(label));
+    const QRectF plot = plotArea(area, fm, left + 12, 8, 2.4);
+    leftAxis(p, plot, top, axis.step, hoursSuffix());
 
     const double slot = plot.width() / double(months.size());
     const double group = slot * 0.8;

@@ -29,4 +29,16 @@ void paintDeadlines(QPainter &painter, const QRectF &area, const QList<AnalysisF
 // in about `ticks` steps.
 double niceStep(double max, int ticks);
 
+// The left axis of the time-in-state chart, in hours like its table: round
+// steps from 0 to `top`, each label as many decimals as the step needs.
+struct Axis
+{
+    double step = 1;
+    double top = 1;
+    QStringList labels;
+};
+Axis stateTimesAxis(double longestHours);
+// A tick's value written with the decimals its step needs, no more.
+QString tickText(double value, double step);
+
 } // namespace AnalysisCharts

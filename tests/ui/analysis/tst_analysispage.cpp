@@ -5,6 +5,7 @@
 #include "core/analysis/AnalysisController.h"
 #include "core/network/HttpClient.h"
 #include "support/TestEnv.h"
+#include "ui/analysis/AnalysisCharts.h"
 #include "ui/analysis/AnalysisPage.h"
 #include "ui/analysis/ChartView.h"
 #include "ui/analysis/FigureTableModel.h"
@@ -105,6 +106,35 @@ private Q_SLOTS:
         QCOMPARE(deadlines->index(2, 3).data().toString(), QStringLiteral("60.0"));
         QCOMPARE(page.section(AnalysisController::StateTimes).table->model()->index(0, 1).data().toString(),
             QStringLiteral("Gözləyən"));
+    }
+
+    // The time-in-state axis is in hours like its table, at round values that
+    // never repeat, short stays of minutes included.
+    void stateTimesAxis_roundHoursWithoutRepeats_data()
+    {
+        QTest::addColumn<double>("longestHours");
+        QTest::addColumn<QStringList>("labels");
+        const auto hours = [](std::initializer_list<const char *> values) {
+            QStringList out;
+            for (const char *v : values)
+                out << QString::fromLatin1(v) + QStringLiteral(" saat");
+            return out;
+        };
+        QTest::newRow("a few minutes") << 0.3 << hours({ "0.0", "0.1", "0.2", "0.3" });
+        QTest::newRow("one minute") << 0.02 << hours({ "0.000", "0.005", "0.010", "0.015", "0.020" });
+        QTest::newRow("half a day") << 11.0 << hours({ "0", "5", "10", "15" });
+        QTest::newRow("four minutes") << 0.07 << hours({ "0.00", "0.02", "0.04", "0.06", "0.08" });
+        QTest::newRow("a week, still hours") << 170.0 << hours({ "0", "50", "100", "150", "200" });
+        QTest::newRow("exactly on a step") << 4.0 << hours({ "0", "1", "2", "3", "4" });
+        QTest::newRow("nothing yet") << 0.0 << hours({ "0", "1" });
+    }
+    void stateTimesAxis_roundHoursWithoutRepeats()
+    {
+        QFETCH(double, longestHours);
+        QFETCH(QStringList, labels);
+        const AnalysisCharts::Axis axis = AnalysisCharts::stateTimesAxis(longestHours);
+        QCOMPARE(axis.labels, labels);
+        QVERIFY(axis.top >= longestHours);
     }
 
     void choices_reachTheController()
