@@ -110,6 +110,28 @@ wait "$server_pid" || fail "the server did not stop cleanly"
 server_pid=
 step "installed server with the shipped configuration: $url answers, SIGHUP re-reads, SIGTERM stops (exit 0)"
 
+# 4b. The maintainer script on a machine without systemd: the state folder is
+# made and the way to start the server by hand is said. It runs against a
+# throw-away root (DPKG_ROOT) with stand-ins for the commands that need root.
+if [ ! -d /run/systemd/system ]; then
+  pi=$work/postinst; mkdir -p "$pi/root/etc/ncrdesk" "$pi/bin"
+  cp "$root/etc/ncrdesk/server.conf" "$pi/root/etc/ncrdesk/"
+  for c in getent adduser chown deb-systemd-helper deb-systemd-invoke systemctl; do
+    printf '#!/bin/sh\necho "%s $*" >>"%s"\n' "$c" "$pi/calls" >"$pi/bin/$c"; chmod +x "$pi/bin/$c"
+  done
+  dpkg-deb -e "$server_deb" "$pi/control"
+  DPKG_ROOT=$pi/root PATH=$pi/bin:$PATH sh "$pi/control/postinst" configure "" 2>"$pi/said" \
+    || fail "postinst configure: $(cat "$pi/said")"
+  [ -d "$pi/root/var/lib/ncrdesk" ] || fail "postinst without systemd made no /var/lib/ncrdesk"
+  [ "$(stat -c %a "$pi/root/var/lib/ncrdesk")" = 750 ] || fail "/var/lib/ncrdesk is not mode 0750"
+  grep -q 'chown ncrdesk:ncrdesk .*/var/lib/ncrdesk' "$pi/calls" || fail "/var/lib/ncrdesk not given to ncrdesk"
+  grep -q 'systemd is not running here' "$pi/said" || fail "postinst without systemd said: $(cat "$pi/said")"
+  grep -q 'runuser -u ncrdesk -- /usr/bin/ncrdesk-server --config /etc/ncrdesk/server.conf' "$pi/said" \
+    || fail "postinst without systemd does not say how to start the server"
+  ! grep -q 'deb-systemd-invoke' "$pi/calls" || fail "postinst without systemd tried to start the unit"
+  step "postinst without systemd: /var/lib/ncrdesk made (0750, ncrdesk), how to start by hand said"
+fi
+
 # 5. Validators (scripts/setup.sh installs them; a missing one fails, none is left out).
 for tool in desktop-file-validate:desktop-file-utils appstreamcli:appstream systemd-analyze:systemd; do
   command -v "${tool%%:*}" >/dev/null || fail "${tool%%:*} not found (scripts/setup.sh installs ${tool#*:})"
