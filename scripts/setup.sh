@@ -9,6 +9,8 @@ PACKAGES=(
   # build
   cmake ninja-build g++ pkg-config ccache
   qt6-base-dev qt6-svg-dev libqt6svg6 qt6-image-formats-plugins
+  # lrelease: the program's Azerbaijani words for the Qt dialogs (src/ui/translations)
+  qt6-l10n-tools
   libqt6sql6-sqlite libqt6sql6-psql
   libcpp-httplib-dev libzip-dev zlib1g-dev zipcmp zipmerge ziptool libsodium-dev
   libsqlite3-dev libpq-dev

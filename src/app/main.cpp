@@ -8,6 +8,7 @@
 #include "core/signin/UserDirectory.h"
 #include "export/ExcelSave.h"
 #include "ui/common/Theme.h"
+#include "ui/common/Translations.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -110,6 +111,7 @@ int main(int argc, char *argv[])
     registerControllers([] { return ProjectNetworkManager::instance().session()->token(); });
     UserDirectory::installSampleAtDefault(DataFolder::file(QStringLiteral("users/sample-users.json")));
     QLocale::setDefault(MyApp::appLocale());
+    Translations::installQtDialogs(*app);
     Theme::apply(*qApp);
     MyApp root;
     root.resize(1200, 800);

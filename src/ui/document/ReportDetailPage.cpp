@@ -471,7 +471,7 @@ void ReportDetailPage::redrawRootCause()
     const RootCause &rc = r.office.rootCause;
     clear(m_rootRows);
     m_rootRows->addWidget(new TwoStringWithRowAndExpanded(QStringLiteral("Tələb olunur? \nRequired?"),
-                                                          r.rcaRequired ? QStringLiteral("yes") : QStringLiteral("no"), 4));
+        r.rcaRequired ? QStringLiteral("Bəli") : QStringLiteral("Xeyir"), 4));
     m_rootRows->addWidget(new TwoStringWithRowAndExpanded(QStringLiteral("Səbəblər/Causes"), rc.causeName, 4));
     m_rootRows->addWidget(new TwoStringWithRowAndExpanded(QStringLiteral("Bölmə / Section"), rc.sectionName, 4));
     m_rootRows->addWidget(rule());

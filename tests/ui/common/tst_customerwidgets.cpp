@@ -8,6 +8,7 @@
 #include "ui/common/PageTopBar.h"
 #include "ui/common/TextEditingController.h"
 #include "ui/common/Theme.h"
+#include "ui/common/Translations.h"
 #include "ui/common/WheelGuard.h"
 #include "ui/newreport/ShrinkingComboBox.h"
 #include "ui/settings/ChoiceDropDown.h"
@@ -18,9 +19,12 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -321,6 +325,34 @@ private Q_SLOTS:
         QCOMPARE(field->openCalendar()->monthShown(), 2);
         QCOMPARE(field->openCalendar()->yearShown(), 2027);
         field->openCalendar()->window()->close();
+    }
+
+    // The Qt dialogs the program opens speak Azerbaijani: the file dialog's
+    // captions and buttons, the message boxes' standard buttons.
+    void qtDialogsInAzerbaijani()
+    {
+        QVERIFY(Translations::installQtDialogs(*QCoreApplication::instance()));
+        QFileDialog files(nullptr, u"Rəsim seçin"_s);
+        files.setOption(QFileDialog::DontUseNativeDialog);
+        files.setAcceptMode(QFileDialog::AcceptSave);
+        files.show();
+        QCOMPARE(files.findChild<QLabel *>(u"lookInLabel"_s)->text(), u"Qovluq:"_s);
+        QCOMPARE(files.findChild<QLabel *>(u"fileNameLabel"_s)->text(), u"Faylın &adı:"_s);
+        QCOMPARE(files.findChild<QLabel *>(u"fileTypeLabel"_s)->text(), u"Fayl növü:"_s);
+        QStringList buttons;
+        for (QPushButton *b : files.findChildren<QPushButton *>())
+            buttons << b->text();
+        QCOMPARE(buttons, (QStringList { u"&Saxla"_s, u"Ləğv et"_s }));
+        files.setAcceptMode(QFileDialog::AcceptOpen);
+        QVERIFY(files.findChildren<QPushButton *>().first()->text() == u"&Aç"_s);
+        files.close();
+
+        QMessageBox box(QMessageBox::Question, u"Qaralama"_s, u"?"_s,
+            QMessageBox::Ok | QMessageBox::Cancel | QMessageBox::Yes | QMessageBox::No);
+        QCOMPARE(box.button(QMessageBox::Ok)->text(), u"Tamam"_s);
+        QCOMPARE(box.button(QMessageBox::Cancel)->text(), u"Ləğv et"_s);
+        QCOMPARE(box.button(QMessageBox::Yes)->text(), u"&Bəli"_s);
+        QCOMPARE(box.button(QMessageBox::No)->text(), u"&Xeyir"_s);
     }
 };
 

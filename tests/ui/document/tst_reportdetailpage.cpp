@@ -25,6 +25,7 @@
 #include "ui/document/PictureView.h"
 #include "ui/document/ReportDetailPage.h"
 #include "ui/document/SignatureDialog.h"
+#include "ui/document/TwoStringWithRowAndExpanded.h"
 #include "ui/export/ReportExportAction.h"
 
 #include <QApplication>
@@ -256,6 +257,14 @@ private Q_SLOTS:
         QTRY_COMPARE(c.loading(), Loading::DONE);
         w.click(u"acceptButton"_s);
         QTRY_COMPARE(c.report().state, 2);
+        // Whether a root cause analysis is needed reads in the form's words.
+        bool answered = false;
+        for (auto *row : w.find<QWidget>(u"rootCausePanel"_s)->findChildren<TwoStringWithRowAndExpanded *>())
+            if (row->title().startsWith(u"Tələb olunur?"_s)) {
+                QCOMPARE(row->value(), c.report().rcaRequired ? u"Bəli"_s : u"Xeyir"_s);
+                answered = true;
+            }
+        QVERIFY(answered);
         auto *due = w.find<DateField>(u"dueDateEdit"_s);
         QVERIFY(due);
         QVERIFY(!due->date().isValid());
