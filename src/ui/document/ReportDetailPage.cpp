@@ -126,7 +126,9 @@ ReportDetailPage::ReportDetailPage(ReportsClient &client, int reportId, bool off
 
     m_stateLabel = boldText(QString(), m_body);
     m_stateLabel->setObjectName(QStringLiteral("reportStateLabel"));
-    m_stateLabel->setStyleSheet(QStringLiteral("QLabel { color: white; }"));
+    // Navy on the page's light background, readable (white was not).
+    m_stateLabel->setStyleSheet(QStringLiteral("QLabel { color: %1; font-size: 16px; padding: 2px 0px; }")
+                                    .arg(AppConstantsColor::brandNavy().name()));
     panels->addWidget(m_stateLabel);
 
     const auto makePanel = [&](const QString &title, const QString &name, QVBoxLayout **rows, QWidget *editor,

@@ -31,15 +31,19 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QHash>
+#include <QImage>
 #include <QJsonArray>
-#include <QSignalSpy>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -246,6 +250,40 @@ private Q_SLOTS:
         QCOMPARE(historyText(w.page, 4), u"Qəbul edildi: Gözləyən → Qəbul edilən"_s);
         QVERIFY(historyText(w.page, 5).startsWith(u"Göndərildi"_s));
         QVERIFY(rows[5]->findChild<QLabel *>(u"historyWhoWhen"_s)->text().endsWith(u"Rovan Dalbeyov"_s));
+    }
+
+    // The page's header line "№ … · state" is readable on the page: the
+    // contrast of its text to the background around it is at least 4.5:1.
+    void stateHeader_isReadable()
+    {
+        Window w(*m_admin, 4, true);
+        QTRY_COMPARE(w.page->controller().loading(), Loading::DONE);
+        auto *label = w.find<QLabel>(u"reportStateLabel"_s);
+        QVERIFY(label->isVisible());
+        QVERIFY(label->text().startsWith(u"№ 4 · "_s));
+        const QImage shot = w.window.grab(QRect(label->mapTo(&w.window, QPoint(0, 0)), label->size())).toImage();
+        QHash<QRgb, int> counts;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                ++counts[shot.pixel(x, y)];
+        QRgb background = 0;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+            if (it.value() > counts.value(background))
+                background = it.key();
+        const auto luminance = [](QRgb c) {
+            const auto channel = [](int v) {
+                const double s = v / 255.0;
+                return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+            };
+            return 0.2126 * channel(qRed(c)) + 0.7152 * channel(qGreen(c)) + 0.0722 * channel(qBlue(c));
+        };
+        double best = 1;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+            const double a = luminance(it.key()) + 0.05;
+            const double b = luminance(background) + 0.05;
+            best = std::max(best, std::max(a, b) / std::min(a, b));
+        }
+        QVERIFY2(best >= 4.5, qPrintable(QString::number(best)));
     }
 
     // The due date is typed as it reads, dd.MM.yyyy, and saved as that day.

@@ -164,6 +164,8 @@ const GalleryEntry inbox({QStringLiteral("reports-inbox"), [] {
                               return new AdminPage;
                           }});
 
+const GalleryEntry detailHeader({ QStringLiteral("report-detail-header"), [] { return detail(reports().accepted); } });
+
 const GalleryEntry detailEditing({QStringLiteral("report-detail-root-cause"), [] { return detail(reports().accepted); },
                                   [](QWidget *top) { scrollTo(top, "rootCausePanel"); }});
 
