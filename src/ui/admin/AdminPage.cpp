@@ -17,9 +17,13 @@
 #include "ui/inbox/DocumentScreen.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPropertyAnimation>
+#include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -84,7 +88,28 @@ AdminPage::AdminPage(DrawerWidgetController &controller, QWidget *parent)
             documents.reload();
     });
     m_documentScreen->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
-    inbox->addWidget(m_documentScreen, 1);
+    // Over the list while it is empty, a line that says so instead of a bare blue page.
+    auto *listArea = new QWidget(m_inboxColumn);
+    auto *stack = new QGridLayout(listArea);
+    stack->setContentsMargins(0, 0, 0, 0);
+    m_documentScreen->setParent(listArea);
+    stack->addWidget(m_documentScreen, 0, 0);
+    m_empty = new QLabel(listArea);
+    m_empty->setObjectName(QStringLiteral("inboxEmptyLabel"));
+    m_empty->setAlignment(Qt::AlignCenter);
+    m_empty->setWordWrap(true);
+    m_empty->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_empty->setStyleSheet(QStringLiteral("QLabel { color: white; padding: 12px; background: transparent; }"));
+    stack->addWidget(m_empty, 0, 0);
+    m_empty->raise();
+    inbox->addWidget(listArea, 1);
+    auto &documents = Get::find<DocumentController>();
+    connect(&documents, &DocumentController::loadingChanged, this, &AdminPage::showEmpty);
+    QAbstractItemModel *rows = m_documentScreen->model();
+    connect(rows, &QAbstractItemModel::rowsInserted, this, &AdminPage::showEmpty);
+    connect(rows, &QAbstractItemModel::rowsRemoved, this, &AdminPage::showEmpty);
+    connect(rows, &QAbstractItemModel::modelReset, this, &AdminPage::showEmpty);
+    showEmpty();
     row->addWidget(m_inPlaceDrawer, 1);
     row->addWidget(m_inboxColumn, 5);
     column->addWidget(m_body, 1);
@@ -123,6 +148,42 @@ AdminPage::AdminPage(DrawerWidgetController &controller, QWidget *parent)
     }
     // The body is first laid out (and its console line written) when the page
     // gets its size.
+}
+
+void AdminPage::showEmpty()
+{
+    const auto &documents = Get::find<DocumentController>();
+    const bool empty = documents.loading() == Loading::EMPTY && m_documentScreen->model()->rowCount() == 0;
+    m_empty->setText(documents.mesajStatus() == 0 && documents.searchText().isEmpty()
+            ? QStringLiteral("Hələ hesabat yoxdur")
+            : QStringLiteral("Seçilən vəziyyətdə və ya axtarışda hesabat yoxdur"));
+    m_empty->setVisible(empty);
+}
+
+void AdminPage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    auto &documents = Get::find<DocumentController>();
+    if (m_shownBefore && documents.fromServer()) {
+        // The list read again comes back where it was, as far as its first page reaches.
+        const int at = m_documentScreen->verticalScrollBar()->value();
+        documents.reload();
+        if (at > 0) {
+            auto *once = new QObject(this);
+            connect(&documents, &DocumentController::loadingChanged, once, [this, once, at, &documents] {
+                if (documents.loading() == Loading::LOADING)
+                    return;
+                QScrollBar *bar = m_documentScreen->verticalScrollBar();
+                QTimer::singleShot(0, bar, [bar, at] { bar->setValue(qMin(at, bar->maximum())); });
+                once->deleteLater();
+            });
+        }
+    }
+    m_shownBefore = true;
+    // The entry of a page left (the settings menu, the charts) gives way to
+    // the state the list shows.
+    if (m_controller.currentIndex() != documents.mesajStatus())
+        m_controller.setCurentIndex(documents.mesajStatus());
 }
 
 int AdminPage::slideWidth() const

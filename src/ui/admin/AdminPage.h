@@ -3,6 +3,8 @@
 #include <QPointer>
 #include <QWidget>
 
+class QLabel;
+
 class AppBarSection;
 class DocumentScreen;
 class DrawerPage;
@@ -31,15 +33,22 @@ public:
     AppBarSection *appBarSection() const { return m_appBarSection; }
     DocumentScreen *documentScreen() const { return m_documentScreen; }
     QLineEdit *searchField() const { return m_searchField; }
+    // The line shown over an empty list ("Hələ hesabat yoxdur", or that the
+    // state or search chosen has none).
+    QLabel *emptyLabel() const { return m_empty; }
     DrawerPage *inPlaceDrawer() const { return m_inPlaceDrawer; }
     DrawerPage *slideDrawer() const { return m_slideDrawer; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    // Back on the shell from another page: the list is read again and the
+    // drawer highlights the state the list shows.
+    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void redrawBody(bool always);
+    void showEmpty();
     void placeOverlay();
     int slideWidth() const;
     bool followEdgeDrag(QWidget *receiver, QMouseEvent *event);
@@ -51,6 +60,8 @@ private:
     QWidget *m_inboxColumn;
     QLineEdit *m_searchField;
     DocumentScreen *m_documentScreen;
+    QLabel *m_empty;
+    bool m_shownBefore = false;
     QWidget *m_scrim;
     DrawerPage *m_slideDrawer;
     QPropertyAnimation *m_slide;

@@ -180,7 +180,8 @@ private Q_SLOTS:
                 u"Təsdiqlənən"_s, u"Ləvğ"_s, u"Menu"_s }));
     }
 
-    void menuEntryOpensTheSettingsMenuAndStaysHighlighted()
+    // Back on the shell the highlight is the state the list shows again.
+    void menuEntryOpensTheSettingsMenuAndTheListsStateIsHighlightedOnReturn()
     {
         Shell shell(QSize(1200, 800));
         QVERIFY(QTest::qWaitForWindowExposed(&shell.window));
@@ -194,7 +195,9 @@ private Q_SLOTS:
         QCOMPARE(Get::find<DocumentController>().mesajList().size(), 2);
         shell.nav->pop();
         QCOMPARE(shell.nav->top(), shell.page.data());
-        QVERIFY(shell.page->inPlaceDrawer()->entry(7)->isSelected());
+        QVERIFY(!shell.page->inPlaceDrawer()->entry(7)->isSelected());
+        QVERIFY(shell.page->inPlaceDrawer()->entry(3)->isSelected());
+        QCOMPARE(Get::find<DrawerWidgetController>().currentIndex(), 3);
         QCOMPARE(shell.page->documentScreen()->model()->rowCount(), 2);
     }
 
@@ -215,6 +218,8 @@ private Q_SLOTS:
         QVERIFY(shell.page->slideDrawer()->entry(DrawerPage::kAnalysisIndex)->isSelected());
         shell.nav->pop();
         QCOMPARE(shell.nav->top(), shell.page.data());
+        QVERIFY(shell.page->inPlaceDrawer()->entry(3)->isSelected());
+        QVERIFY(!shell.page->inPlaceDrawer()->entry(DrawerPage::kAnalysisIndex)->isSelected());
     }
 
     void slideInDrawerOpensFromTheMenuButtonAndCloses()

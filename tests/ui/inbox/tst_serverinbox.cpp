@@ -9,6 +9,7 @@
 #include "app/AppRoutes.h"
 #include "core/inbox/AllMesaj.h"
 #include "core/inbox/DocumentController.h"
+#include "core/inbox/DrawerWidgetController.h"
 #include "core/network/HttpClient.h"
 #include "core/outbox/LocalReports.h"
 #include "core/registry/ControllerRegistry.h"
@@ -83,6 +84,7 @@ class TestServerInbox : public QObject
         AdminPage *page = new AdminPage;
         explicit Shell(QSize size = QSize(1200, 800))
         {
+            nav->setRoutes(appRoutes());
             window.setCentralWidget(nav);
             nav->clearAndShow(page);
             window.resize(size);
@@ -176,9 +178,52 @@ private Q_SLOTS:
         QTest::mouseClick(page->findChild<QPushButton *>(u"acceptButton"_s), Qt::LeftButton);
         QTRY_COMPARE(page->controller().report().state, 2);
         shell.nav->pop();
+        // Back on the shell the list is read again: the card shows the step.
+        QTRY_COMPARE(shell.model().rowCount(), 14);
         QCOMPARE(shell.model().mesaj(2).mesajStatus, std::optional<int>(2));
         QCOMPARE(shell.model().mesaj(2).qebulEtdi, std::optional<QString>(u"Tagir Mesdanov"_s));
         QCOMPARE(shell.model().mesaj(2).timerStatus.has_value(), true);
+    }
+
+    // An inbox without reports says so, in the words of the user page; a
+    // state or search that finds none says that instead.
+    void emptyInbox_saysSo()
+    {
+        QTemporaryDir dir;
+        ReportTestServer empty;
+        QString error;
+        QVERIFY2(empty.start(u"sqlite:"_s + dir.filePath(u"reports.db"_s), dir.filePath(u"photos"_s), &error),
+            qPrintable(error));
+        TestEnv::freshRegistry();
+        const QString base = ReportFixtures::baseUrl(empty.port());
+        ControllerRegistry::instance().put<DocumentController>(
+            [base] {
+                auto *http = new HttpClient(base);
+                auto *client
+                    = new ReportsClient(*http, [] { return QString::fromLatin1(ReportTestServer::adminToken); });
+                http->setParent(client);
+                auto *controller = new DocumentController(client, 50);
+                client->setParent(controller);
+                return controller;
+            },
+            "DocumentController");
+        {
+            Shell shell;
+            QTRY_VERIFY(shell.page->emptyLabel()->isVisible());
+            QCOMPARE(shell.page->emptyLabel()->text(), u"Hələ hesabat yoxdur"_s);
+            QCOMPARE(shell.model().rowCount(), 0);
+        }
+        useInbox(ReportTestServer::adminToken);
+        Shell shell;
+        QTRY_VERIFY(shell.model().rowCount() > 0);
+        QVERIFY(!shell.page->emptyLabel()->isVisible());
+        TestUtil::typeText(shell.page->findChild<QLineEdit *>(u"inboxSearchField"_s), u"heç nə tapılmaz"_s);
+        QTRY_VERIFY(shell.page->emptyLabel()->isVisible());
+        QCOMPARE(shell.page->emptyLabel()->text(), u"Seçilən vəziyyətdə və ya axtarışda hesabat yoxdur"_s);
+        shell.page->findChild<QLineEdit *>(u"inboxSearchField"_s)->clear();
+        QTRY_VERIFY(!shell.page->emptyLabel()->isVisible());
+        ControllerRegistry::instance().reset();
+        empty.stop();
     }
 
     // A report waiting in the outbox (its server could not be reached) heads
@@ -314,6 +359,39 @@ private Q_SLOTS:
         page->show();
         QTRY_COMPARE(ids(*page->documentScreen()->listModel()), QList<int> { id });
         QVERIFY(!page->emptyLabel()->isVisible());
+    }
+
+    // Back from a page, the list is read again (a report accepted there leaves
+    // "Gözləyən") and the drawer highlights the state the list shows, also
+    // after a page of the drawer's own (the charts).
+    void backOnTheShell_theListIsReadAgainAndTheHighlightMatches()
+    {
+        const int id = ReportFixtures::file(m_server.port(), ReportTestServer::userToken, u"Geri qayıdanda"_s);
+        QVERIFY(id > 0);
+        useInbox(ReportTestServer::adminToken);
+        Shell shell;
+        QTRY_VERIFY(shell.model().rowCount() > 0);
+        QTest::mouseClick(shell.page->inPlaceDrawer()->entry(1), Qt::LeftButton);
+        QTRY_VERIFY(ids(shell.model()).contains(id));
+        const int row = int(ids(shell.model()).indexOf(id));
+        DocumentScreen *list = shell.page->documentScreen();
+        list->scrollTo(shell.model().index(row, 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(shell.model().index(row, 0)).center());
+        auto *page = qobject_cast<ReportDetailPage *>(shell.nav->top());
+        QVERIFY(page);
+        QTRY_COMPARE(page->controller().loading(), Loading::DONE);
+        QTest::mouseClick(page->findChild<QPushButton *>(u"acceptButton"_s), Qt::LeftButton);
+        QTRY_COMPARE(page->controller().report().state, 2);
+        shell.nav->pop();
+        QTRY_VERIFY(!ids(shell.model()).contains(id));
+        QVERIFY(shell.page->inPlaceDrawer()->entry(1)->isSelected());
+
+        QTest::mouseClick(shell.page->inPlaceDrawer()->entry(DrawerPage::kAnalysisIndex), Qt::LeftButton);
+        QCOMPARE(shell.nav->depth(), 2);
+        shell.nav->pop();
+        QVERIFY(shell.page->inPlaceDrawer()->entry(1)->isSelected());
+        QVERIFY(!shell.page->inPlaceDrawer()->entry(DrawerPage::kAnalysisIndex)->isSelected());
+        QCOMPARE(Get::find<DrawerWidgetController>().currentIndex(), 1);
     }
 };
 
