@@ -12,6 +12,7 @@
 #include "ReportTestServer.h"
 #include "support/FilledDraft.h"
 
+#include "core/network/HttpClient.h"
 #include "core/outbox/LocalReportStore.h"
 #include "core/outbox/ReportOutbox.h"
 
@@ -151,8 +152,8 @@ struct Fixture
         baseUrl = ReportFixtures::baseUrl(server.port());
         serverThreadsGiveWay();
         for (int i = 0; i < kPhotos; ++i) {
-            photos << writePhoto(dir.filePath(QStringLiteral("şəkil %1.jpg").arg(i + 1)), kPhotoBytes,
-                static_cast<quint32>(100 + i));
+            photos << writePhoto(
+                dir.filePath(QStringLiteral("şəkil %1.jpg").arg(i + 1)), kPhotoBytes, static_cast<quint32>(100 + i));
             if (photos.last().isEmpty())
                 return;
         }
@@ -175,8 +176,9 @@ void FileTenPhotos(benchmark::State &state)
         state.SkipWithError("local store");
         return;
     }
-    ReportOutbox outbox(store, f.baseUrl);
-    outbox.setTokenProvider([] { return QString::fromLatin1(ReportTestServer::adminToken); });
+    HttpClient http(f.baseUrl);
+    http.setTokenProvider([] { return QString::fromLatin1(ReportTestServer::adminToken); });
+    ReportOutbox outbox(store, http);
     StallWatch watch;
     double longest = 0;
     double longestCpu = 0;
@@ -223,9 +225,10 @@ void OutboxHundredReturns(benchmark::State &state)
             state.SkipWithError("local store");
             return;
         }
-        ReportOutbox outbox(store, away);
+        HttpClient http(away);
+        http.setTokenProvider([] { return QString::fromLatin1(ReportTestServer::adminToken); });
+        ReportOutbox outbox(store, http);
         outbox.setTiming(3600000, 3600000, 30000); // no retries of its own while the server is away
-        outbox.setTokenProvider([] { return QString::fromLatin1(ReportTestServer::adminToken); });
         int queued = 0;
         int refused = 0;
         QObject::connect(&outbox, &ReportOutbox::queued, &outbox, [&] { ++queued; });
@@ -243,7 +246,7 @@ void OutboxHundredReturns(benchmark::State &state)
         state.ResumeTiming();
 
         watch.start();
-        outbox.setBaseUrl(f.baseUrl); // the server is back
+        http.setBaseUrl(f.baseUrl); // the server is back
         spinUntil([&] { return delivered == kQueued; });
         const double stall = watch.stop();
         if (stall > longest) {

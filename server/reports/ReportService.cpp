@@ -192,8 +192,15 @@ ReportReply ReportService::file(const Caller &caller, const ReportRequest &reque
     if (!isUuid(request.idempotencyKey))
         return closing(refusal(400, "Idempotency-Key must be a UUID made with the draft.", "Idempotency-Key"));
     const ReportJson::Writer writer { m_settings.plantZone, m_settings.basePath, now() };
+    // The answer to a filing names the key it was filed under, so the client
+    // can tell the server's confirmation from any other page answering 2xx.
+    const auto filedAnswer = [&](const Report &report) {
+        QJsonObject answer = writer.report(report);
+        answer.insert(QStringLiteral("idempotencyKey"), QString::fromStdString(request.idempotencyKey));
+        return ReportJson::text(answer);
+    };
     if (auto earlier = m_store.findByKey(caller.userId, request.idempotencyKey)) {
-        ReportReply reply = json(200, ReportJson::text(writer.report(*earlier)));
+        ReportReply reply = json(200, filedAnswer(*earlier));
         reply.headers.emplace_back("Location", m_settings.basePath + "/reports/" + std::to_string(earlier->id));
         return closing(std::move(reply));
     }
@@ -291,10 +298,9 @@ ReportReply ReportService::file(const Caller &caller, const ReportRequest &reque
     // whose key was used meanwhile never places them (its temporary files go
     // with `staged`), and the orphan sweep cannot run in between.
     const ReportStore::Filed filed
-        = m_store.file(caller, request.idempotencyKey, *form, photos, now(), m_settings.acceptWindowMs, [&] {
-              return std::all_of(staged.begin(), staged.end(), [](const auto &u) { return u->place(); });
-          });
-    ReportReply reply = json(filed.created ? 201 : 200, ReportJson::text(writer.report(filed.report)));
+        = m_store.file(caller, request.idempotencyKey, *form, photos, now(), m_settings.acceptWindowMs,
+            [&] { return std::all_of(staged.begin(), staged.end(), [](const auto &u) { return u->place(); }); });
+    ReportReply reply = json(filed.created ? 201 : 200, filedAnswer(filed.report));
     reply.headers.emplace_back("Location", m_settings.basePath + "/reports/" + std::to_string(filed.report.id));
     return reply;
 }

@@ -41,8 +41,7 @@ int signIn(const Options &options, HttpClient &http, QString *token)
     }
     if (options.email.isEmpty())
         return fail(Usage, QStringLiteral("--export-report needs NCRDESK_TOKEN set or --email to sign in with"));
-    const QString password
-        = readPassword(stdin, stderr, QStringLiteral("Password for %1: ").arg(options.email));
+    const QString password = readPassword(stdin, stderr, QStringLiteral("Password for %1: ").arg(options.email));
     if (password.isEmpty())
         return fail(NoAccess, QStringLiteral("no password given"));
     ServerSignInLookup lookup(http);
@@ -85,7 +84,7 @@ QString readPassword(std::FILE *in, std::FILE *out, const QString &prompt)
         SetConsoleMode(console, saved & ~static_cast<DWORD>(ENABLE_ECHO_INPUT));
 #else
     const int fd = fileno(in);
-    termios saved{};
+    termios saved {};
     const bool terminal = isatty(fd) && tcgetattr(fd, &saved) == 0;
     if (terminal) {
         termios quiet = saved;
@@ -111,19 +110,17 @@ QString readPassword(std::FILE *in, std::FILE *out, const QString &prompt)
 
 namespace {
 
-// Ends a session this run opened with a password; the answer does not
-// matter (an unheard session lapses on the server).
-void signOut(HttpClient &http, const QString &token)
+// Ends the session this run opened with a password (the client carries its
+// token); the answer does not matter (an unheard session lapses on the server).
+void signOut(HttpClient &http)
 {
-    http.setTokenProvider([token] { return token; });
     QEventLoop loop;
     http.post(QStringLiteral("/auth/logout"), {}, QString::fromLatin1(FormEncoding::kContentType), &loop,
-              [&loop](const HttpResult &) { loop.quit(); });
+        [&loop](const HttpResult &) { loop.quit(); });
     loop.exec();
-    http.setTokenProvider({});
 }
 
-int exportWith(const Options &options, HttpClient &http, const QString &token);
+int exportWith(const Options &options, HttpClient &http);
 
 } // namespace
 
@@ -137,20 +134,23 @@ int run(const Options &options)
     QString token;
     if (const int code = signIn(options, http, &token); code != Done)
         return code;
-    const int code = exportWith(options, http, token);
+    // Every request of the export carries this session's token.
+    http.setTokenProvider([token] { return token; });
+    const int code = exportWith(options, http);
     if (options.token.isEmpty())
-        signOut(http, token);
+        signOut(http);
+    http.setTokenProvider({});
     return code;
 }
 
 namespace {
 
-int exportWith(const Options &options, HttpClient &http, const QString &token)
+int exportWith(const Options &options, HttpClient &http)
 {
     QTemporaryDir photos;
     if (!photos.isValid())
         return fail(WriteFailed, QStringLiteral("cannot make a temporary folder for the photos"));
-    ReportDownload download(http, "Bearer " + token.toUtf8());
+    ReportDownload download(http);
     ReportDownload::Result result;
     QEventLoop loop;
     download.fetch(options.reportId, photos.path(), [&](const ReportDownload::Result &r) {
@@ -170,8 +170,13 @@ int exportWith(const Options &options, HttpClient &http, const QString &token)
     case ReportDownload::Failure::Unreachable:
         return fail(Unreachable, QStringLiteral("cannot reach the server at %1: %2").arg(http.baseUrl(), result.error));
     case ReportDownload::Failure::Other:
+        // Also a 200 that is not the whole report: nothing is written from it.
+        if (result.status >= 200 && result.status < 300)
+            return fail(Unreachable, QStringLiteral("the server's answer is not usable: %1").arg(result.error));
         return fail(Unreachable, QStringLiteral("the server answered %1: %2").arg(result.status).arg(result.error));
     }
+    for (const QString &why : std::as_const(result.photoErrors))
+        std::fputs(qPrintable(QStringLiteral("ncrdesk: warning: ") + why + QLatin1Char('\n')), stderr);
 
     const ReportFormValues values = ReportFormJson::values(result.report, result.photoFiles);
     const QString logo = AppSettings::instance().logoPath();

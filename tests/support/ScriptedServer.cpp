@@ -18,6 +18,21 @@ ScriptedServer::Answer ScriptedServer::json(const QByteArray &body, int status)
     return a;
 }
 
+ScriptedServer::Answer ScriptedServer::filedReport(int id, int status)
+{
+    return json(
+        R"({"id":)" + QByteArray::number(id) + R"(,"version":1,"state":1,"idempotencyKey":")" + kKey + R"("})", status);
+}
+
+ScriptedServer::Answer ScriptedServer::redirect(int status, const QByteArray &location)
+{
+    Answer a = json({}, status);
+    a.contentType = "text/html";
+    a.body = "<a href=\"" + location + "\">moved</a>";
+    a.headers = { { "Location", location } };
+    return a;
+}
+
 QString ScriptedServer::baseUrl() const
 {
     return QStringLiteral("http://127.0.0.1:%1/brenmor").arg(serverPort());
@@ -35,11 +50,26 @@ QList<ScriptedServer::Request> ScriptedServer::requestsTo(const QByteArray &path
 static QByteArray reasonFor(int status)
 {
     switch (status) {
-    case 200: return "OK";
-    case 204: return "No Content";
-    case 404: return "Not Found";
-    case 500: return "Internal Server Error";
-    default: return "Status";
+    case 200:
+        return "OK";
+    case 201:
+        return "Created";
+    case 204:
+        return "No Content";
+    case 301:
+        return "Moved Permanently";
+    case 302:
+        return "Found";
+    case 307:
+        return "Temporary Redirect";
+    case 308:
+        return "Permanent Redirect";
+    case 404:
+        return "Not Found";
+    case 500:
+        return "Internal Server Error";
+    default:
+        return "Status";
     }
 }
 
@@ -75,22 +105,31 @@ void ScriptedServer::onConnection()
             buffer->remove(0, headerEnd + 4 + length);
             requests << r;
             const auto byPath = m_byPath.constFind(r.path);
-            const Answer a = byPath != m_byPath.constEnd() ? *byPath
-                             : m_queue.isEmpty()            ? m_default
-                                                            : m_queue.takeFirst();
+            Answer a = byPath != m_byPath.constEnd() ? *byPath : m_queue.isEmpty() ? m_default : m_queue.takeFirst();
+            QByteArray key;
+            for (const QByteArray &line : head.split('\n'))
+                if (line.trimmed().toLower().startsWith("idempotency-key:"))
+                    key = line.trimmed().mid(16).trimmed();
+            a.body.replace(kKey, key);
             Q_EMIT requestReceived();
             if (a.hang)
                 return;
             auto send = [socket, a] {
                 QByteArray out = "HTTP/1.1 " + QByteArray::number(a.status) + ' ' + reasonFor(a.status) + "\r\n";
+                for (const auto &[name, value] : a.headers)
+                    out += name + ": " + value + "\r\n";
                 if (a.status != 204) {
                     out += "Content-Type: " + a.contentType + "\r\n";
-                    out += "Content-Length: " + QByteArray::number(a.body.size()) + "\r\n";
+                    if (!a.noLength)
+                        out += "Content-Length: " + QByteArray::number(a.body.size()) + "\r\n";
                 }
-                out += "Connection: keep-alive\r\n\r\n";
+                const bool closing = a.cutShort || a.noLength;
+                out += closing ? "Connection: close\r\n\r\n" : "Connection: keep-alive\r\n\r\n";
                 if (a.status != 204)
-                    out += a.body;
+                    out += a.cutShort ? a.body.left(a.body.size() / 2) : a.body;
                 socket->write(out);
+                if (closing)
+                    socket->disconnectFromHost();
             };
             if (a.delayMs > 0)
                 QTimer::singleShot(a.delayMs, socket, send);

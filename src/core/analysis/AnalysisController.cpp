@@ -61,11 +61,12 @@ void AnalysisController::refresh()
 
 void AnalysisController::fetch(Chart chart, int generation)
 {
-    HttpClient::Headers headers;
-    const QString token = m_token ? m_token() : QString();
-    if (!token.isEmpty())
-        headers.append({ QByteArrayLiteral("Authorization"), "Bearer " + token.toUtf8() });
-    m_client.get(pathFor(chart), headers, this, [this, chart, generation](const HttpResult &result) {
+    HttpClient::Request request;
+    request.path = pathFor(chart);
+    request.answer = HttpClient::Answer::List;
+    if (m_token)
+        request.token = m_token();
+    m_client.send(std::move(request), this, [this, chart, generation](const HttpResult &result) {
         if (generation != m_generation)
             return; // an answer to an earlier choice
         if (result.ok) {

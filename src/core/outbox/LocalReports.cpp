@@ -1,11 +1,9 @@
 #include "core/outbox/LocalReports.h"
 
 #include "core/network/ProjectNetworkManager.h"
-#include "core/network/TlsTrust.h"
 #include "core/settings/AppSettings.h"
 
 #include <QCoreApplication>
-#include <QPointer>
 
 std::unique_ptr<LocalReports> &LocalReports::slot()
 {
@@ -49,22 +47,12 @@ LocalReports::LocalReports()
     } else {
         m_notice = m_store.notice();
     }
-    m_outbox = std::make_unique<ReportOutbox>(m_store, settings.baseUrl());
-    m_outbox->setSslConfiguration(TlsTrust::configuration(settings.caFile()));
-    // A changed server address or trust applies to the next try, not only after a restart.
-    QObject::connect(&settings, &AppSettings::changed, m_outbox.get(), [outbox = m_outbox.get()](AppSettings::Key key) {
-        const auto &current = AppSettings::instance();
-        if (key == AppSettings::Key::CaFile)
-            outbox->setSslConfiguration(TlsTrust::configuration(current.caFile()));
-        else if (key == AppSettings::Key::BaseUrl)
-            outbox->setBaseUrl(current.baseUrl());
-    });
-    // Reports go with the session's token; a 401 ends that session and holds
-    // the outbox until the next sign-in.
-    Session *session = ProjectNetworkManager::instance().session();
-    m_outbox->setTokenProvider([session = QPointer<Session>(session)] { return session ? session->token() : QString(); });
-    QObject::connect(m_outbox.get(), &ReportOutbox::tokenRefused, session, &Session::expire);
-    QObject::connect(session, &Session::signedIn, m_outbox.get(), &ReportOutbox::resume);
+    // Reports go through the run's one HTTP client: its address, trust and
+    // session token; a 401 there ends the session, and the outbox waits for
+    // the next sign-in.
+    const ProjectNetworkManager &network = ProjectNetworkManager::instance();
+    m_outbox = std::make_unique<ReportOutbox>(m_store, *network.client());
+    QObject::connect(network.session(), &Session::signedIn, m_outbox.get(), &ReportOutbox::resume);
 }
 
 LocalReports::~LocalReports()

@@ -1,5 +1,6 @@
 #include "core/outbox/ReportOutbox.h"
 
+#include "core/network/HttpClient.h"
 #include "core/outbox/ReportPayload.h"
 
 #include <QDateTime>
@@ -9,7 +10,6 @@
 #include <QHttpMultiPart>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPromise>
 #include <QThreadPool>
@@ -49,16 +49,29 @@ QByteArray headerFileName(const QString &name)
 }
 
 // What the server said, in one line for the user.
-QString serverMessage(QNetworkReply *reply, int status)
+QString serverMessage(const HttpError &error)
 {
-    const QByteArray body = reply->readAll().left(4096);
-    const QJsonDocument doc = QJsonDocument::fromJson(body);
-    QString text;
-    if (doc.isObject())
-        text = doc.object().value(QStringLiteral("error")).toString();
-    if (text.isEmpty())
-        text = QString::fromUtf8(body).simplified().left(200);
-    return text.isEmpty() ? QStringLiteral("HTTP %1").arg(status) : QStringLiteral("HTTP %1: %2").arg(status).arg(text);
+    if (error.kind != HttpError::Kind::Status)
+        return error.description;
+    const QString text = error.serverMessage;
+    return text.isEmpty() ? QStringLiteral("HTTP %1").arg(error.status)
+                          : QStringLiteral("HTTP %1: %2").arg(error.status).arg(text);
+}
+
+// The server's id of the report when `answer` confirms that it filed the
+// report with `key` (now: 201, or before: 200); empty otherwise.
+QString confirmedId(const HttpResponse &answer, const QString &key)
+{
+    if ((answer.status != 201 && answer.status != 200) || !answer.isJson || !answer.json.isObject())
+        return {};
+    const QJsonObject report = answer.json.toObject();
+    const QJsonValue id = report.value(QStringLiteral("id"));
+    const double number = id.toDouble(-1);
+    if (!id.isDouble() || number < 1 || number != static_cast<double>(id.toInteger()))
+        return {};
+    if (report.value(QStringLiteral("idempotencyKey")).toString() != key)
+        return {};
+    return QString::number(id.toInteger());
 }
 } // namespace
 
@@ -77,23 +90,24 @@ void ReportOutbox::setTiming(qint64 firstWaitMs, qint64 maxWaitMs, int transferT
     m_transferTimeout = transferTimeoutMs;
 }
 
-ReportOutbox::ReportOutbox(LocalReportStore &store, const QString &baseUrl, QObject *parent)
+ReportOutbox::ReportOutbox(LocalReportStore &store, HttpClient &http, QObject *parent)
     : QObject(parent)
     , m_store(store)
-    , m_baseUrl(baseUrl)
-    , m_nam(new QNetworkAccessManager(this))
+    , m_http(&http)
     , m_timer(new QTimer(this))
 {
     m_timer->setSingleShot(true);
     connect(m_timer, &QTimer::timeout, this, &ReportOutbox::pump);
+    // The waits were for the old address; the new one gets a fresh chance.
+    connect(&http, &HttpClient::baseUrlChanged, this, &ReportOutbox::sendNow);
     // Whatever a previous run left in the outbox goes out as soon as the loop runs.
     QTimer::singleShot(0, this, &ReportOutbox::pump);
 }
 
 ReportOutbox::~ReportOutbox()
 {
-    if (m_reply)
-        m_reply->abort();
+    if (m_http)
+        m_http->cancel(m_reply);
 }
 
 int ReportOutbox::count() const
@@ -182,15 +196,6 @@ void ReportOutbox::sendNow()
     pump();
 }
 
-void ReportOutbox::setBaseUrl(const QString &baseUrl)
-{
-    if (baseUrl == m_baseUrl)
-        return;
-    m_baseUrl = baseUrl;
-    // The waits were for the old address; the new one gets a fresh chance.
-    sendNow();
-}
-
 void ReportOutbox::resume()
 {
     m_paused = false;
@@ -199,7 +204,7 @@ void ReportOutbox::resume()
 
 void ReportOutbox::pump()
 {
-    if (m_paused || m_reply || !m_store.isOpen())
+    if (m_paused || m_reply || !m_store.isOpen() || !m_http)
         return;
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     const LocalReportStore::Due due = m_store.nextDue(now);
@@ -238,60 +243,74 @@ void ReportOutbox::send(const OutboxItem &item)
         multi->append(part);
     }
 
-    QNetworkRequest request(QUrl(m_baseUrl + QStringLiteral("/reports")));
-    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-    // A server that stops answering mid-way frees the outbox for the next try.
-    request.setTransferTimeout(m_transferTimeout);
-    request.setRawHeader("Idempotency-Key", item.report.idempotencyKey.toLatin1());
-    request.setSslConfiguration(m_ssl);
-    const QString token = m_token ? m_token() : QString();
-    if (!token.isEmpty())
-        request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
-
-    QNetworkReply *reply = m_nam->post(request, multi);
-    multi->setParent(reply);
-    m_reply = reply;
-    m_sendingKey = item.report.idempotencyKey;
     const QString key = item.report.idempotencyKey;
-    connect(reply, &QNetworkReply::uploadProgress, this,
-        [this, key](qint64 sent, qint64 total) { Q_EMIT progress(key, sent, total); });
-    connect(reply, &QNetworkReply::finished, this,
-        [this, reply, id = item.id, key, attempts = item.attempts, token] { finished(reply, id, key, attempts, token); });
+    HttpClient::Request request;
+    request.method = "POST";
+    request.path = QStringLiteral("/reports");
+    request.headers = { { "Idempotency-Key", key.toLatin1() } };
+    request.multipart = multi;
+    request.answer = HttpClient::Answer::Report;
+    // A server that stops answering mid-way frees the outbox for the next try.
+    request.transferTimeoutMs = m_transferTimeout;
+    request.uploadProgress = [this, key](qint64 sent, qint64 total) { Q_EMIT progress(key, sent, total); };
+    m_sendingKey = key;
+    m_reply = m_http->send(
+        std::move(request), this, [this, id = item.id, key, attempts = item.attempts](const HttpResult &result) {
+            finished(result, id, key, attempts);
+        });
 }
 
-void ReportOutbox::finished(QNetworkReply *reply, qint64 id, const QString &key, int attempts, const QString &token)
+void ReportOutbox::finished(const HttpResult &result, qint64 id, const QString &key, int attempts)
 {
-    reply->deleteLater();
     m_reply = nullptr;
     m_sendingKey.clear();
-    const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    const int status = statusAttr.isValid() ? statusAttr.toInt() : 0;
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const HttpError &error = result.error;
+    using Kind = HttpError::Kind;
 
-    if (status >= 200 && status <= 299) {
-        const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
-        const QJsonValue idValue = answer.value(QStringLiteral("id"));
-        const QString serverId = idValue.isDouble() ? QString::number(idValue.toInteger()) : idValue.toString();
-        m_store.remove(id);
-        emitCount();
-        Q_EMIT waitingChanged();
-        Q_EMIT delivered(key, serverId);
-    } else if (status == 401) {
+    if (result.ok) {
+        const QString serverId = confirmedId(result.response, key);
+        if (!serverId.isEmpty()) {
+            m_store.remove(id);
+            emitCount();
+            Q_EMIT waitingChanged();
+            Q_EMIT delivered(key, serverId);
+        } else {
+            // Not the server's word that it has the report (another web
+            // server at the address, a list where a report was expected):
+            // kept, and not sent there again by itself.
+            const QString message
+                = QStringLiteral("Serverin cavabı hesabatın qəbul edildiyini təsdiqləmir (HTTP %1%2)")
+                      .arg(result.response.status)
+                      .arg(result.response.isJson ? QString()
+                                                  : QStringLiteral(", ")
+                                  + (result.response.mediaType.isEmpty() ? QStringLiteral("no type")
+                                                                         : result.response.mediaType));
+            qCWarning(lcStore).noquote() << "report" << key << "kept:" << message;
+            m_store.recordAttempt(id, 0, message, true);
+            Q_EMIT attemptFailed(key, message, false);
+        }
+    } else if (error.kind == Kind::Status && error.status == 401) {
         m_paused = true;
         m_store.recordAttempt(id, 0, QStringLiteral("Sessiyanın vaxtı bitdi"), false);
         Q_EMIT attemptFailed(key, QStringLiteral("Sessiyanın vaxtı bitdi, yenidən daxil olun"), true);
         Q_EMIT sessionExpired();
-        if (!token.isEmpty())
-            Q_EMIT tokenRefused(token);
         return;
-    } else if (status == 0 || status >= 500 || status == 408 || status == 429) {
-        // Not reached, or the server could not take it now: try again later.
-        const QString message = status == 0 ? reply->errorString() : serverMessage(reply, status);
+    } else if (error.kind == Kind::Redirected) {
+        // The address points elsewhere: the report is not sent after it.
+        const QString message = QStringLiteral("Server hesabatı başqa ünvana yönləndirdi, göndərilmədi: %1")
+                                    .arg(error.redirectTo.toString(QUrl::RemoveUserInfo));
+        m_store.recordAttempt(id, 0, message, true);
+        Q_EMIT attemptFailed(key, message, false);
+    } else if (error.kind != Kind::Status || error.status >= 500 || error.status == 408 || error.status == 429) {
+        // Not reached, an answer broken off or too slow, or the server could
+        // not take it now: try again later (the key files it once).
+        const QString message = serverMessage(error);
         m_store.recordAttempt(id, now + waitAfter(attempts + 1), message, false);
         Q_EMIT attemptFailed(key, message, true);
     } else {
         // The server refused this report; sending it again unchanged would be refused again.
-        const QString message = serverMessage(reply, status);
+        const QString message = serverMessage(error);
         m_store.recordAttempt(id, 0, message, true);
         Q_EMIT attemptFailed(key, message, false);
     }

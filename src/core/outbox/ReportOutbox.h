@@ -1,16 +1,13 @@
 #pragma once
 
-#include "core/outbox/ReportDraft.h"
+#include "core/network/HttpClient.h"
 #include "core/outbox/LocalReportStore.h"
+#include "core/outbox/ReportDraft.h"
 
 #include <QObject>
 #include <QPointer>
-#include <QSslConfiguration>
 #include <QString>
 
-#include <functional>
-
-class QNetworkAccessManager;
 class QNetworkReply;
 class QTimer;
 
@@ -19,18 +16,21 @@ class QTimer;
 // file() copies the pictures into the store (on a worker thread, so the
 // window never waits for the disk) and puts the report into the outbox in one
 // transaction; from there the outbox sends one report at a time as a
-// multipart POST {base}/reports with its idempotency key. A report leaves the
-// outbox only when the server has confirmed it, so a crash or kill while
-// sending just sends it again, and the key makes the server file it once.
-// When the server cannot be reached the report waits, with growing waits
-// between tries; sendNow() tries at once. A 401 pauses the outbox until
-// resume() (the next sign-in).
+// multipart POST {base}/reports with its idempotency key, through the run's
+// HttpClient (its token, trust, redirect policy and limits). A report leaves
+// the outbox only when the server has confirmed it: an answer 201 (filed now)
+// or 200 (filed before under the same key) whose report carries a real id and
+// the key that was sent. Anything else keeps it, with the reason: a crash or
+// kill while sending just sends it again, and the key makes the server file
+// it once. When the server cannot be reached, or its answer broke off, the
+// report waits, with growing waits between tries; an answer that is not the
+// server's confirmation (another web server answering 200, a redirect) holds
+// it until sendNow(). A 401 pauses the outbox until resume() (the next
+// sign-in).
 class ReportOutbox final : public QObject
 {
     Q_OBJECT
 public:
-    using TokenProvider = std::function<QString()>;
-
     // The waits between tries: 2 s, 4 s, 8 s … up to a minute, so a server
     // that comes back is noticed within a minute.
     static constexpr qint64 kFirstWaitMs = 2000;
@@ -41,21 +41,15 @@ public:
     // Shorter waits and time-outs (tests).
     void setTiming(qint64 firstWaitMs, qint64 maxWaitMs, int transferTimeoutMs);
 
-    // `baseUrl` is the server's base address; reports go to baseUrl + "/reports".
-    ReportOutbox(LocalReportStore &store, const QString &baseUrl, QObject *parent = nullptr);
+    // Reports go to the client's base address + "/reports". When the client
+    // moves to another address the waiting reports are tried there at once;
+    // a report on its way to the old address finishes there first. Nothing
+    // is sent once the client is gone.
+    ReportOutbox(LocalReportStore &store, HttpClient &http, QObject *parent = nullptr);
     ~ReportOutbox() override;
     Q_DISABLE_COPY_MOVE(ReportOutbox)
 
-    // Where the bearer token of the signed-in session comes from (an empty
-    // token sends no Authorization header).
-    void setTokenProvider(TokenProvider provider) { m_token = std::move(provider); }
-    // The trust used for https addresses (see TlsTrust).
-    void setSslConfiguration(const QSslConfiguration &configuration) { m_ssl = configuration; }
-    // The server moved (the address setting changed): every later try goes to
-    // `baseUrl`, and the waiting reports are tried there at once. A report on
-    // its way to the old address finishes there first.
-    void setBaseUrl(const QString &baseUrl);
-    QString baseUrl() const { return m_baseUrl; }
+    HttpClient *http() const { return m_http; }
 
     // Queues the report and starts sending. Emits queued() or queueFailed().
     void file(const ReportDraft &report);
@@ -84,10 +78,9 @@ Q_SIGNALS:
     // A try failed. `willRetry` false: the server refused the report and it
     // waits in the outbox until sendNow().
     void attemptFailed(const QString &key, const QString &message, bool willRetry);
-    // The server answered 401: the outbox waits for resume().
+    // The server answered 401: the outbox waits for resume(). (The client
+    // has ended the session that token belonged to.)
     void sessionExpired();
-    // The 401 answered a report sent with `token`: that session has ended.
-    void tokenRefused(const QString &token);
 
 private:
     // Copies the pictures on a worker, then queues the report; `retried` once
@@ -95,15 +88,12 @@ private:
     void copyThenQueue(const ReportDraft &report, bool retried);
     void pump();
     void send(const OutboxItem &item);
-    void finished(QNetworkReply *reply, qint64 id, const QString &key, int attempts, const QString &token);
+    void finished(const HttpResult &result, qint64 id, const QString &key, int attempts);
     void emitCount();
 
     LocalReportStore &m_store;
-    QString m_baseUrl;
-    QNetworkAccessManager *m_nam;
+    QPointer<HttpClient> m_http;
     QTimer *m_timer;
-    TokenProvider m_token;
-    QSslConfiguration m_ssl = QSslConfiguration::defaultConfiguration();
     QPointer<QNetworkReply> m_reply;
     QString m_sendingKey;
     int m_copying = 0;

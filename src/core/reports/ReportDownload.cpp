@@ -5,12 +5,11 @@
 #include <QJsonArray>
 #include <QUrl>
 
-ReportDownload::ReportDownload(HttpClient &http, QByteArray authorization, QObject *parent)
+ReportDownload::ReportDownload(HttpClient &http, QString token, QObject *parent)
     : QObject(parent)
     , m_http(http)
-    , m_authorization(std::move(authorization))
-{
-}
+    , m_token(std::move(token))
+{ }
 
 ReportDownload::Failure ReportDownload::failureFor(int status)
 {
@@ -28,50 +27,70 @@ ReportDownload::Failure ReportDownload::failureFor(int status)
     }
 }
 
+ReportDownload::Failure ReportDownload::failureFor(const HttpError &error)
+{
+    switch (error.kind) {
+    case HttpError::Kind::Status:
+        return error.status >= 200 && error.status < 300 ? Failure::Other : failureFor(error.status);
+    case HttpError::Kind::Connection:
+    case HttpError::Kind::TimedOut:
+        return Failure::Unreachable;
+    case HttpError::Kind::CutShort:
+    case HttpError::Kind::TooLarge:
+    case HttpError::Kind::Redirected:
+    case HttpError::Kind::Malformed:
+        break;
+    }
+    return Failure::Other;
+}
+
 void ReportDownload::fetch(qint64 id, const QString &folder, Done done)
 {
     m_folder = folder;
     m_done = std::move(done);
     m_result = {};
     m_photos.clear();
-    const HttpClient::Headers headers{{"Authorization", m_authorization}};
-    m_http.sendJson("GET", QStringLiteral("/reports/%1").arg(id), headers, QJsonValue(), this,
-                    [this](const HttpResult &r) {
-                        if (!r.ok) {
-                            m_result.status = r.error.status;
-                            m_result.failure = failureFor(r.error.status);
-                            m_result.error = r.error.serverMessage.isEmpty() ? r.error.description
-                                                                             : r.error.serverMessage;
-                            finish();
-                            return;
-                        }
-                        m_result.status = r.response.status;
-                        if (!r.response.json.isObject()) {
-                            m_result.failure = Failure::Other;
-                            m_result.error = QStringLiteral("the server's answer is not a report");
-                            finish();
-                            return;
-                        }
-                        m_result.report = r.response.json.toObject();
-                        // Photo paths come with the server's base path; requests go below it.
-                        const QString basePath = QUrl(m_http.baseUrl()).path();
-                        int position = 0;
-                        for (const QJsonValue v : m_result.report.value(QLatin1String("photos")).toArray()) {
-                            const QJsonObject photo = v.toObject();
-                            QString path = photo.value(QLatin1String("url")).toString();
-                            if (!basePath.isEmpty() && path.startsWith(basePath + QLatin1Char('/')))
-                                path = path.mid(basePath.size());
-                            else if (!path.startsWith(QLatin1Char('/')))
-                                path.clear();
-                            const bool png = photo.value(QLatin1String("contentType")).toString()
-                                == QLatin1String("image/png");
-                            // Our own names: nothing of the answer reaches the file system.
-                            m_photos.append({path, QStringLiteral("photo-%1.%2").arg(++position).arg(
-                                                       png ? QStringLiteral("png") : QStringLiteral("jpg"))});
-                        }
-                        m_result.photoFiles = QStringList(m_photos.size(), QString());
-                        fetchPhoto(0);
-                    });
+    HttpClient::Request request;
+    request.path = QStringLiteral("/reports/%1").arg(id);
+    request.answer = HttpClient::Answer::Report;
+    request.token = m_token;
+    m_http.send(std::move(request), this, [this, id](const HttpResult &r) {
+        if (!r.ok) {
+            m_result.status = r.error.status;
+            m_result.failure = failureFor(r.error);
+            m_result.error = r.error.serverMessage.isEmpty() ? r.error.description : r.error.serverMessage;
+            finish();
+            return;
+        }
+        m_result.status = r.response.status;
+        const QJsonValue answerId = r.response.json.toObject().value(QLatin1String("id"));
+        if (!r.response.json.isObject() || !answerId.isDouble() || answerId.toInteger() != id) {
+            m_result.failure = Failure::Other;
+            m_result.error = QStringLiteral("the server's answer is not report %1").arg(id);
+            finish();
+            return;
+        }
+        m_result.report = r.response.json.toObject();
+        // Photo paths come with the server's base path; requests go below it.
+        const QString basePath = QUrl(m_http.baseUrl()).path();
+        int position = 0;
+        for (const QJsonValue v : m_result.report.value(QLatin1String("photos")).toArray()) {
+            const QJsonObject photo = v.toObject();
+            QString path = photo.value(QLatin1String("url")).toString();
+            if (!basePath.isEmpty() && path.startsWith(basePath + QLatin1Char('/')))
+                path = path.mid(basePath.size());
+            else if (!path.startsWith(QLatin1Char('/')))
+                path.clear();
+            const bool png = photo.value(QLatin1String("contentType")).toString() == QLatin1String("image/png");
+            // Our own names: nothing of the answer reaches the file system.
+            m_photos.append({ path,
+                QStringLiteral("photo-%1.%2")
+                    .arg(++position)
+                    .arg(png ? QStringLiteral("png") : QStringLiteral("jpg")) });
+        }
+        m_result.photoFiles = QStringList(m_photos.size(), QString());
+        fetchPhoto(0);
+    });
 }
 
 void ReportDownload::fetchPhoto(int index)
@@ -86,16 +105,30 @@ void ReportDownload::fetchPhoto(int index)
         fetchPhoto(index + 1);
         return;
     }
-    const HttpClient::Headers headers{{"Authorization", m_authorization}};
-    m_http.get(path, headers, this, [this, index, name](const HttpResult &r) {
+    HttpClient::Request request;
+    request.path = path;
+    request.answer = HttpClient::Answer::Photo;
+    request.token = m_token;
+    m_http.send(std::move(request), this, [this, index, name](const HttpResult &r) {
         // A photo that cannot be fetched or kept leaves a note in its box.
-        if (r.ok && !r.response.body.isEmpty()) {
+        QString why;
+        if (!r.ok) {
+            why = r.error.description;
+        } else if (r.response.body.isEmpty()) {
+            why = QStringLiteral("the server sent no picture");
+        } else {
             QFile file(QDir(m_folder).filePath(name));
-            if (file.open(QIODevice::WriteOnly) && file.write(r.response.body) == r.response.body.size()) {
+            if (file.open(QIODevice::WriteOnly) && file.write(r.response.body) == r.response.body.size()
+                && file.flush()) {
                 file.close();
                 m_result.photoFiles[index] = file.fileName();
+            } else {
+                why = QStringLiteral("not saved: ") + file.errorString();
+                file.remove();
             }
         }
+        if (!why.isEmpty())
+            m_result.photoErrors.append(QStringLiteral("photo %1: %2").arg(index + 1).arg(why));
         fetchPhoto(index + 1);
     });
 }

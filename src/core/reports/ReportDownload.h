@@ -11,8 +11,10 @@
 
 // One report of the server as the form export needs it: the report object of
 // GET /reports/{id} as sent, and each photo saved under a folder, in the
-// report's order. The Authorization header's value ("Bearer TOKEN") is handed
-// in and only ever sent in that header.
+// report's order. The requests carry `token` (empty: the client's session
+// token). Only a whole
+// answer that is report `id` counts: one cut short, too large, too deeply
+// nested or not that report is a failure, never an empty report.
 class ReportDownload final : public QObject
 {
     Q_OBJECT
@@ -26,11 +28,12 @@ public:
         QString error; // the server's sentence or the connection's failure
         QJsonObject report;
         QStringList photoFiles; // one per photo of the report; "" where a photo could not be fetched
+        QStringList photoErrors; // why, for each photo that could not be fetched ("photo 2: …")
         bool ok() const { return failure == Failure::None; }
     };
     using Done = std::function<void(const Result &)>;
 
-    ReportDownload(HttpClient &http, QByteArray authorization, QObject *parent = nullptr);
+    explicit ReportDownload(HttpClient &http, QString token = {}, QObject *parent = nullptr);
 
     // Fetches report `id` and its photos into `folder` (which must exist);
     // `done` runs once, on this object's thread.
@@ -38,13 +41,15 @@ public:
 
     // The failure an HTTP status stands for (0: no answer).
     static Failure failureFor(int status);
+    // The failure a failed request stands for (never None).
+    static Failure failureFor(const HttpError &error);
 
 private:
     void fetchPhoto(int index);
     void finish();
 
     HttpClient &m_http;
-    QByteArray m_authorization;
+    QString m_token;
     QString m_folder;
     Done m_done;
     Result m_result;

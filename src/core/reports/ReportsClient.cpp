@@ -6,27 +6,28 @@ ReportsClient::ReportsClient(HttpClient &http, TokenProvider token, QObject *par
     : QObject(parent)
     , m_http(http)
     , m_token(std::move(token))
-{
-}
+{ }
 
 bool ReportsClient::hasSession() const
 {
     return m_token && !m_token().isEmpty();
 }
 
-QByteArray ReportsClient::authorization() const
+QString ReportsClient::token() const
 {
-    const QString token = m_token ? m_token() : QString();
-    return token.isEmpty() ? QByteArray() : "Bearer " + token.toUtf8();
+    return m_token ? m_token() : QString();
 }
 
-HttpClient::Headers ReportsClient::headers() const
+QByteArray ReportsClient::authorization() const
 {
-    HttpClient::Headers h;
-    const QByteArray auth = authorization();
-    if (!auth.isEmpty())
-        h.append({"Authorization", auth});
-    return h;
+    const QString t = token();
+    return t.isEmpty() ? QByteArray() : "Bearer " + t.toUtf8();
+}
+
+HttpClient::Request ReportsClient::request(HttpClient::Request r) const
+{
+    r.token = token();
+    return r;
 }
 
 QUrl ReportsClient::absoluteUrl(const QString &serverPath) const
@@ -39,8 +40,8 @@ QUrl ReportsClient::absoluteUrl(const QString &serverPath) const
     return url;
 }
 
-void ReportsClient::listPage(const ReportQuery &query, const QString &cursor, int limit, const QObject *context,
-                             PageCallback callback)
+void ReportsClient::listPage(
+    const ReportQuery &query, const QString &cursor, int limit, const QObject *context, PageCallback callback)
 {
     // Each value percent-encoded whole, so '&', '+' and '=' in a search stay text.
     QString path = QStringLiteral("/reports?state=%1&limit=%2").arg(query.state).arg(limit);
@@ -49,7 +50,10 @@ void ReportsClient::listPage(const ReportQuery &query, const QString &cursor, in
         path += QStringLiteral("&q=") + QString::fromLatin1(QUrl::toPercentEncoding(text));
     if (!cursor.isEmpty())
         path += QStringLiteral("&cursor=") + QString::fromLatin1(QUrl::toPercentEncoding(cursor));
-    m_http.sendJson("GET", path, headers(), QJsonValue(), context, [cb = std::move(callback)](const HttpResult &r) {
+    HttpClient::Request list;
+    list.path = path;
+    list.answer = HttpClient::Answer::List;
+    m_http.send(request(std::move(list)), context, [cb = std::move(callback)](const HttpResult &r) {
         ReportPageAnswer reply;
         reply.ok = r.ok && r.response.json.isObject();
         reply.status = r.ok ? r.response.status : r.error.status;
@@ -83,12 +87,12 @@ ReportAnswer ReportsClient::reportReply(const HttpResult &r)
 
 void ReportsClient::fetchReport(int id, const QObject *context, ReportCallback callback)
 {
-    m_http.sendJson("GET", QStringLiteral("/reports/%1").arg(id), headers(), QJsonValue(), context,
-                    [cb = std::move(callback)](const HttpResult &r) { cb(reportReply(r)); });
+    m_http.send(request(HttpClient::jsonRequest("GET", QStringLiteral("/reports/%1").arg(id), QJsonValue())), context,
+        [cb = std::move(callback)](const HttpResult &r) { cb(reportReply(r)); });
 }
 
 void ReportsClient::transition(int id, const QString &action, int version, const QString &comment,
-                               const QString &password, const QObject *context, ReportCallback callback)
+    const QString &password, const QObject *context, ReportCallback callback)
 {
     QJsonObject body;
     body.insert(QStringLiteral("action"), action);
@@ -97,15 +101,15 @@ void ReportsClient::transition(int id, const QString &action, int version, const
         body.insert(QStringLiteral("comment"), comment);
     if (!password.isEmpty())
         body.insert(QStringLiteral("password"), password);
-    m_http.sendJson("POST", QStringLiteral("/reports/%1/transitions").arg(id), headers(), body, context,
-                    [cb = std::move(callback)](const HttpResult &r) { cb(reportReply(r)); });
+    m_http.send(request(HttpClient::jsonRequest("POST", QStringLiteral("/reports/%1/transitions").arg(id), body)),
+        context, [cb = std::move(callback)](const HttpResult &r) { cb(reportReply(r)); });
 }
 
-void ReportsClient::editOffice(int id, int version, const ReportOfficeFields &fields, const QObject *context,
-                               ReportCallback callback)
+void ReportsClient::editOffice(
+    int id, int version, const ReportOfficeFields &fields, const QObject *context, ReportCallback callback)
 {
     QJsonObject body = fields.toJson();
     body.insert(QStringLiteral("version"), version);
-    m_http.sendJson("PATCH", QStringLiteral("/reports/%1").arg(id), headers(), body, context,
-                    [cb = std::move(callback)](const HttpResult &r) { cb(reportReply(r)); });
+    m_http.send(request(HttpClient::jsonRequest("PATCH", QStringLiteral("/reports/%1").arg(id), body)), context,
+        [cb = std::move(callback)](const HttpResult &r) { cb(reportReply(r)); });
 }

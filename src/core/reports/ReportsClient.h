@@ -15,10 +15,10 @@
 struct ReportAnswer
 {
     bool ok = false;
-    int status = 0;        // HTTP status, 0 when no answer came
-    QString error;         // the server's sentence, or the connection's failure
-    QString field;         // the field the server names, where one is at fault
-    ReportDetail report;   // the report in its new state (or the current one on 409)
+    int status = 0; // HTTP status, 0 when no answer came
+    QString error; // the server's sentence, or the connection's failure
+    QString field; // the field the server names, where one is at fault
+    ReportDetail report; // the report in its new state (or the current one on 409)
 
     bool isConflict() const { return status == 409; }
 };
@@ -40,8 +40,9 @@ struct ReportQuery
 };
 
 // The report routes of the server, over the run's HTTP client. The bearer
-// token of the signed-in session comes from the provider handed in; without
-// a token the client has no session and sends nothing.
+// token of the signed-in session comes from the provider handed in (the
+// client puts it into each request); without a token the client has no
+// session and sends nothing.
 class ReportsClient final : public QObject
 {
     Q_OBJECT
@@ -58,25 +59,28 @@ public:
     HttpClient &http() const { return m_http; }
 
     // One page of the inbox (ascending ids); `cursor` empty for the first page.
-    void listPage(const ReportQuery &query, const QString &cursor, int limit, const QObject *context,
-                  PageCallback callback);
+    void listPage(
+        const ReportQuery &query, const QString &cursor, int limit, const QObject *context, PageCallback callback);
     void fetchReport(int id, const QObject *context, ReportCallback callback);
     // A workflow step: accept, submit, approve, return, cancel. `password`
     // signs approve, return and cancel; `comment` is the return's comment or
     // the cancellation's reason.
     void transition(int id, const QString &action, int version, const QString &comment, const QString &password,
-                    const QObject *context, ReportCallback callback);
-    void editOffice(int id, int version, const ReportOfficeFields &fields, const QObject *context,
-                    ReportCallback callback);
+        const QObject *context, ReportCallback callback);
+    void editOffice(
+        int id, int version, const ReportOfficeFields &fields, const QObject *context, ReportCallback callback);
 
     // The address of a path the server gave (a photo's "url"), with the
     // server's scheme, host and port.
     QUrl absoluteUrl(const QString &serverPath) const;
-    // The Authorization header value for requests of this session.
+    // The bearer token of this session (empty: none), and the Authorization
+    // header value for requests of it.
+    QString token() const;
     QByteArray authorization() const;
 
 private:
-    HttpClient::Headers headers() const;
+    // The request with this session's token.
+    HttpClient::Request request(HttpClient::Request r) const;
     static ReportAnswer reportReply(const HttpResult &result);
 
     HttpClient &m_http;

@@ -582,7 +582,7 @@ void ReportDetailPage::exportForm()
     m_exportPhotos = std::make_unique<QTemporaryDir>();
     m_exportError->hide();
     m_exportButton->setEnabled(false);
-    m_download = new ReportDownload(m_client.http(), m_client.authorization(), this);
+    m_download = new ReportDownload(m_client.http(), m_client.token(), this);
     const int id = r.id;
     m_download->fetch(id, m_exportPhotos->path(), [this, id](const ReportDownload::Result &result) {
         m_download->deleteLater();

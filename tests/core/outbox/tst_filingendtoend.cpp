@@ -3,6 +3,7 @@
 // sample user. The only stand-in is a relay that holds back the server's
 // answers, so the client can be stopped at the one moment no real server
 // offers on demand: after the server stored a report, before the client heard.
+#include "core/network/HttpClient.h"
 #include "core/outbox/LocalReports.h"
 #include "core/settings/AppSettings.h"
 #include "support/CatalogueServerProcess.h"
@@ -120,7 +121,7 @@ class TestFilingEndToEnd : public QObject
     {
         AppSettings::instance().setValue(AppSettings::Key::BaseUrl, baseUrl);
         ReportOutbox &outbox = LocalReports::instance().outbox();
-        outbox.setTokenProvider([this] { return token; });
+        outbox.http()->setTokenProvider([this] { return token; });
         outbox.setTiming(50, 400, 30000);
         return outbox;
     }
@@ -232,7 +233,7 @@ private Q_SLOTS:
         QCOMPARE(outbox.count(), 1);
 
         AppSettings::instance().setValue(AppSettings::Key::BaseUrl, server.baseUrl());
-        QCOMPARE(outbox.baseUrl(), server.baseUrl());
+        QCOMPARE(outbox.http()->baseUrl(), server.baseUrl());
         QTRY_COMPARE_WITH_TIMEOUT(delivered.count(), 1, 10000);
         QCOMPARE(failed.count(), 1);
         QCOMPARE(outbox.count(), 0);

@@ -1,6 +1,7 @@
 // The outbox against a scripted server: the answers and failures a real
 // reports server does not give on demand (500, 401, a refusal, garbage, a
 // server that hangs or is not there).
+#include "core/network/HttpClient.h"
 #include "core/outbox/LocalReportStore.h"
 #include "core/outbox/ReportOutbox.h"
 #include "support/FilledDraft.h"
@@ -25,6 +26,14 @@ QByteArray header(const QByteArray &raw, const QByteArray &name)
     return {};
 }
 
+// The server's confirmation: the report filed, with its id and the key sent.
+ScriptedServer::Answer filed(int id, const ReportDraft &draft, int status = 201)
+{
+    return ScriptedServer::json(
+        QStringLiteral(R"({"id": %1, "state": 1, "idempotencyKey": "%2"})").arg(id).arg(draft.idempotencyKey).toUtf8(),
+        status);
+}
+
 // A port nothing listens on.
 int freePort()
 {
@@ -40,12 +49,14 @@ class TestReportOutbox : public QObject
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<LocalReportStore> store;
     std::unique_ptr<ScriptedServer> server;
+    std::unique_ptr<HttpClient> http;
 
     std::unique_ptr<ReportOutbox> makeOutbox(const QString &base)
     {
-        auto outbox = std::make_unique<ReportOutbox>(*store, base);
+        http = std::make_unique<HttpClient>(base);
+        http->setTokenProvider([] { return QStringLiteral("tok-123"); });
+        auto outbox = std::make_unique<ReportOutbox>(*store, *http);
         outbox->setTiming(50, 400, 1500);
-        outbox->setTokenProvider([] { return QStringLiteral("tok-123"); });
         return outbox;
     }
 
@@ -60,6 +71,7 @@ private Q_SLOTS:
     void cleanup()
     {
         server.reset();
+        http.reset();
         store.reset();
     }
 
@@ -72,11 +84,11 @@ private Q_SLOTS:
         f.write(bytes);
         f.close();
 
-        server->setDefaultAnswer(ScriptedServer::json(R"({"id": 7, "state": 1})", 201));
+        const ReportDraft d = filledDraft(QStringLiteral("Çat"), { photo });
+        server->setDefaultAnswer(filed(7, d));
         auto outbox = makeOutbox(server->baseUrl());
         QSignalSpy delivered(outbox.get(), &ReportOutbox::delivered);
         QSignalSpy counts(outbox.get(), &ReportOutbox::countChanged);
-        const ReportDraft d = filledDraft(QStringLiteral("Çat"), { photo });
         outbox->file(d);
         QTRY_COMPARE(delivered.count(), 1);
         QCOMPARE(delivered.first().at(0).toString(), d.idempotencyKey);
@@ -154,12 +166,12 @@ private Q_SLOTS:
     {
         QFETCH(int, status);
         QFETCH(QByteArray, body);
+        const ReportDraft d = filledDraft(QStringLiteral("Çat"));
         server->queue(ScriptedServer::json(body, status));
-        server->setDefaultAnswer(ScriptedServer::json(R"({"id":1})", 201));
+        server->setDefaultAnswer(filed(1, d));
         auto outbox = makeOutbox(server->baseUrl());
         QSignalSpy delivered(outbox.get(), &ReportOutbox::delivered);
         QSignalSpy failed(outbox.get(), &ReportOutbox::attemptFailed);
-        const ReportDraft d = filledDraft(QStringLiteral("Çat"));
         outbox->file(d);
         QTRY_COMPARE(delivered.count(), 1);
         QCOMPARE(failed.count(), 1);
@@ -170,14 +182,110 @@ private Q_SLOTS:
             header(server->requests.at(1).raw, "Idempotency-Key"));
     }
 
-    void refusalIsHeldUntilSendNow()
+    // A report leaves the outbox only on the server's confirmation: 201 (or
+    // 200, filed before under this key) with the report's id and the key
+    // sent. Anything else keeps it, with its photo, and says why: an answer
+    // that is not the server's word holds it; one broken off is tried again,
+    // and the server's second answer (200 with the key) delivers it.
+    void onlyTheServersConfirmationDelivers_data()
     {
-        server->queue(ScriptedServer::json(R"({"error":"title: too short"})", 422));
-        server->setDefaultAnswer(ScriptedServer::json(R"({"id":2})", 201));
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QByteArray>("location");
+        QTest::addColumn<bool>("cutShort");
+        QTest::addColumn<bool>("retried");
+        QTest::addColumn<QString>("says");
+        const QByteArray json = "application/json";
+        const QString notConfirmed = QStringLiteral("təsdiqləmir");
+        // Behind an http->https front: followed, the POST would come back as GET /reports.
+        QTest::newRow("301 to the list") << 301 << QByteArray("text/html") << QByteArray("moved")
+                                         << QByteArray("/brenmor/reports") << false << false
+                                         << QStringLiteral("yönləndirdi");
+        QTest::newRow("307 elsewhere") << 307 << QByteArray("text/html") << QByteArray("moved")
+                                       << QByteArray("https://elsewhere.invalid/reports") << false << false
+                                       << QStringLiteral("https://elsewhere.invalid/reports");
+        QTest::newRow("200 for everything") << 200 << QByteArray("text/html") << QByteArray("<html>OK</html>")
+                                            << QByteArray() << false << false << notConfirmed;
+        QTest::newRow("a list page") << 200 << json << QByteArray(R"({"items":[],"nextCursor":null})") << QByteArray()
+                                     << false << false << notConfirmed;
+        QTest::newRow("201 without the key")
+            << 201 << json << QByteArray(R"({"id":5,"state":1})") << QByteArray() << false << false << notConfirmed;
+        QTest::newRow("201 with another key")
+            << 201 << json << QByteArray(R"({"id":5,"idempotencyKey":"6f1c0b52-0d7e-4c55-9d0e-2f8f0e4d7a11"})")
+            << QByteArray() << false << false << notConfirmed;
+        QTest::newRow("201 without an id")
+            << 201 << json << QByteArray(R"({"id":"x","idempotencyKey":"{Idempotency-Key}"})") << QByteArray() << false
+            << false << notConfirmed;
+        QTest::newRow("202 with the key")
+            << 202 << json << QByteArray(R"({"id":5,"idempotencyKey":"{Idempotency-Key}"})") << QByteArray() << false
+            << false << notConfirmed;
+        QTest::newRow("201 cut short") << 201 << json
+                                       << QByteArray(R"({"id":5,"state":1,"idempotencyKey":"{Idempotency-Key}"})")
+                                       << QByteArray() << true << true << QStringLiteral("cut short");
+    }
+    void onlyTheServersConfirmationDelivers()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, contentType);
+        QFETCH(QByteArray, body);
+        QFETCH(QByteArray, location);
+        QFETCH(bool, cutShort);
+        QFETCH(bool, retried);
+        QFETCH(QString, says);
+        const QString photo = dir->filePath(QStringLiteral("foto.png"));
+        QFile f(photo);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(5000, 'p'));
+        f.close();
+
+        ScriptedServer::Answer first = ScriptedServer::json(body, status);
+        first.contentType = contentType;
+        if (!location.isEmpty())
+            first.headers = { { "Location", location } };
+        first.cutShort = cutShort;
+        server->queue(first);
+        server->setDefaultAnswer(ScriptedServer::filedReport(9, 200)); // filed before under this key
         auto outbox = makeOutbox(server->baseUrl());
         QSignalSpy failed(outbox.get(), &ReportOutbox::attemptFailed);
         QSignalSpy delivered(outbox.get(), &ReportOutbox::delivered);
-        outbox->file(filledDraft(QStringLiteral("Çat")));
+        const ReportDraft d = filledDraft(QStringLiteral("Çat"), { photo });
+        outbox->file(d);
+        QTRY_COMPARE(failed.count(), 1);
+        const QString message = failed.first().at(1).toString();
+        QVERIFY2(message.contains(says), qPrintable(message));
+        QCOMPARE(failed.first().at(2).toBool(), retried);
+        if (retried) {
+            QTRY_COMPARE(delivered.count(), 1);
+            QCOMPARE(delivered.first().at(1).toString(), QStringLiteral("9"));
+            QCOMPARE(outbox->count(), 0);
+            return;
+        }
+        QTest::qWait(300); // longer than every wait: a held report is not sent again by itself
+        QCOMPARE(delivered.count(), 0);
+        QCOMPARE(server->requests.size(), 1); // no redirect followed either
+        QCOMPARE(outbox->count(), 1);
+        const auto items = store->outbox();
+        QCOMPARE(items.size(), 1);
+        QVERIFY(items.first().held);
+        QCOMPARE(items.first().lastError, message);
+        QCOMPARE(items.first().photos.size(), 1);
+        QVERIFY(QFile::exists(store->photoPath(items.first().photos.first().hash)));
+        // Asked to, it tries again, and the server's confirmation delivers it.
+        outbox->sendNow();
+        QTRY_COMPARE(delivered.count(), 1);
+        QCOMPARE(outbox->count(), 0);
+    }
+
+    void refusalIsHeldUntilSendNow()
+    {
+        const ReportDraft d = filledDraft(QStringLiteral("Çat"));
+        server->queue(ScriptedServer::json(R"({"error":"title: too short"})", 422));
+        server->setDefaultAnswer(filed(2, d));
+        auto outbox = makeOutbox(server->baseUrl());
+        QSignalSpy failed(outbox.get(), &ReportOutbox::attemptFailed);
+        QSignalSpy delivered(outbox.get(), &ReportOutbox::delivered);
+        outbox->file(d);
         QTRY_COMPARE(failed.count(), 1);
         QVERIFY(!failed.first().at(2).toBool());
         QVERIFY(failed.first().at(1).toString().contains(QStringLiteral("title: too short")));
@@ -191,14 +299,18 @@ private Q_SLOTS:
 
     void expiredSessionPausesUntilResume()
     {
+        const ReportDraft d = filledDraft(QStringLiteral("Çat"));
         server->queue(ScriptedServer::json(R"({"error":"unauthorized"})", 401));
-        server->setDefaultAnswer(ScriptedServer::json(R"({"id":3})", 201));
+        server->setDefaultAnswer(filed(3, d));
         auto outbox = makeOutbox(server->baseUrl());
         QSignalSpy expired(outbox.get(), &ReportOutbox::sessionExpired);
+        QSignalSpy refused(http.get(), &HttpClient::tokenRefused);
         QSignalSpy delivered(outbox.get(), &ReportOutbox::delivered);
-        outbox->file(filledDraft(QStringLiteral("Çat")));
+        outbox->file(d);
         QTRY_COMPARE(expired.count(), 1);
         QVERIFY(outbox->isPaused());
+        QCOMPARE(refused.count(), 1); // the one 401 path: the client ends that session
+        QCOMPARE(refused.first().at(0).toString(), QStringLiteral("tok-123"));
         outbox->sendNow(); // asking does not help while the session is gone
         QTest::qWait(300);
         QCOMPARE(server->requests.size(), 1);
@@ -212,15 +324,18 @@ private Q_SLOTS:
     {
         ScriptedServer::Answer hang;
         hang.hang = true;
+        const ReportDraft d = filledDraft(QStringLiteral("Çat"));
         server->queue(hang);
-        server->setDefaultAnswer(ScriptedServer::json(R"({"id":4})", 201));
+        server->setDefaultAnswer(filed(4, d));
         auto outbox = makeOutbox(server->baseUrl());
         QSignalSpy failed(outbox.get(), &ReportOutbox::attemptFailed);
         QSignalSpy delivered(outbox.get(), &ReportOutbox::delivered);
-        outbox->file(filledDraft(QStringLiteral("Çat")));
+        outbox->file(d);
         QTRY_COMPARE_WITH_TIMEOUT(delivered.count(), 1, 10000);
         QCOMPARE(failed.count(), 1);
         QVERIFY(failed.first().at(2).toBool());
+        QVERIFY2(failed.first().at(1).toString().contains(QStringLiteral("timed out")),
+            qPrintable(failed.first().at(1).toString()));
     }
 
     void missingPictureFailsBeforeQueueing()

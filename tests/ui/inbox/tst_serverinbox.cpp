@@ -37,9 +37,9 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTcpServer>
-#include <QToolButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 using namespace Qt::StringLiterals;
 
@@ -99,7 +99,7 @@ private Q_SLOTS:
         m_env = std::make_unique<TestEnv>();
         QString error;
         QVERIFY2(m_server.start(u"sqlite:"_s + m_dir.filePath(u"reports.db"_s), m_dir.filePath(u"photos"_s), &error),
-                 qPrintable(error));
+            qPrintable(error));
         QCOMPARE(ReportFixtures::installSamples(m_server), 14);
         AppSettings::instance().setOverride(AppSettings::Key::BaseUrl, ReportFixtures::baseUrl(m_server.port()));
     }
@@ -127,13 +127,13 @@ private Q_SLOTS:
         Shell shell;
         QTRY_COMPARE(shell.model().rowCount(), 14);
         QTest::mouseClick(shell.page->inPlaceDrawer()->entry(2), Qt::LeftButton);
-        QTRY_COMPARE(ids(shell.model()), (QList<int>{4, 5}));
+        QTRY_COMPARE(ids(shell.model()), (QList<int> { 4, 5 }));
         QTest::mouseClick(shell.page->inPlaceDrawer()->entry(0), Qt::LeftButton);
         QTRY_COMPARE(shell.model().rowCount(), 14);
         auto *search = shell.page->findChild<QLineEdit *>(u"inboxSearchField"_s);
         QVERIFY(search && search->isVisibleTo(shell.page));
         TestUtil::typeText(search, u"problem1"_s);
-        QTRY_COMPARE(ids(shell.model()), (QList<int>{12, 13, 14})); // "problem10", "problem11", "problem12"
+        QTRY_COMPARE(ids(shell.model()), (QList<int> { 12, 13, 14 })); // "problem10", "problem11", "problem12"
         search->clear();
         QTRY_COMPARE(shell.model().rowCount(), 14);
     }
@@ -159,7 +159,7 @@ private Q_SLOTS:
             return shell.model().rowCount() == 14;
         };
         QTRY_VERIFY(scrolledThroughAll());
-        QCOMPARE(ids(shell.model()), (QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}));
+        QCOMPARE(ids(shell.model()), (QList<int> { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14 }));
     }
 
     void aCard_followsAStepTakenOnTheDetailPage()
@@ -242,7 +242,7 @@ private Q_SLOTS:
         QTRY_COMPARE(shell.model().rowCount(), 14);
         QCOMPARE(shell.model().pendingCount(), 0);
         ReportOutbox &outbox = LocalReports::instance().outbox();
-        outbox.setTokenProvider([] { return QString::fromLatin1(ReportTestServer::adminToken); });
+        outbox.http()->setTokenProvider([] { return QString::fromLatin1(ReportTestServer::adminToken); });
         outbox.setTiming(120000, 120000, 30000);
         QSignalSpy failed(&outbox, &ReportOutbox::attemptFailed);
         QSignalSpy delivered(&outbox, &ReportOutbox::delivered);
@@ -313,7 +313,7 @@ private Q_SLOTS:
         window.resize(800, 700);
         window.show();
         DocumentListModel &model = *page->documentScreen()->listModel();
-        QTRY_COMPARE(ids(model), (QList<int>{own1, own2}));
+        QTRY_COMPARE(ids(model), (QList<int> { own1, own2 }));
         QCOMPARE(page->newReportButton()->text(), u"Yeni uyğunsuzluq"_s);
 
         DocumentScreen *list = page->documentScreen();

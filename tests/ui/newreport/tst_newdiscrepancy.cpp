@@ -600,7 +600,7 @@ private Q_SLOTS:
     void sending_disablesTheButtonWithProgress_thenConfirms()
     {
         ScriptedServer server;
-        auto answer = ScriptedServer::json(R"({"id":15,"state":1})", 201);
+        auto answer = ScriptedServer::filedReport(15);
         answer.delayMs = 1500;
         server.setDefaultAnswer(answer);
         AppSettings::instance().setOverride(AppSettings::Key::BaseUrl, server.baseUrl());
