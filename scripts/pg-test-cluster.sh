@@ -36,6 +36,17 @@ free_port() {
   /usr/bin/python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
 }
 
+# The server outlives this script: it must not keep a descriptor the caller
+# holds open (a lock taken with flock, a pipe a caller waits on to close).
+close_inherited_fds() {
+  local fd
+  for fd in /proc/$$/fd/*; do
+    fd=${fd##*/}
+    [[ $fd =~ ^[0-9]+$ ]] && ((fd > 2 && fd != 255)) && eval "exec $fd>&-" 2>/dev/null
+  done
+  return 0
+}
+
 start() {
   local dir=""
   [ -f "$STATE" ] && dir=$(cat "$STATE")
@@ -58,6 +69,7 @@ start() {
   rm -f "$pwfile"
 
   # The cluster is thrown away after the run: no need to sync its files.
+  close_inherited_fds
   local port ok=""
   for _ in 1 2 3 4 5; do
     port=$(free_port)

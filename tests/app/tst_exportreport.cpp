@@ -9,6 +9,7 @@
 #include "ReportTestServer.h"
 #include "export/ReportFormJson.h"
 #include "support/CatalogueServerProcess.h"
+#include "support/ScriptedServer.h"
 #include "support/ServerSignIn.h"
 #include "support/TestEnv.h"
 
@@ -94,6 +95,32 @@ class TestExportReport : public QObject
         Result r;
         if (!p.waitForFinished(60000))
             return r;
+        r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
+        r.out = p.readAllStandardOutput();
+        r.err = p.readAllStandardError();
+        return r;
+    }
+
+    // The same while this thread serves a scripted server: the wait lets its
+    // event loop run.
+    Result runServed(const QStringList &args, const QByteArray &token) const
+    {
+        QProcess p;
+        QProcessEnvironment pe = QProcessEnvironment::systemEnvironment();
+        pe.remove(QStringLiteral("DISPLAY"));
+        pe.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        pe.insert(QStringLiteral("HOME"), m_env.dir());
+        pe.insert(QStringLiteral("XDG_CONFIG_HOME"), m_env.path(QStringLiteral("config")));
+        pe.insert(QStringLiteral("NCRDESK_TOKEN"), QString::fromLatin1(token));
+        p.setProcessEnvironment(pe);
+        p.start(QStringLiteral(NCR_BINARY_DIR "/src/app/ncrdesk"), args);
+        p.closeWriteChannel();
+        Result r;
+        if (!QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning; }, 60000)) {
+            p.kill();
+            p.waitForFinished();
+            return r;
+        }
         r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
         r.out = p.readAllStandardOutput();
         r.err = p.readAllStandardError();
@@ -274,6 +301,68 @@ private Q_SLOTS:
             QFile log(server.logPath());
             return log.open(QIODevice::ReadOnly) && log.readAll().contains("POST /brenmor/auth/logout 204");
         }(), 5000);
+    }
+
+    // Answers only a broken or foreign server gives: a 200 that is not the
+    // whole report asked for ends the export with one line, a non-zero exit
+    // and no file; a photo past its limit is left out of the form, with a
+    // warning that says so.
+    void brokenAnswer_exitsNonZeroAndWritesNothing_data()
+    {
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("cutShort");
+        QTest::addColumn<QString>("says");
+        const QByteArray json = "application/json";
+        const QByteArray whole = "{\"id\":5,\"state\":6,\"title\":\"" + QByteArray(3000, 'a') + "\",\"photos\":[]}";
+        QTest::newRow("cut short") << json << whole << true << QStringLiteral("cut short");
+        QTest::newRow("nested too deeply")
+            << json << QByteArray(R"({"id":5,"title":)") + QByteArray(3000, '[') + QByteArray(3000, ']') + '}' << false
+            << QStringLiteral("Invalid JSON");
+        QTest::newRow("another report") << json << QByteArray(R"({"id":6,"title":"Başqa"})") << false
+                                        << QStringLiteral("not report 5");
+        QTest::newRow("an empty object") << json << QByteArray("{}") << false << QStringLiteral("not report 5");
+        QTest::newRow("a web page") << QByteArray("text/html") << QByteArray("<html>OK</html>") << false
+                                    << QStringLiteral("not report 5");
+    }
+    void brokenAnswer_exitsNonZeroAndWritesNothing()
+    {
+        QFETCH(QByteArray, contentType);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, cutShort);
+        QFETCH(QString, says);
+        ScriptedServer server;
+        ScriptedServer::Answer answer = ScriptedServer::json(body);
+        answer.contentType = contentType;
+        answer.cutShort = cutShort;
+        server.setDefaultAnswer(answer);
+        const QString target = m_env.path(QStringLiteral("broken.pdf"));
+        const Result r = runServed(exportArgs(5, target, server.baseUrl().toUtf8()), "sekret-token");
+        QVERIFY2(r.exitCode == 5, r.err.constData());
+        QCOMPARE(r.err.count("ncrdesk: "), 1);
+        QVERIFY2(QString::fromUtf8(r.err).contains(says), r.err.constData());
+        QVERIFY(!r.err.contains("sekret-token"));
+        QVERIFY(!QFile::exists(target));
+        QCOMPARE(server.requests.size(), 1);
+    }
+
+    void photoPastItsLimit_isLeftOutWithAWarning()
+    {
+        ScriptedServer server;
+        server.setAnswerFor("/brenmor/reports/5",
+            ScriptedServer::json(R"({"id":5,"state":6,"title":"Böyük şəkil","photos":[)"
+                                 R"({"url":"/brenmor/reports/5/photos/1","contentType":"image/jpeg"}]})"));
+        ScriptedServer::Answer huge;
+        huge.contentType = "image/jpeg";
+        huge.body = QByteArray("\xFF\xD8\xFF", 3) + QByteArray(25 * 1024 * 1024, 'j');
+        server.setAnswerFor("/brenmor/reports/5/photos/1", huge);
+        const QString target = m_env.path(QStringLiteral("big-photo.xlsx"));
+        const Result r = runServed(exportArgs(5, target, server.baseUrl().toUtf8()), "sekret-token");
+        QVERIFY2(r.exitCode == 0, r.err.constData());
+        QVERIFY(QFile::exists(target));
+        QVERIFY2(r.err.contains("ncrdesk: warning: photo 1: ") && r.err.contains("is larger than 24 MiB"),
+            r.err.constData());
+        QFile::remove(target);
     }
 
     // Each failure: one line, its exit code, no file, no token.

@@ -12,6 +12,8 @@
 #include <QTemporaryFile>
 #include <QUuid>
 
+#include <algorithm>
+
 #ifdef Q_OS_UNIX
 #include <unistd.h>
 #endif
@@ -116,8 +118,17 @@ QString LocalReportStore::photoFolder() const
     return QDir(m_folder).filePath(QStringLiteral("photos"));
 }
 
+bool LocalReportStore::isPhotoHash(const QString &name)
+{
+    return name.size() == 64 && std::all_of(name.cbegin(), name.cend(), [](QChar c) {
+        return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f');
+    });
+}
+
 QString LocalReportStore::photoPath(const QString &hash) const
 {
+    if (!isPhotoHash(hash))
+        return {};
     return QDir(photoFolder()).filePath(hash);
 }
 
@@ -483,6 +494,11 @@ bool LocalReportStore::remove(qint64 id)
         QSqlQuery q(d);
         q.prepare(QStringLiteral("SELECT COUNT(*) FROM outbox_photo WHERE hash = ?"));
         q.addBindValue(hash);
+        if (!isPhotoHash(hash)) {
+            qCWarning(lcStore).noquote() << "outbox row" << id
+                                         << "names a photo that is not a hash; no file removed:" << hash.left(100);
+            continue;
+        }
         if (run(q, "photo users") && q.next() && q.value(0).toInt() == 0)
             QFile::remove(photoPath(hash));
     }

@@ -59,7 +59,11 @@ public:
     QString notice() const { return m_notice; }
     QString databasePath() const;
     QString photoFolder() const;
+    // Where the photo with this hash is kept; empty when `hash` is not one
+    // (a damaged or edited row), so such a name never reaches the file system.
     QString photoPath(const QString &hash) const;
+    // A kept photo's name: the SHA-256 of its content, 64 lower-case hex digits.
+    static bool isPhotoHash(const QString &name);
 
     // The one current draft of the form.
     bool saveDraft(const ReportDraft &draft);
@@ -92,7 +96,8 @@ public:
     // Every waiting or held report becomes due now (one transaction).
     bool makeAllDue();
     // Takes a report out of the outbox once the server has it, and deletes
-    // the photo files no other queued report uses.
+    // the photo files no other queued report uses (never a file whose name
+    // in the row is not a hash).
     bool remove(qint64 id);
 
 private:

@@ -58,9 +58,9 @@ QString serverMessage(const HttpError &error)
                           : QStringLiteral("HTTP %1: %2").arg(error.status).arg(text);
 }
 
-// The server's id of the report when `answer` confirms that it filed the
-// report with `key` (now: 201, or before: 200); empty otherwise.
-QString confirmedId(const HttpResponse &answer, const QString &key)
+} // namespace
+
+QString ReportOutbox::confirmedId(const HttpResponse &answer, const QString &key)
 {
     if ((answer.status != 201 && answer.status != 200) || !answer.isJson || !answer.json.isObject())
         return {};
@@ -73,7 +73,6 @@ QString confirmedId(const HttpResponse &answer, const QString &key)
         return {};
     return QString::number(id.toInteger());
 }
-} // namespace
 
 qint64 ReportOutbox::waitAfter(int attempts) const
 {
@@ -226,10 +225,18 @@ void ReportOutbox::send(const OutboxItem &item)
     json.setBody(QJsonDocument(ReportPayload::reportJson(item.report)).toJson(QJsonDocument::Compact));
     multi->append(json);
     for (const StoredPhoto &photo : item.photos) {
-        auto *file = new QFile(m_store.photoPath(photo.hash), multi);
-        if (!file->open(QIODevice::ReadOnly)) {
+        // The row names the kept copy by its hash; any other name (a damaged
+        // or edited row) is never opened, so no other file is sent.
+        const QString path = m_store.photoPath(photo.hash);
+        auto *file = new QFile(path, multi);
+        if (path.isEmpty() || !file->open(QIODevice::ReadOnly)) {
             delete multi;
-            const QString message = QStringLiteral("Şəkil yerli bazada tapılmadı: %1").arg(photo.fileName);
+            const QString message = path.isEmpty()
+                ? QStringLiteral("Şəklin yerli bazadakı adı pozulub: %1").arg(photo.fileName)
+                : QStringLiteral("Şəkil yerli bazada tapılmadı: %1").arg(photo.fileName);
+            if (path.isEmpty())
+                qCWarning(lcStore).noquote() << "report" << item.report.idempotencyKey
+                                             << "names a photo that is not a hash:" << photo.hash.left(100);
             m_store.recordAttempt(item.id, 0, message, true);
             Q_EMIT attemptFailed(item.report.idempotencyKey, message, false);
             QTimer::singleShot(0, this, &ReportOutbox::pump);

@@ -66,6 +66,12 @@ public:
     // The key of the report being sent (empty when none).
     QString sendingKey() const { return m_sendingKey; }
 
+    // The server's id of the report when `answer` confirms that it filed the
+    // report with `key`: 201 (filed now) or 200 (filed before under the key),
+    // a report object whose "id" is a positive integer and whose
+    // "idempotencyKey" is `key`. Empty otherwise.
+    static QString confirmedId(const HttpResponse &answer, const QString &key);
+
 Q_SIGNALS:
     void countChanged(int count);
     // A report came into the outbox or left it (see waiting()).

@@ -1,5 +1,8 @@
 #include "ui/document/ImageLoader.h"
 
+#include "core/log/Console.h"
+#include "core/network/HttpClient.h"
+
 #include <QBuffer>
 #include <QImageReader>
 #include <QNetworkAccessManager>
@@ -52,12 +55,28 @@ void ImageLoader::request(const QString &url)
     }
     QNetworkRequest req(u);
     req.setTransferTimeout(m_timeoutMs);
-    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    if (m_headers)
-        for (const auto &[name, value] : m_headers(u))
-            req.setRawHeader(name, value);
+    // Each redirect is judged below: a request that carries headers of its
+    // own (the session's Authorization) stays within its origin.
+    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
+    req.setMaximumRedirectsAllowed(HttpClient::kMaxRedirects);
+    const auto headers = m_headers ? m_headers(u) : QList<QPair<QByteArray, QByteArray>>();
+    for (const auto &[name, value] : headers)
+        req.setRawHeader(name, value);
     QNetworkReply *reply = m_manager->get(req);
     m_pending.insert(url, reply);
+    connect(reply, &QNetworkReply::redirected, reply, [reply, u, credentials = !headers.isEmpty()](const QUrl &to) {
+        const QUrl target = reply->url().resolved(to);
+        const bool downgrade
+            = reply->url().scheme() == QLatin1String("https") && target.scheme() != QLatin1String("https");
+        if (credentials ? HttpClient::followsRedirect("GET", u, target) : !downgrade && target.isValid()) {
+            Q_EMIT reply->redirectAllowed();
+            return;
+        }
+        qCWarning(lcNet).noquote() << "the server redirected to" << target.toString(QUrl::RemoveUserInfo)
+                                   << "(not followed: a picture from" << u.toString(QUrl::RemoveUserInfo) << ")";
+        reply->setProperty("ncrdesk.redirectTo", target);
+        reply->abort();
+    });
     connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
         if (received > kMaxBytes)
             reply->abort();
@@ -70,6 +89,13 @@ void ImageLoader::finish(QNetworkReply *reply, const QString &url)
     reply->deleteLater();
     m_pending.remove(url);
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QUrl redirectTo = reply->property("ncrdesk.redirectTo").toUrl();
+    if (!redirectTo.isEmpty()) {
+        Q_EMIT failed(url,
+            QStringLiteral("the server redirected to %1 (not followed)")
+                .arg(redirectTo.toString(QUrl::RemoveUserInfo)));
+        return;
+    }
     if (reply->error() != QNetworkReply::NoError || (status != 0 && (status < 200 || status > 299))) {
         Q_EMIT failed(url, reply->errorString());
         return;

@@ -15,7 +15,10 @@ class QNetworkReply;
 // Loads pictures from web addresses without blocking the window and keeps
 // the decoded pictures in a cache. One request per address is under way at a
 // time, whatever the number of boxes that wait for it; every request ends,
-// with a picture or a failure, within the time-out. `loaded` carries the
+// with a picture or a failure, within the time-out. A redirect is followed
+// only where the request's headers (the session's Authorization) may go:
+// within the picture's origin for a request that carries any, anywhere but
+// from https down to http for one that carries none. `loaded` carries the
 // picture itself, so the boxes waiting for it show it even when the cache
 // cannot keep it.
 class ImageLoader final : public QObject

@@ -4,6 +4,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -235,6 +236,64 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(store.photoPath(photo->hash)));
         QCOMPARE(store.outboxCount(), 0);
         QVERIFY(store.loadDraft());
+    }
+
+    // A kept photo's name in the outbox is its hash; a damaged or edited row
+    // naming anything else (a path out of the photo folder, a file in it by
+    // another name) removes no file and gives no path.
+    void tamperedPhotoName_neverReachesAFile_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("inFolder"); // a file of that name can lie in the photo folder
+        QTest::newRow("up and out") << QStringLiteral("../../victim.txt") << false;
+        QTest::newRow("absolute path") << QStringLiteral("%ABS%") << false;
+        QTest::newRow("hash then a path") << QString(64, u'a') + QStringLiteral("/../../../victim.txt") << false;
+        QTest::newRow("the folder above") << QStringLiteral("..") << false;
+        QTest::newRow("capital hex") << QString(64, u'A') << true;
+        QTest::newRow("one digit short") << QString(63, u'a') << true;
+    }
+    void tamperedPhotoName_neverReachesAFile()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, inFolder);
+        LocalReportStore store;
+        QVERIFY(store.open(dir->filePath(QStringLiteral("data"))));
+        const QString victim = dir->filePath(QStringLiteral("victim.txt"));
+        writeFile(victim, QByteArray("not the store's"));
+        if (name == QStringLiteral("%ABS%"))
+            name = victim;
+        // A file in the photo folder under the tampered name, where there can be one.
+        if (inFolder)
+            writeFile(QDir(store.photoFolder()).filePath(name), QByteArray("kept by another name"));
+        const QString photoFile = dir->filePath(QStringLiteral("p.png"));
+        writeFile(photoFile, QByteArray("png bytes"));
+        const auto photo = LocalReportStore::copyPhoto(store.photoFolder(), photoFile);
+        QVERIFY(photo);
+        QVERIFY(LocalReportStore::isPhotoHash(photo->hash));
+        const qint64 id = store.enqueue(sampleDraft(), { *photo });
+        QVERIFY(id > 0);
+        {
+            auto db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("tamper"));
+            db.setDatabaseName(store.databasePath());
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            q.prepare(QStringLiteral("UPDATE outbox_photo SET hash = ? WHERE outbox_id = ?"));
+            q.addBindValue(name);
+            q.addBindValue(id);
+            QVERIFY(q.exec());
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("tamper"));
+
+        QCOMPARE(store.outbox().first().photos.first().hash, name);
+        QVERIFY(!LocalReportStore::isPhotoHash(name));
+        QVERIFY(store.photoPath(name).isEmpty());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("names a photo that is not a hash")));
+        QVERIFY(store.remove(id));
+        QCOMPARE(store.outboxCount(), 0);
+        QCOMPARE(readFile(victim), QByteArray("not the store's"));
+        if (inFolder)
+            QVERIFY(QFile::exists(QDir(store.photoFolder()).filePath(name)));
     }
 
     // The outbox sends the oldest report that is neither held nor waiting;

@@ -10,7 +10,10 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -275,6 +278,47 @@ private Q_SLOTS:
         outbox->sendNow();
         QTRY_COMPARE(delivered.count(), 1);
         QCOMPARE(outbox->count(), 0);
+    }
+
+    // A damaged or edited outbox row naming a file outside the photo folder:
+    // that file is neither sent nor removed, and the report is held with why.
+    void tamperedPhotoNameIsNeitherSentNorRemoved()
+    {
+        const QString victim = dir->filePath(QStringLiteral("victim.txt"));
+        QFile v(victim);
+        QVERIFY(v.open(QIODevice::WriteOnly));
+        v.write("private, not a photo");
+        v.close();
+        const QString photo = dir->filePath(QStringLiteral("foto.png"));
+        QFile f(photo);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(100, 'p'));
+        f.close();
+        const auto kept = LocalReportStore::copyPhoto(store->photoFolder(), photo);
+        QVERIFY(kept);
+        const qint64 id = store->enqueue(filledDraft(QStringLiteral("Çat")), { *kept });
+        QVERIFY(id > 0);
+        {
+            auto db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("tamper"));
+            db.setDatabaseName(store->databasePath());
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            QVERIFY(q.exec(QStringLiteral("UPDATE outbox_photo SET hash = '../../victim.txt'")));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("tamper"));
+
+        server->setDefaultAnswer(ScriptedServer::filedReport(3));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("names a photo that is not a hash")));
+        auto outbox = makeOutbox(server->baseUrl()); // sends what waits at once
+        QSignalSpy failed(outbox.get(), &ReportOutbox::attemptFailed);
+        QTRY_COMPARE(failed.count(), 1);
+        QVERIFY2(failed.first().at(1).toString().contains(QStringLiteral("pozulub")),
+            qPrintable(failed.first().at(1).toString()));
+        QVERIFY(!failed.first().at(2).toBool());
+        QVERIFY(server->requests.isEmpty());
+        QVERIFY(store->outboxItem(id)->held);
+        QVERIFY(QFile::exists(victim));
     }
 
     void refusalIsHeldUntilSendNow()
