@@ -179,7 +179,7 @@ void Transition(benchmark::State &state)
         state.ResumeTiming();
         detail.accept();
         spinUntil([&] { return !detail.busy(); });
-        if (changed != 1 || detail.report().state != 2)
+        if (changed != 1 || detail.report().state != ReportState::Accepted)
             state.SkipWithError("the card did not follow");
     }
 }

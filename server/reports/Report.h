@@ -46,8 +46,11 @@ struct OfficeFields
     std::string responsiblePerson;
     std::string effectivenessCheck;
 
+    // What sending for approval still waits for, in the form's order: "cause"
+    // (none chosen), "why" (no answered why), "correctiveAction" (blank).
+    std::vector<std::string> missingForApproval() const;
     // Root cause (a cause and at least one "why") and corrective action filled.
-    bool readyForApproval() const { return !causeId.empty() && !whys.empty() && !correctiveAction.empty(); }
+    bool readyForApproval() const { return missingForApproval().empty(); }
     bool operator==(const OfficeFields &) const = default;
 };
 

@@ -1,5 +1,7 @@
 #include "reports/ReportJson.h"
 
+#include "reports/Workflow.h"
+
 #include "catalogue/TextRules.h"
 
 #include <QDateTime>
@@ -414,6 +416,7 @@ QJsonObject Writer::report(const Report &r) const
             { QStringLiteral("tileUrl"), QString(url + QStringLiteral("/tile")) } });
     }
     out.insert(QStringLiteral("photos"), photos);
+    addOffer(out, r);
     QJsonArray history;
     for (const HistoryRow &h : r.history) {
         QJsonArray changed;
@@ -440,12 +443,26 @@ QJsonObject Writer::report(const Report &r) const
     return out;
 }
 
+void Writer::addOffer(QJsonObject &out, const Report &r) const
+{
+    const Workflow::Offer offer = Workflow::offer(r.state, reader.administrator, r.office.missingForApproval());
+    QJsonArray open;
+    for (const Workflow::Action action : offer.open)
+        open.append(key(Workflow::actionName(action)));
+    QJsonObject missing;
+    for (const auto &[action, what] : offer.waiting)
+        missing.insert(key(Workflow::actionName(action)), stringArray(what));
+    out.insert(QStringLiteral("actions"), open);
+    out.insert(QStringLiteral("editable"), offer.editable);
+    out.insert(QStringLiteral("missing"), missing);
+}
+
 QJsonObject Writer::listItem(const Report &r) const
 {
     QJsonArray kimler;
     for (const auto &name : r.form.persons)
         kimler.append(QJsonObject { { QStringLiteral("ad"), QString::fromStdString(name) } });
-    return QJsonObject { { QStringLiteral("id"), static_cast<double>(r.id) },
+    QJsonObject item { { QStringLiteral("id"), static_cast<double>(r.id) },
         { QStringLiteral("basliq"), QString::fromStdString(r.form.title) },
         { QStringLiteral("gonderen"), QString::fromStdString(r.senderName) }, { QStringLiteral("kimler"), kimler },
         { QStringLiteral("qebulEtdi"), orNull(r.acceptedByName) },
@@ -458,6 +475,8 @@ QJsonObject Writer::listItem(const Report &r) const
         { QStringLiteral("sentAt"), utcText(r.sentAt) },
         { QStringLiteral("acceptDeadline"), utcText(r.acceptDeadline) },
         { QStringLiteral("photoCount"), r.photoCount } };
+    addOffer(item, r);
+    return item;
 }
 
 std::string text(const QJsonObject &object)

@@ -62,9 +62,12 @@ struct Writer
     QTimeZone plantZone;
     std::string basePath; // for photo URLs
     std::int64_t nowMs = 0;
+    Caller reader; // whose "actions", "editable" and "missing" the answer carries
 
     QJsonObject report(const Report &report) const;
     QJsonObject listItem(const Report &report) const;
+    // What the reader may do with the report now (Workflow::offer).
+    void addOffer(QJsonObject &out, const Report &report) const;
 };
 
 std::string text(const QJsonObject &object);

@@ -191,7 +191,7 @@ ReportReply ReportService::file(const Caller &caller, const ReportRequest &reque
     };
     if (!isUuid(request.idempotencyKey))
         return closing(refusal(400, "Idempotency-Key must be a UUID made with the draft.", "Idempotency-Key"));
-    const ReportJson::Writer writer { m_settings.plantZone, m_settings.basePath, now() };
+    const ReportJson::Writer writer { m_settings.plantZone, m_settings.basePath, now(), caller };
     // The answer to a filing names the key it was filed under, so the client
     // can tell the server's confirmation from any other page answering 2xx.
     const auto filedAnswer = [&](const Report &report) {
@@ -365,7 +365,7 @@ ReportReply ReportService::list(const Caller &caller, const ReportRequest &reque
     const bool more = static_cast<int>(reports.size()) > wanted;
     if (more)
         reports.resize(static_cast<std::size_t>(wanted));
-    const ReportJson::Writer writer { m_settings.plantZone, m_settings.basePath, now() };
+    const ReportJson::Writer writer { m_settings.plantZone, m_settings.basePath, now(), caller };
     QJsonArray items;
     for (const Report &r : reports)
         items.append(writer.listItem(r));
@@ -380,7 +380,7 @@ ReportReply ReportService::show(const Caller &caller, std::int64_t id)
     const auto report = visible(caller, id);
     if (!report)
         return refusal(404, "There is no such report.");
-    const ReportJson::Writer writer { m_settings.plantZone, m_settings.basePath, now() };
+    const ReportJson::Writer writer { m_settings.plantZone, m_settings.basePath, now(), caller };
     return json(200, ReportJson::text(writer.report(*report)));
 }
 
@@ -407,12 +407,13 @@ ReportReply ReportService::photo(const Caller &caller, std::int64_t id, std::int
     return reply;
 }
 
-ReportReply ReportService::conflict(const std::string &message, const std::string &field, std::int64_t id)
+ReportReply ReportService::conflict(
+    const Caller &caller, const std::string &message, const std::string &field, std::int64_t id)
 {
     QJsonObject body { { QStringLiteral("error"), QString::fromStdString(message) },
         { QStringLiteral("field"), QString::fromStdString(field) } };
     if (const auto current = m_store.get(id)) {
-        const ReportJson::Writer writer { m_settings.plantZone, m_settings.basePath, now() };
+        const ReportJson::Writer writer { m_settings.plantZone, m_settings.basePath, now(), caller };
         body.insert(QStringLiteral("report"), writer.report(*current));
     }
     return json(409, ReportJson::text(body));
@@ -458,11 +459,21 @@ ReportReply ReportService::edit(const Caller &caller, std::int64_t id, const Rep
     if (!report)
         return refusal(404, "There is no such report.");
     if (report->version != editRequest->version)
-        return conflict("The report was changed meanwhile; this is its current state.", "version", id);
+        return conflict(caller, "The report was changed meanwhile; this is its current state.", "version", id);
     if (report->state == Workflow::Approved || report->state == Workflow::Cancelled)
-        return conflict("An approved or cancelled report is not edited any more.", "state", id);
+        return conflict(caller, "An approved or cancelled report is not edited any more.", "state", id);
     OfficeFields office = report->office;
     const std::vector<std::string> changed = ReportJson::applyOfficeEdit(editRequest->fields, office);
+    // The root cause and the corrective action while the office works on the
+    // report; the effectiveness check also while it awaits approval.
+    const bool onlyEffectiveness = std::all_of(
+        changed.begin(), changed.end(), [](const std::string &field) { return field == "effectivenessCheck"; });
+    if (!changed.empty() && !Workflow::officeEditable(report->state, caller.administrator)
+        && !(onlyEffectiveness && report->state == Workflow::AwaitingApproval))
+        return conflict(caller,
+            "The office's fields are edited while the report is accepted or returned (the effectiveness check also "
+            "while it awaits approval).",
+            "state", id);
     // Catalogue choices are kept with the name they had when chosen.
     if (office.causeId != report->office.causeId && !office.causeId.empty()) {
         const auto name = m_store.catalogueName("causes", std::stoll(office.causeId));
@@ -476,7 +487,7 @@ ReportReply ReportService::edit(const Caller &caller, std::int64_t id, const Rep
             return refusal(400, "sectionId names no record of the section catalogue.", "sectionId");
         office.sectionName = *name;
     }
-    const ReportJson::Writer writer { m_settings.plantZone, m_settings.basePath, now() };
+    const ReportJson::Writer writer { m_settings.plantZone, m_settings.basePath, now(), caller };
     if (changed.empty())
         return json(200, ReportJson::text(writer.report(*report)));
     ReportStore::Change change;
@@ -492,7 +503,7 @@ ReportReply ReportService::edit(const Caller &caller, std::int64_t id, const Rep
     if (outcome == ReportStore::Outcome::NotFound)
         return refusal(404, "There is no such report.");
     if (outcome == ReportStore::Outcome::Stale)
-        return conflict("The report was changed meanwhile; this is its current state.", "version", id);
+        return conflict(caller, "The report was changed meanwhile; this is its current state.", "version", id);
     return json(200, ReportJson::text(writer.report(*m_store.get(id))));
 }
 
@@ -513,19 +524,20 @@ ReportReply ReportService::transition(const Caller &caller, std::int64_t id, con
     if (!report)
         return refusal(404, "There is no such report.");
     if (report->version != t->version)
-        return conflict("The report was changed meanwhile; this is its current state.", "version", id);
+        return conflict(caller, "The report was changed meanwhile; this is its current state.", "version", id);
     const Workflow::Rule &rule = Workflow::rule(*action);
     switch (Workflow::decide(*action, report->state, caller.administrator, report->office.readyForApproval(),
         !TextRules::isBlank(t->comment))) {
     case Workflow::Verdict::NotAdministrator:
         return refusal(403, "Only an administrator moves a report through the workflow.", "action");
     case Workflow::Verdict::WrongState:
-        return conflict("This action is not open to a report in its current state.", "action", id);
+        return conflict(caller, "This action is not open to a report in its current state.", "action", id);
     case Workflow::Verdict::MissingComment:
         return refusal(400, "This action needs a comment (the reason).", "comment");
     case Workflow::Verdict::MissingOfficeWork:
-        return conflict("The root cause (a cause and at least one why) and the corrective action are filled first.",
-            "rootCause", id);
+        return conflict(caller,
+            "The root cause (a cause and at least one why) and the corrective action are filled first.", "rootCause",
+            id);
     case Workflow::Verdict::Allowed:
         break;
     }
@@ -559,8 +571,8 @@ ReportReply ReportService::transition(const Caller &caller, std::int64_t id, con
     if (outcome == ReportStore::Outcome::NotFound)
         return refusal(404, "There is no such report.");
     if (outcome == ReportStore::Outcome::Stale)
-        return conflict("The report was changed meanwhile; this is its current state.", "version", id);
-    const ReportJson::Writer writer { m_settings.plantZone, m_settings.basePath, now() };
+        return conflict(caller, "The report was changed meanwhile; this is its current state.", "version", id);
+    const ReportJson::Writer writer { m_settings.plantZone, m_settings.basePath, now(), caller };
     return json(200, ReportJson::text(writer.report(*m_store.get(id))));
 }
 

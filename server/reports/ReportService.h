@@ -115,7 +115,7 @@ private:
     ReportReply transition(const Caller &caller, std::int64_t id, const ReportRequest &request);
     ReportReply analysis(const std::string &chart, const ReportRequest &request);
     std::optional<Report> visible(const Caller &caller, std::int64_t id);
-    ReportReply conflict(const std::string &message, const std::string &field, std::int64_t id);
+    ReportReply conflict(const Caller &caller, const std::string &message, const std::string &field, std::int64_t id);
     ReportReply json(int status, const std::string &body) const;
     std::optional<QJsonObject> jsonBody(const ReportRequest &request, std::optional<ReportReply> &refused) const;
     ReportReply refusal(int status, const std::string &message, const std::string &field = {}) const;

@@ -1,7 +1,7 @@
 #include "reports/Workflow.h"
 
-#include <array>
 #include <initializer_list>
+#include <span>
 
 namespace Workflow {
 
@@ -18,18 +18,19 @@ struct Entry
 
 // Approve, return and cancel are electronic signatures. Cancel is open from
 // every state but the two final ones.
-const std::array<Entry, 5> &table()
+// One row per action; the states it leaves from live as long as the table.
+const Entry kTable[] = {
+    { Action::Accept, "accept", "accepted", { Waiting }, { Accepted, true, false, false, false } },
+    { Action::Submit, "submit", "submitted", { Accepted, Returned }, { AwaitingApproval, true, false, false, true } },
+    { Action::Approve, "approve", "approved", { AwaitingApproval }, { Approved, true, true, false, false } },
+    { Action::Return, "return", "returned", { AwaitingApproval }, { Returned, true, true, true, false } },
+    { Action::Cancel, "cancel", "cancelled", { Waiting, Accepted, AwaitingApproval, Returned },
+        { Cancelled, true, true, true, false } },
+};
+
+std::span<const Entry> table()
 {
-    static const std::array<Entry, 5> entries { {
-        { Action::Accept, "accept", "accepted", { Waiting }, { Accepted, true, false, false, false } },
-        { Action::Submit, "submit", "submitted", { Accepted, Returned },
-            { AwaitingApproval, true, false, false, true } },
-        { Action::Approve, "approve", "approved", { AwaitingApproval }, { Approved, true, true, false, false } },
-        { Action::Return, "return", "returned", { AwaitingApproval }, { Returned, true, true, true, false } },
-        { Action::Cancel, "cancel", "cancelled", { Waiting, Accepted, AwaitingApproval, Returned },
-            { Cancelled, true, true, true, false } },
-    } };
-    return entries;
+    return kTable;
 }
 
 const Entry &entry(Action action)
@@ -90,6 +91,41 @@ Verdict decide(Action action, int state, bool administrator, bool officeWorkDone
 bool isState(int value)
 {
     return value >= Waiting && value <= Cancelled;
+}
+
+std::vector<Action> actions()
+{
+    std::vector<Action> out;
+    for (const Entry &e : table())
+        out.push_back(e.action);
+    return out;
+}
+
+Offer offer(int state, bool administrator, const std::vector<std::string> &missingOfficeWork)
+{
+    Offer out;
+    // The comment is given with the transition itself: it blocks nothing here.
+    for (const Entry &e : table()) {
+        switch (decide(e.action, state, administrator, missingOfficeWork.empty(), true)) {
+        case Verdict::Allowed:
+            out.open.push_back(e.action);
+            break;
+        case Verdict::MissingOfficeWork:
+            out.waiting.emplace_back(e.action, missingOfficeWork);
+            break;
+        case Verdict::NotAdministrator:
+        case Verdict::WrongState:
+        case Verdict::MissingComment:
+            break;
+        }
+    }
+    out.editable = officeEditable(state, administrator);
+    return out;
+}
+
+bool officeEditable(int state, bool administrator)
+{
+    return administrator && (state == Accepted || state == Returned);
 }
 
 } // namespace Workflow

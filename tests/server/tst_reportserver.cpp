@@ -20,6 +20,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
@@ -353,19 +354,20 @@ private Q_SLOTS:
             const QByteArray photo = picture("PNG", QColor::fromRgb(QRandomGenerator::global()->generate()));
             const QByteArray key = newKey();
             std::vector<HttpAnswer> answers(8);
-            std::vector<std::thread> senders;
-            for (std::size_t i = 0; i < answers.size(); ++i)
-                senders.emplace_back([&, i] {
-                    Multipart m;
-                    // Every other sender's report is refused once its photo is in.
-                    const bool bad = i % 2 == 1;
-                    m.part("photo", photo, "photo.png", "image/png");
-                    m.part("report", bad ? QByteArray("{\"title\": 7}") : json(sampleForm()));
-                    answers[i] = httpExchange(serverPort, "POST", "/brenmor/reports", ReportTestServer::userToken,
-                        m.contentType(), m.body(), { "Idempotency-Key: " + (bad ? newKey() : key) });
-                });
-            for (auto &t : senders)
-                t.join();
+            {
+                // Joined at the end of this block, also when a check below it fails.
+                std::vector<std::jthread> senders;
+                for (std::size_t i = 0; i < answers.size(); ++i)
+                    senders.emplace_back([&, i] {
+                        Multipart m;
+                        // Every other sender's report is refused once its photo is in.
+                        const bool bad = i % 2 == 1;
+                        m.part("photo", photo, "photo.png", "image/png");
+                        m.part("report", bad ? QByteArray("{\"title\": 7}") : json(sampleForm()));
+                        answers[i] = httpExchange(serverPort, "POST", "/brenmor/reports", ReportTestServer::userToken,
+                            m.contentType(), m.body(), { "Idempotency-Key: " + (bad ? newKey() : key) });
+                    });
+            }
             int created = 0;
             qint64 id = 0;
             for (std::size_t i = 0; i < answers.size(); ++i) {
@@ -600,6 +602,155 @@ private Q_SLOTS:
                 QStringLiteral("Tagir Mesdanov"));
     }
 
+    // Every answer says what its caller may do now. Written out here, not
+    // read from the server's table: the administrator's actions in each
+    // state (office work filled), and none for the sender.
+    void answers_carryTheCallersActions_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QStringList>("actions");
+        QTest::addColumn<bool>("editable");
+        const QString submit = QStringLiteral("submit");
+        const QString cancel = QStringLiteral("cancel");
+        for (const char *b : { "sqlite", "postgresql" }) {
+            const auto row = [&](int state) -> QTestData & {
+                return QTest::addRow("%s: state %d", b, state) << QString::fromLatin1(b) << state;
+            };
+            row(1) << QStringList { QStringLiteral("accept"), cancel } << false;
+            row(2) << QStringList { submit, cancel } << true;
+            row(3) << QStringList { QStringLiteral("approve"), QStringLiteral("return"), cancel } << false;
+            row(4) << QStringList { submit, cancel } << true;
+            row(5) << QStringList {} << false;
+            row(6) << QStringList {} << false;
+        }
+    }
+    void answers_carryTheCallersActions()
+    {
+        if (!available())
+            QSKIP("NCR_TEST_PG_URL is not set");
+        QFETCH(int, state);
+        QFETCH(QStringList, actions);
+        QFETCH(bool, editable);
+        const qint64 id = reportInState(state);
+        const auto offer = [](const QJsonObject &r) {
+            QStringList names;
+            for (const QJsonValue v : r.value(QStringLiteral("actions")).toArray())
+                names << v.toString();
+            return names;
+        };
+        const QJsonObject shown = report(id);
+        QCOMPARE(shown.value(QStringLiteral("state")).toInt(), state);
+        QCOMPARE(offer(shown), actions);
+        QCOMPARE(shown.value(QStringLiteral("editable")), QJsonValue(editable));
+        QCOMPARE(shown.value(QStringLiteral("missing")), QJsonValue(QJsonObject {}));
+        // The list item says the same.
+        QJsonObject item;
+        for (const QJsonValue v : get("/reports?limit=5&order=desc&state=" + QByteArray::number(state))
+                                      .object()
+                                      .value(QStringLiteral("items"))
+                                      .toArray())
+            if (v.toObject().value(QStringLiteral("id")).toInteger() == id)
+                item = v.toObject();
+        QCOMPARE(offer(item), actions);
+        QCOMPARE(item.value(QStringLiteral("editable")), QJsonValue(editable));
+        // The sender, an ordinary user, may read it and do nothing with it.
+        const QJsonObject own = get("/reports/" + QByteArray::number(id), ReportTestServer::userToken).object();
+        QCOMPARE(offer(own), QStringList {});
+        QCOMPARE(own.value(QStringLiteral("editable")), QJsonValue(false));
+        QCOMPARE(own.value(QStringLiteral("missing")), QJsonValue(QJsonObject {}));
+    }
+
+    // Sending for approval waits for the office work, and the answer says for
+    // what: a cause, an answered why and a corrective action, blank text
+    // counting as none. The filer's own answer carries the offer too.
+    void submit_waitsForTheOfficeWork_andSaysWhatIsMissing_data() { backendRows(); }
+    void submit_waitsForTheOfficeWork_andSaysWhatIsMissing()
+    {
+        if (!available())
+            QSKIP("NCR_TEST_PG_URL is not set");
+        const HttpAnswer filed = file(sampleForm());
+        QCOMPARE(filed.object().value(QStringLiteral("actions")), QJsonValue(QJsonArray {}));
+        const qint64 id = filed.object().value(QStringLiteral("id")).toInteger();
+        QCOMPARE(act(id, transition("accept", version(id))).status, 200);
+        const auto missing = [&] {
+            return report(id).value(QStringLiteral("missing")).toObject().value(QStringLiteral("submit")).toArray();
+        };
+        const auto actions = [&] { return report(id).value(QStringLiteral("actions")).toArray(); };
+        QCOMPARE(missing(),
+            (QJsonArray { QStringLiteral("cause"), QStringLiteral("why"), QStringLiteral("correctiveAction") }));
+        QCOMPARE(actions(), (QJsonArray { QStringLiteral("cancel") }));
+        const HttpAnswer blank = edit(id,
+            { { QStringLiteral("version"), version(id) },
+                { QStringLiteral("rootCause"),
+                    QJsonObject { { QStringLiteral("causeId"), m_cause }, { QStringLiteral("whys"), QJsonArray {} } } },
+                { QStringLiteral("correctiveAction"), QStringLiteral("   ") } });
+        QCOMPARE(blank.status, 200);
+        QCOMPARE(blank.object().value(QStringLiteral("missing")).toObject().value(QStringLiteral("submit")),
+            QJsonValue(QJsonArray { QStringLiteral("why"), QStringLiteral("correctiveAction") }));
+        const HttpAnswer refused = act(id, transition("submit", version(id), false));
+        QCOMPARE(refused.status, 409);
+        QCOMPARE(refused.field(), QStringLiteral("rootCause"));
+        QCOMPARE(refused.object().value(QStringLiteral("report")).toObject().value(QStringLiteral("actions")),
+            QJsonValue(QJsonArray { QStringLiteral("cancel") }));
+        QCOMPARE(edit(id,
+                     { { QStringLiteral("version"), version(id) },
+                         { QStringLiteral("rootCause"),
+                             QJsonObject { { QStringLiteral("causeId"), m_cause },
+                                 { QStringLiteral("whys"), QJsonArray { QStringLiteral("Plan yoxdur") } } } },
+                         { QStringLiteral("correctiveAction"), QStringLiteral("Plan yazılsın") } })
+                     .status,
+            200);
+        QVERIFY(missing().isEmpty());
+        QCOMPARE(actions(), (QJsonArray { QStringLiteral("submit"), QStringLiteral("cancel") }));
+        QCOMPARE(act(id, transition("submit", version(id), false)).status, 200);
+    }
+
+    // The office edits while it works on a report (accepted or returned); the
+    // effectiveness check also while the report awaits approval. Elsewhere an
+    // edit is refused and changes nothing.
+    void officeEdit_onlyWhileTheReportIsEditable_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("status");
+        for (const char *b : { "sqlite", "postgresql" }) {
+            const auto row = [&](int state, const char *field, int status) {
+                QTest::addRow("%s: %s in state %d", b, field, state)
+                    << QString::fromLatin1(b) << state << QString::fromLatin1(field) << status;
+            };
+            row(1, "correctiveAction", 409);
+            row(1, "effectivenessCheck", 409);
+            row(2, "correctiveAction", 200);
+            row(3, "correctiveAction", 409);
+            row(3, "effectivenessCheck", 200);
+            row(4, "responsiblePerson", 200);
+            row(5, "effectivenessCheck", 409);
+        }
+    }
+    void officeEdit_onlyWhileTheReportIsEditable()
+    {
+        if (!available())
+            QSKIP("NCR_TEST_PG_URL is not set");
+        QFETCH(int, state);
+        QFETCH(QString, field);
+        QFETCH(int, status);
+        const qint64 id = reportInState(state);
+        const QJsonObject before = report(id);
+        const HttpAnswer a = edit(
+            id, { { QStringLiteral("version"), version(id) }, { field, QStringLiteral("Yeni mətn %1").arg(state) } });
+        QCOMPARE(a.status, status);
+        const QJsonObject after = report(id);
+        if (status == 200) {
+            QCOMPARE(after.value(field).toString(), QStringLiteral("Yeni mətn %1").arg(state));
+            return;
+        }
+        QCOMPARE(a.field(), QStringLiteral("state"));
+        QCOMPARE(after.value(QStringLiteral("version")), before.value(QStringLiteral("version")));
+        QCOMPARE(after.value(field), before.value(field));
+    }
+
     void transitionRefusals_changeNothing_data()
     {
         QTest::addColumn<QString>("backend");
@@ -795,11 +946,11 @@ private Q_SLOTS:
         QList<qint64> first;
         for (int i = 0; i < 25; ++i)
             first << file(form).object().value(QStringLiteral("id")).toInteger();
-        std::atomic<bool> stop { false };
         std::atomic<int> added { 0 };
         const int serverPort = port();
-        std::thread filer([&] {
-            while (!stop) {
+        // Asked to stop and joined when it goes, also when a check fails first.
+        std::jthread filer([&](std::stop_token stop) {
+            while (!stop.stop_requested()) {
                 Multipart m;
                 m.part("report", json(form));
                 const HttpAnswer a = httpExchange(serverPort, "POST", "/brenmor/reports", ReportTestServer::userToken,
@@ -824,7 +975,7 @@ private Q_SLOTS:
             for (const qint64 id : first)
                 QVERIFY(seen.contains(id));
         }
-        stop = true;
+        filer.request_stop();
         filer.join();
         QVERIFY(added > 0);
     }
@@ -908,9 +1059,15 @@ private Q_SLOTS:
         const int firstPort = startChild(first, true);
         QVERIFY(firstPort > 0);
         HttpAnswer lost;
-        std::thread sender([&] {
+        std::jthread sender([&] {
             lost = httpExchange(firstPort, "POST", "/brenmor/reports", ReportTestServer::userToken, m.contentType(),
                 m.body(), { "Idempotency-Key: " + key });
+        });
+        // Should a check below fail, the held server goes first, so the
+        // sender's exchange ends and its thread is joined at once.
+        const auto killFirst = qScopeGuard([&] {
+            first.kill();
+            first.waitForFinished(10000);
         });
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(marker), 30000);
         first.kill();

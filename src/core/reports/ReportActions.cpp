@@ -1,68 +1,109 @@
 #include "core/reports/ReportActions.h"
 
-QList<ReportAction> ReportActions::allowed(int state, bool isAdmin, bool officeComplete)
+namespace {
+
+struct Row
 {
-    if (!isAdmin)
-        return {};
-    switch (state) {
-    case 1:
-        return {ReportAction::Accept, ReportAction::Cancel};
-    case 2:
-    case 4:
-        if (officeComplete)
-            return {ReportAction::EditOffice, ReportAction::Submit, ReportAction::Cancel};
-        return {ReportAction::EditOffice, ReportAction::Cancel};
-    case 3:
-        return {ReportAction::Approve, ReportAction::Return, ReportAction::Cancel};
-    default: // approved, cancelled, unknown
-        return {};
-    }
+    ReportAction action;
+    QLatin1String wire; // the transition's name; empty for the office's save
+    const char16_t *label;
+    QLatin1String objectName;
+    bool signature;
+    bool comment;
+    bool danger;
+};
+
+// One row per action, in the order the page shows them.
+const Row kRows[] = {
+    { ReportAction::Accept, QLatin1String("accept"), u"Qəbul et", QLatin1String("acceptButton"), false, false, false },
+    { ReportAction::EditOffice, QLatin1String(), u"Yadda saxla", QLatin1String("saveOfficeButton"), false, false,
+        false },
+    { ReportAction::Submit, QLatin1String("submit"), u"Təsdiqə göndər", QLatin1String("submitButton"), false, false,
+        false },
+    { ReportAction::Approve, QLatin1String("approve"), u"Təsdiqlə", QLatin1String("approveButton"), true, false,
+        false },
+    { ReportAction::Return, QLatin1String("return"), u"Geri qaytar", QLatin1String("returnButton"), true, true, true },
+    { ReportAction::Cancel, QLatin1String("cancel"), u"Ləğv et", QLatin1String("cancelReportButton"), true, true,
+        true },
+};
+
+const Row &row(ReportAction action)
+{
+    for (const Row &r : kRows)
+        if (r.action == action)
+            return r;
+    return kRows[0];
+}
+
+} // namespace
+
+QList<ReportAction> ReportActions::shown(const ReportDetail &report)
+{
+    QList<ReportAction> out;
+    if (!report.isValid())
+        return out;
+    for (const Row &r : kRows)
+        if (isOpen(report, r.action) || (!r.wire.isEmpty() && report.missing.contains(r.wire)))
+            out << r.action;
+    return out;
+}
+
+bool ReportActions::isOpen(const ReportDetail &report, ReportAction action)
+{
+    if (!report.isValid())
+        return false;
+    const Row &r = row(action);
+    return r.wire.isEmpty() ? report.editable : report.actions.contains(r.wire);
+}
+
+QStringList ReportActions::missing(const ReportDetail &report, ReportAction action)
+{
+    QStringList out;
+    const Row &r = row(action);
+    if (r.wire.isEmpty())
+        return out;
+    for (const QString &what : report.missing.value(r.wire))
+        out << missingText(what);
+    return out;
+}
+
+QString ReportActions::missingText(const QString &what)
+{
+    if (what == QLatin1String("cause"))
+        return QStringLiteral("Səbəb seçilməyib");
+    if (what == QLatin1String("why"))
+        return QStringLiteral("«Niyə?» sualına cavab yazılmayıb");
+    if (what == QLatin1String("correctiveAction"))
+        return QStringLiteral("Düzəldici tədbir yazılmayıb");
+    return what;
 }
 
 bool ReportActions::needsSignature(ReportAction action)
 {
-    return action == ReportAction::Approve || action == ReportAction::Return || action == ReportAction::Cancel;
+    return row(action).signature;
 }
 
 bool ReportActions::needsComment(ReportAction action)
 {
-    return action == ReportAction::Return || action == ReportAction::Cancel;
+    return row(action).comment;
+}
+
+bool ReportActions::isDanger(ReportAction action)
+{
+    return row(action).danger;
 }
 
 QString ReportActions::wireName(ReportAction action)
 {
-    switch (action) {
-    case ReportAction::Accept:
-        return QStringLiteral("accept");
-    case ReportAction::Submit:
-        return QStringLiteral("submit");
-    case ReportAction::Approve:
-        return QStringLiteral("approve");
-    case ReportAction::Return:
-        return QStringLiteral("return");
-    case ReportAction::Cancel:
-        return QStringLiteral("cancel");
-    case ReportAction::EditOffice:
-        break;
-    }
-    return QString();
+    return row(action).wire;
 }
 
 QString ReportActions::label(ReportAction action)
 {
-    switch (action) {
-    case ReportAction::Accept:
-        return QStringLiteral("Qəbul et");
-    case ReportAction::EditOffice:
-        return QStringLiteral("Yadda saxla");
-    case ReportAction::Submit:
-        return QStringLiteral("Təsdiqə göndər");
-    case ReportAction::Approve:
-        return QStringLiteral("Təsdiqlə");
-    case ReportAction::Return:
-        return QStringLiteral("Geri qaytar");
-    case ReportAction::Cancel:
-        return QStringLiteral("Ləğv et");
-    }
-    return QString();
+    return QString::fromUtf16(row(action).label);
+}
+
+QString ReportActions::objectName(ReportAction action)
+{
+    return row(action).objectName;
 }

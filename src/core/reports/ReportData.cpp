@@ -78,7 +78,7 @@ ReportDetail ReportDetail::fromJson(const QJsonObject &o)
         return r;
     }
     r.version = integer(o, QLatin1String("version"));
-    r.state = integer(o, QLatin1String("state"));
+    r.state = ReportStates::fromNumber(integer(o, QLatin1String("state")));
     r.timerStatus = integer(o, QLatin1String("timerStatus"));
     r.sender = ReportPerson::fromJson(o.value(QLatin1String("sender"))).value_or(ReportPerson{});
     r.sentAt = timeOf(o, QLatin1String("sentAt"));
@@ -123,6 +123,11 @@ ReportDetail ReportDetail::fromJson(const QJsonObject &o)
         if (photo.id > 0 && photo.url.startsWith(QLatin1Char('/')) && !photo.url.startsWith(QLatin1String("//")))
             r.photos << photo;
     }
+    r.actions = texts(o.value(QLatin1String("actions")));
+    r.editable = o.value(QLatin1String("editable")).toBool();
+    const QJsonObject missing = o.value(QLatin1String("missing")).toObject();
+    for (auto it = missing.begin(); it != missing.end(); ++it)
+        r.missing.insert(it.key(), texts(it.value()));
     const QJsonArray history = o.value(QLatin1String("history")).toArray();
     for (const QJsonValue &v : history) {
         const QJsonObject h = v.toObject();
@@ -149,7 +154,7 @@ ReportDetail ReportDetail::fromJson(const QJsonObject &o)
 
 void ReportDetail::applyTo(TestMesaj &card) const
 {
-    card.mesajStatus = state;
+    card.mesajStatus = ReportStates::number(state);
     card.timerStatus = timerStatus;
     if (acceptedBy)
         card.qebulEtdi = acceptedBy->name;
@@ -171,22 +176,7 @@ ReportPage ReportPage::fromJson(const QJsonObject &json)
 
 QString ReportWords::stateName(int state)
 {
-    switch (state) {
-    case 1:
-        return QStringLiteral("Gözləyən");
-    case 2:
-        return QStringLiteral("Qəbul edilən");
-    case 3:
-        return QStringLiteral("Təsdiq gözləyən");
-    case 4:
-        return QStringLiteral("Geri dönüş");
-    case 5:
-        return QStringLiteral("Təsdiqlənən");
-    case 6:
-        return QStringLiteral("Ləvğ");
-    default:
-        return QString();
-    }
+    return ReportStates::name(ReportStates::fromNumber(state));
 }
 
 QString ReportWords::actionName(const QString &action)

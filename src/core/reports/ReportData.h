@@ -1,10 +1,12 @@
 #pragma once
 
 #include "core/inbox/TestMesaj.h"
+#include "core/reports/ReportState.h"
 
 #include <QDateTime>
 #include <QJsonObject>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -82,7 +84,7 @@ struct ReportDetail
 {
     int id = 0;
     int version = 0;
-    int state = 0;
+    ReportState state = ReportState::None;
     int timerStatus = 0;
     ReportPerson sender;
     QDateTime sentAt;
@@ -107,6 +109,14 @@ struct ReportDetail
     QList<ReportPhotoRef> photos;
     QList<HistoryEntry> history;
 
+    // What the reader may do with it now, in the server's words: the
+    // transitions open ("accept"…), whether the office's fields may be
+    // edited, and the transitions that still wait for something, with what
+    // ("submit" → "cause", "why", "correctiveAction").
+    QStringList actions;
+    bool editable = false;
+    QMap<QString, QStringList> missing;
+
     bool isValid() const { return id > 0; }
     // A report object of the server; anything of the wrong type is left
     // empty, and an object without a positive "id" gives an invalid report.
@@ -126,6 +136,6 @@ struct ReportPage
 
 // The workflow states' names (drawer labels) and the history's words.
 namespace ReportWords {
-QString stateName(int state);
+QString stateName(int state); // a server number; empty for none
 QString actionName(const QString &action);
 } // namespace ReportWords

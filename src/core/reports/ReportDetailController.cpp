@@ -18,18 +18,6 @@ QList<HistoryEntry> ReportDetailController::historyNewestFirst() const
     return rows;
 }
 
-bool ReportDetailController::officeComplete(const ReportOfficeFields &f)
-{
-    return !f.rootCause.causeId.isEmpty() && !f.rootCause.whys.isEmpty() && !f.correctiveAction.trimmed().isEmpty();
-}
-
-QList<ReportAction> ReportDetailController::actions() const
-{
-    if (!m_report.isValid())
-        return {};
-    return ReportActions::allowed(m_report.state, m_admin, officeComplete(m_report.office));
-}
-
 QString ReportDetailController::conflictNotice()
 {
     return QStringLiteral("Hesabatı başqası dəyişdi; son vəziyyət yükləndi. Yazdıqlarınız saxlanıldı.");

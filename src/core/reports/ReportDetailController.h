@@ -6,9 +6,9 @@
 
 #include <QObject>
 
-// One report on the detail page: loads it, says which actions its state and
-// the user's role allow, and carries them out with the version the page
-// showed. A conflict (someone else acted first) reloads the report and says
+// One report on the detail page: loads it, offers the actions the server's
+// answer offers this user (and nothing of its own), and carries them out
+// with the version the page showed. A conflict (someone else acted first) reloads the report and says
 // so; what the user typed stays with the page, which only rereads its
 // editors when told to (`editorsReset`).
 class ReportDetailController final : public QObject
@@ -25,13 +25,17 @@ public:
     QString notice() const { return m_notice; }
     // The history, newest first.
     QList<HistoryEntry> historyNewestFirst() const;
-    QList<ReportAction> actions() const;
-    bool allows(ReportAction action) const { return actions().contains(action); }
-    static bool officeComplete(const ReportOfficeFields &fields);
+    // The actions to show: those open now and those that wait for something.
+    QList<ReportAction> actions() const { return ReportActions::shown(m_report); }
+    // Open now, by the server's word.
+    bool allows(ReportAction action) const { return ReportActions::isOpen(m_report, action); }
+    // What an action still waits for, in words.
+    QStringList missing(ReportAction action) const { return ReportActions::missing(m_report, action); }
 
     void load();
     void accept();
-    // Saves the office's fields; then, when `thenSubmit`, sends for approval.
+    // Saves the office's fields; then, when `thenSubmit` and the saved report
+    // may be sent for approval, sends it.
     void saveOffice(const ReportOfficeFields &fields, bool thenSubmit = false);
     void submit();
     // Approval records the effectiveness check first when it changed.

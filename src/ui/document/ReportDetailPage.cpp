@@ -168,6 +168,11 @@ ReportDetailPage::ReportDetailPage(ReportsClient &client, int reportId, bool off
     m_actionsBox->setObjectName(QStringLiteral("reportActionsBox"));
     new FlowLayout(m_actionsBox, 8, 8);
     panels->addWidget(m_actionsBox);
+    m_missingLabel = new QLabel(m_body);
+    m_missingLabel->setObjectName(QStringLiteral("actionsMissingLabel"));
+    m_missingLabel->setWordWrap(true);
+    m_missingLabel->hide();
+    panels->addWidget(m_missingLabel);
 
     // The report in the plant's form, for every reader of the page.
     m_exportAction = new ReportExportAction(this);
@@ -219,9 +224,10 @@ ReportDetailPage::ReportDetailPage(ReportsClient &client, int reportId, bool off
             [this] { m_shownState = m_controller->report().state; });
     connect(&m_causes, &Controller::update, this, [this] {
         const RootCause &rc = m_controller->report().office.rootCause;
-        fillCatalogue(m_causeBox, m_causes, m_causeBox->currentData().toString().isEmpty() ? rc.causeId
-                                                                                           : m_causeBox->currentData().toString(),
-                      rc.causeName);
+        fillCatalogue(m_causeBox, m_causes,
+            m_causeBox->currentData().toString().isEmpty() ? rc.causeId : m_causeBox->currentData().toString(),
+            rc.causeName);
+        redrawCausesEmpty();
     });
     connect(&m_sections, &Controller::update, this, [this] {
         const RootCause &rc = m_controller->report().office.rootCause;
@@ -258,6 +264,12 @@ QWidget *ReportDetailPage::buildRootCauseEditor()
     m_causeBox = new QComboBox(editor);
     m_causeBox->setObjectName(QStringLiteral("causeComboBox"));
     labelled(QStringLiteral("Səbəb / Cause"), m_causeBox);
+    m_causesEmpty = new QLabel(
+        QStringLiteral("Səbəblər kataloqu boşdur: səbəbləri Menu → Səbəb səhifəsində əlavə edin."), editor);
+    m_causesEmpty->setObjectName(QStringLiteral("causesEmptyLabel"));
+    m_causesEmpty->setWordWrap(true);
+    m_causesEmpty->hide();
+    layout->addWidget(m_causesEmpty);
     m_sectionBox = new QComboBox(editor);
     m_sectionBox->setObjectName(QStringLiteral("sectionComboBox"));
     labelled(QStringLiteral("Bölmə / Section"), m_sectionBox);
@@ -278,7 +290,8 @@ QWidget *ReportDetailPage::buildRootCauseEditor()
         });
         m_whys << why;
     }
-    connect(m_causeBox, &QComboBox::currentIndexChanged, this, [this] { redrawActions(); });
+    for (QComboBox *box : { m_causeBox, m_sectionBox })
+        connect(box, &QComboBox::currentIndexChanged, this, [this] { redrawActions(); });
     return editor;
 }
 
@@ -304,6 +317,7 @@ QWidget *ReportDetailPage::buildCorrectionEditor()
     m_dueDate->lineEdit()->setAccessibleName(m_dueDate->accessibleName());
     connect(m_dueDate, &DateField::dateChanged, this, [this] { redrawActions(); });
     connect(m_correctiveAction, &QPlainTextEdit::textChanged, this, [this] { redrawActions(); });
+    connect(m_responsible, &QLineEdit::textChanged, this, [this] { redrawActions(); });
     return editor;
 }
 
@@ -366,7 +380,19 @@ void ReportDetailPage::resetEditors()
     m_dueDate->setDate(due);
     m_editorsFilled = true;
     followWhys();
+    redrawCausesEmpty();
     redrawActions();
+}
+
+void ReportDetailPage::redrawCausesEmpty()
+{
+    const bool read = m_causes.loading() == Loading::DONE || m_causes.loading() == Loading::EMPTY;
+    m_causesEmpty->setVisible(read && m_causes.shownCount() == 0);
+}
+
+bool ReportDetailPage::editorsChanged() const
+{
+    return m_editorsFilled && editedFields() != m_controller->report().office;
 }
 
 void ReportDetailPage::followWhys()
@@ -398,7 +424,7 @@ void ReportDetailPage::redraw()
     for (ExpandablePanel *p : std::as_const(m_panels))
         p->setVisible(true);
     m_exportButton->setVisible(true);
-    m_stateLabel->setText(QStringLiteral("№ %1 · %2").arg(r.id).arg(ReportWords::stateName(r.state)));
+    m_stateLabel->setText(QStringLiteral("№ %1 · %2").arg(r.id).arg(ReportStates::name(r.state)));
     redrawHeader();
     redrawFinding();
     redrawRootCause();
@@ -544,32 +570,36 @@ void ReportDetailPage::redrawHistory()
 void ReportDetailPage::redrawActions()
 {
     clear(m_actionsBox->layout());
+    m_missingLabel->hide();
     const ReportDetail &r = m_controller->report();
     if (!r.isValid() || !m_officeActions)
         return;
-    // Send for approval follows what the editors hold (it saves them first).
-    const ReportOfficeFields typed = m_editorsFilled ? editedFields() : r.office;
-    const QList<ReportAction> actions
-        = ReportActions::allowed(r.state, m_controller->isAdmin(), ReportDetailController::officeComplete(typed));
-    static const QHash<int, QString> names{
-        {int(ReportAction::Accept), QStringLiteral("acceptButton")},
-        {int(ReportAction::EditOffice), QStringLiteral("saveOfficeButton")},
-        {int(ReportAction::Submit), QStringLiteral("submitButton")},
-        {int(ReportAction::Approve), QStringLiteral("approveButton")},
-        {int(ReportAction::Return), QStringLiteral("returnButton")},
-        {int(ReportAction::Cancel), QStringLiteral("cancelReportButton")},
-    };
-    for (ReportAction action : actions) {
+    QStringList waiting;
+    for (ReportAction action : m_controller->actions()) {
         auto *button = new QPushButton(ReportActions::label(action), m_actionsBox);
-        button->setObjectName(names.value(int(action)));
-        button->setEnabled(!m_controller->busy());
-        const bool danger = action == ReportAction::Cancel || action == ReportAction::Return;
-        const QColor background = danger ? AppConstantsColor::darkRed() : AppConstantsColor::confirmGreen();
-        button->setStyleSheet(
-            QStringLiteral("QPushButton { background: %1; color: white; padding: 8px 14px; }").arg(background.name()));
+        button->setObjectName(ReportActions::objectName(action));
+        // Sending for approval saves what was typed first; the server then
+        // says whether the saved report may go.
+        const bool savesFirst
+            = action == ReportAction::Submit && m_controller->allows(ReportAction::EditOffice) && editorsChanged();
+        const bool open = m_controller->allows(action) || savesFirst;
+        button->setEnabled(open && !m_controller->busy());
+        if (!open) {
+            const QString missing = m_controller->missing(action).join(QStringLiteral(", "));
+            waiting << QStringLiteral("%1: %2.").arg(ReportActions::label(action), missing);
+            button->setToolTip(missing);
+            button->setAccessibleDescription(missing);
+        }
+        const QColor background
+            = ReportActions::isDanger(action) ? AppConstantsColor::darkRed() : AppConstantsColor::confirmGreen();
+        button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; padding: 8px 14px; }"
+                                             "QPushButton:disabled { background: #9E9E9E; color: #F5F5F5; }")
+                                  .arg(background.name()));
         connect(button, &QPushButton::clicked, this, [this, action] { act(int(action)); });
         m_actionsBox->layout()->addWidget(button);
     }
+    m_missingLabel->setText(waiting.join(QLatin1Char('\n')));
+    m_missingLabel->setVisible(!waiting.isEmpty());
 }
 
 void ReportDetailPage::exportForm()
@@ -610,7 +640,7 @@ void ReportDetailPage::act(int which)
         m_controller->saveOffice(editedFields());
         return;
     case ReportAction::Submit:
-        if (editedFields() != m_controller->report().office)
+        if (editorsChanged())
             m_controller->saveOffice(editedFields(), true);
         else
             m_controller->submit();

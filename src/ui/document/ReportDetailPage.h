@@ -67,6 +67,8 @@ private:
     void fillCatalogue(QComboBox *box, CatalogueControllerBase &catalogue, const QString &chosenId,
                        const QString &chosenName);
     void followWhys();
+    void redrawCausesEmpty();
+    bool editorsChanged() const;
     void act(int action);
     void exportForm();
     void relayout();
@@ -85,6 +87,8 @@ private:
     QVBoxLayout *m_correctionRows = nullptr;
     QVBoxLayout *m_historyRows = nullptr;
     QWidget *m_actionsBox = nullptr;
+    QLabel *m_missingLabel = nullptr; // what the offered actions still wait for
+    QLabel *m_causesEmpty = nullptr; // where causes are added, while the catalogue has none
     QLabel *m_notice = nullptr;
     QLabel *m_stateLabel = nullptr;
     QWidget *m_body = nullptr;
@@ -102,7 +106,7 @@ private:
     bool m_editorsFilled = false;
     QHash<int, QString> m_typedComments; // by action, kept until the report moves on
     QString m_typedEffectiveness;
-    int m_shownState = 0;
+    ReportState m_shownState = ReportState::None;
 
     QPushButton *m_exportButton = nullptr;
     QLabel *m_exportError = nullptr;

@@ -1,5 +1,7 @@
 #include "core/reports/ReportActions.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTest>
 
 using A = ReportAction;
@@ -12,33 +14,68 @@ class TestReportActions : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void allowed_data()
+    // The page shows what the server's answer offers, in its own order, and
+    // what waits for something (shown, not open); it adds nothing of its own.
+    void shown_readsTheServersOffer_data()
     {
-        QTest::addColumn<int>("state");
-        QTest::addColumn<bool>("admin");
-        QTest::addColumn<bool>("officeComplete");
-        QTest::addColumn<QList<ReportAction>>("expected");
-        QTest::newRow("waiting") << 1 << true << false << QList<A>{A::Accept, A::Cancel};
-        QTest::newRow("waiting, office filled") << 1 << true << true << QList<A>{A::Accept, A::Cancel};
-        QTest::newRow("accepted, empty") << 2 << true << false << QList<A>{A::EditOffice, A::Cancel};
-        QTest::newRow("accepted, filled") << 2 << true << true << QList<A>{A::EditOffice, A::Submit, A::Cancel};
-        QTest::newRow("awaiting approval") << 3 << true << true << QList<A>{A::Approve, A::Return, A::Cancel};
-        QTest::newRow("returned, empty") << 4 << true << false << QList<A>{A::EditOffice, A::Cancel};
-        QTest::newRow("returned, filled") << 4 << true << true << QList<A>{A::EditOffice, A::Submit, A::Cancel};
-        QTest::newRow("approved") << 5 << true << true << QList<A>{};
-        QTest::newRow("cancelled") << 6 << true << true << QList<A>{};
-        QTest::newRow("unknown state") << 7 << true << true << QList<A>{};
-        QTest::newRow("no state") << 0 << true << true << QList<A>{};
-        for (int state = 1; state <= 6; ++state)
-            QTest::addRow("ordinary user, state %d", state) << state << false << true << QList<A>{};
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QList<ReportAction>>("shown");
+        QTest::addColumn<QList<ReportAction>>("open");
+        QTest::addColumn<QStringList>("submitMissing");
+        const QByteArray waiting = R"({"id":1,"state":1,"actions":["accept","cancel"],"editable":false,"missing":{}})";
+        QTest::newRow("waiting") << waiting << QList<A> { A::Accept, A::Cancel } << QList<A> { A::Accept, A::Cancel }
+                                 << QStringList {};
+        QTest::newRow("accepted, nothing filled")
+            << QByteArray(R"({"id":2,"state":2,"actions":["cancel"],"editable":true,)"
+                          R"("missing":{"submit":["cause","why","correctiveAction"]}})")
+            << QList<A> { A::EditOffice, A::Submit, A::Cancel } << QList<A> { A::EditOffice, A::Cancel }
+            << QStringList { u"Səbəb seçilməyib"_s, u"«Niyə?» sualına cavab yazılmayıb"_s,
+                   u"Düzəldici tədbir yazılmayıb"_s };
+        QTest::newRow("returned, only the cause missing")
+            << QByteArray(R"({"id":3,"state":4,"actions":["cancel"],"editable":true,"missing":{"submit":["cause"]}})")
+            << QList<A> { A::EditOffice, A::Submit, A::Cancel } << QList<A> { A::EditOffice, A::Cancel }
+            << QStringList { u"Səbəb seçilməyib"_s };
+        QTest::newRow("returned, filled")
+            << QByteArray(R"({"id":4,"state":4,"actions":["submit","cancel"],"editable":true,"missing":{}})")
+            << QList<A> { A::EditOffice, A::Submit, A::Cancel } << QList<A> { A::EditOffice, A::Submit, A::Cancel }
+            << QStringList {};
+        QTest::newRow("returned, the server refuses submit")
+            << QByteArray(R"({"id":4,"state":4,"actions":["cancel"],"editable":true,"missing":{}})")
+            << QList<A> { A::EditOffice, A::Cancel } << QList<A> { A::EditOffice, A::Cancel } << QStringList {};
+        QTest::newRow("awaiting approval, in the server's order")
+            << QByteArray(R"({"id":5,"state":3,"actions":["cancel","return","approve"],"editable":false})")
+            << QList<A> { A::Approve, A::Return, A::Cancel } << QList<A> { A::Approve, A::Return, A::Cancel }
+            << QStringList {};
+        QTest::newRow("an action this client does not know")
+            << QByteArray(R"({"id":6,"state":2,"actions":["contain","cancel"],"editable":false,)"
+                          R"("missing":{"verify":["x"]}})")
+            << QList<A> { A::Cancel } << QList<A> { A::Cancel } << QStringList {};
+        QTest::newRow("an unknown missing item keeps its name")
+            << QByteArray(R"({"id":7,"state":2,"actions":[],"editable":true,"missing":{"submit":["photo"]}})")
+            << QList<A> { A::EditOffice, A::Submit } << QList<A> { A::EditOffice } << QStringList { u"photo"_s };
+        QTest::newRow("the sender") << QByteArray(R"({"id":8,"state":2,"actions":[],"editable":false,"missing":{}})")
+                                    << QList<A> {} << QList<A> {} << QStringList {};
+        QTest::newRow("an older server without an offer")
+            << QByteArray(R"({"id":9,"state":1})") << QList<A> {} << QList<A> {} << QStringList {};
+        QTest::newRow("wrong types") << QByteArray(R"({"id":10,"actions":"accept","editable":"yes","missing":[1]})")
+                                     << QList<A> {} << QList<A> {} << QStringList {};
+        QTest::newRow("no report") << QByteArray(R"({"actions":["accept"],"editable":true})") << QList<A> {}
+                                   << QList<A> {} << QStringList {};
     }
-    void allowed()
+    void shown_readsTheServersOffer()
     {
-        QFETCH(int, state);
-        QFETCH(bool, admin);
-        QFETCH(bool, officeComplete);
-        QFETCH(QList<ReportAction>, expected);
-        QCOMPARE(ReportActions::allowed(state, admin, officeComplete), expected);
+        QFETCH(QByteArray, answer);
+        QFETCH(QList<ReportAction>, shown);
+        QFETCH(QList<ReportAction>, open);
+        QFETCH(QStringList, submitMissing);
+        const ReportDetail report = ReportDetail::fromJson(QJsonDocument::fromJson(answer).object());
+        QCOMPARE(ReportActions::shown(report), shown);
+        QList<ReportAction> opened;
+        for (ReportAction a : { A::Accept, A::EditOffice, A::Submit, A::Approve, A::Return, A::Cancel })
+            if (ReportActions::isOpen(report, a))
+                opened << a;
+        QCOMPARE(opened, open);
+        QCOMPARE(ReportActions::missing(report, A::Submit), submitMissing);
     }
 
     void signaturesAndComments_data()
@@ -64,6 +101,7 @@ private Q_SLOTS:
         QCOMPARE(ReportActions::needsComment(action), comment);
         QCOMPARE(ReportActions::wireName(action), wire);
         QVERIFY(!ReportActions::label(action).isEmpty());
+        QVERIFY(ReportActions::objectName(action).endsWith(u"Button"_s));
     }
 };
 

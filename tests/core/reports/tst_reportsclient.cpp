@@ -153,13 +153,13 @@ private Q_SLOTS:
         QSignalSpy changed(&c, &ReportDetailController::reportChanged);
         c.load();
         QTRY_COMPARE(c.loading(), Loading::DONE);
-        QCOMPARE(c.report().state, 1);
+        QCOMPARE(c.report().state, ReportState::Waiting);
         QCOMPARE(c.report().photos.size(), 2);
         QCOMPARE(c.report().title, u"Kalibrləmə xətası"_s);
         QCOMPARE(c.actions(), (QList<ReportAction>{ReportAction::Accept, ReportAction::Cancel}));
 
         c.accept();
-        QTRY_COMPARE(c.report().state, 2);
+        QTRY_COMPARE(c.report().state, ReportState::Accepted);
         QCOMPARE(c.report().acceptedBy->name, u"Tagir Mesdanov"_s);
         QVERIFY(!c.allows(ReportAction::Submit)); // nothing filled yet
 
@@ -172,13 +172,13 @@ private Q_SLOTS:
         f.responsiblePerson = u"Zamir Orxalov"_s;
         f.actionDueDate = u"2026-12-30"_s;
         c.saveOffice(f, true); // saves, then sends for approval
-        QTRY_COMPARE(c.report().state, 3);
+        QTRY_COMPARE(c.report().state, ReportState::AwaitingApproval);
         QCOMPARE(c.report().office.rootCause.whys, f.rootCause.whys);
         QCOMPARE(c.report().office.rootCause.causeName, u"AVADANLIQ XƏTASI / EQUIPMENT FAILURE"_s);
         QCOMPARE(c.report().office.actionDueDate, u"2026-12-30"_s);
 
         c.approve(u"Təkrar ölçmələr etalona uyğundur."_s, u"right-password"_s);
-        QTRY_COMPARE(c.report().state, 5);
+        QTRY_COMPARE(c.report().state, ReportState::Approved);
         QCOMPARE(c.report().office.effectivenessCheck, u"Təkrar ölçmələr etalona uyğundur."_s);
         QVERIFY(c.actions().isEmpty());
 
@@ -216,12 +216,12 @@ private Q_SLOTS:
         c.cancel(u"Təkrar"_s, password);
         QTRY_VERIFY(!c.busy());
         QCOMPARE(c.notice(), notice);
-        QCOMPARE(c.report().state, 1);
+        QCOMPARE(c.report().state, ReportState::Waiting);
         c.load();
         QTRY_VERIFY(!c.busy());
         QCOMPARE(c.report().version, version); // nothing changed on the server
         c.cancel(u"Təkrar"_s, u"right-password"_s);
-        QTRY_COMPARE(c.report().state, 6);
+        QTRY_COMPARE(c.report().state, ReportState::Cancelled);
         QCOMPARE(c.historyNewestFirst().first().comment, u"Təkrar"_s);
         QCOMPARE(c.historyNewestFirst().first().signatureMeaning, u"cancelled"_s);
     }
@@ -238,14 +238,14 @@ private Q_SLOTS:
         QTRY_COMPARE(first.loading(), Loading::DONE);
         QTRY_COMPARE(second.loading(), Loading::DONE);
         first.accept();
-        QTRY_COMPARE(first.report().state, 2);
+        QTRY_COMPARE(first.report().state, ReportState::Accepted);
 
         QSignalSpy editors(&second, &ReportDetailController::editorsReset);
         QSignalSpy changed(&second, &ReportDetailController::reportChanged);
         second.accept(); // saw version 1
         QTRY_VERIFY(!second.busy());
         QCOMPARE(second.notice(), ReportDetailController::conflictNotice());
-        QCOMPARE(second.report().state, 2); // the current report came with the refusal
+        QCOMPARE(second.report().state, ReportState::Accepted); // the current report came with the refusal
         QCOMPARE(second.report().acceptedBy->name, u"Tagir Mesdanov"_s);
         QCOMPARE(changed.size(), 1);
         QCOMPARE(editors.size(), 0); // the editors keep what was typed

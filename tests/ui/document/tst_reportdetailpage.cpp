@@ -1,7 +1,8 @@
 // The detail page of a report kept by the server, against the real report
 // routes: the four panels and the photos' tiles, the history newest first,
-// the actions offered for each state and role, the whole workflow through the
-// page with the signature dialog, and a conflict that keeps what was typed.
+// the actions the server offers for each state and role (and what sending for
+// approval still waits for), the whole workflow through the page with the
+// signature dialog, and a conflict that keeps what was typed.
 #include "ReportTestServer.h"
 #include "../../export/ExportCheck.h"
 #include "../../export/ReportSamples.h"
@@ -34,6 +35,8 @@
 #include <QHash>
 #include <QImage>
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -128,28 +131,145 @@ private Q_SLOTS:
         m_env.reset();
     }
 
+    // The page shows what the server offers: the open actions, and sending
+    // for approval greyed out with what it still waits for.
     void actionsFollowStateAndRole_data()
     {
         QTest::addColumn<int>("id");
         QTest::addColumn<QStringList>("buttons");
-        QTest::newRow("waiting") << 1 << QStringList{u"acceptButton"_s, u"cancelReportButton"_s};
-        QTest::newRow("accepted") << 4 << QStringList{u"saveOfficeButton"_s, u"cancelReportButton"_s};
+        QTest::addColumn<QString>("missing"); // what sending for approval waits for; its button is greyed out
+        const QStringList office { u"saveOfficeButton"_s, u"submitButton"_s, u"cancelReportButton"_s };
+        QTest::newRow("waiting") << 1 << QStringList { u"acceptButton"_s, u"cancelReportButton"_s } << QString();
+        QTest::newRow("accepted")
+            << 4 << office << u"Səbəb seçilməyib, «Niyə?» sualına cavab yazılmayıb, Düzəldici tədbir yazılmayıb"_s;
         QTest::newRow("awaiting approval")
-            << 6 << QStringList{u"approveButton"_s, u"returnButton"_s, u"cancelReportButton"_s};
-        QTest::newRow("returned") << 8 << QStringList{u"saveOfficeButton"_s, u"cancelReportButton"_s};
-        QTest::newRow("approved") << 10 << QStringList{};
-        QTest::newRow("cancelled") << 12 << QStringList{};
+            << 6 << QStringList { u"approveButton"_s, u"returnButton"_s, u"cancelReportButton"_s } << QString();
+        // Its whys and corrective action came with the sample data, its cause did not.
+        QTest::newRow("returned") << 8 << office << u"Səbəb seçilməyib"_s;
+        QTest::newRow("approved") << 10 << QStringList {} << QString();
+        QTest::newRow("cancelled") << 12 << QStringList {} << QString();
     }
     void actionsFollowStateAndRole()
     {
         QFETCH(int, id);
         QFETCH(QStringList, buttons);
+        QFETCH(QString, missing);
         Window w(*m_admin, id, true);
         QTRY_COMPARE(w.page->controller().loading(), Loading::DONE);
         QCOMPARE(buttonNames(w.page), buttons);
+        QStringList greyed;
+        for (const QString &name : buttons)
+            if (!w.find<QPushButton>(name)->isEnabled())
+                greyed << name;
+        QCOMPARE(greyed, missing.isEmpty() ? QStringList {} : QStringList { u"submitButton"_s });
+        auto *missingLabel = w.find<QLabel>(u"actionsMissingLabel"_s);
+        QCOMPARE(missingLabel->isVisibleTo(w.page), !missing.isEmpty());
+        if (!missing.isEmpty()) {
+            QCOMPARE(missingLabel->text(), u"Təsdiqə göndər: "_s + missing + u"."_s);
+            QCOMPARE(w.find<QPushButton>(u"submitButton"_s)->accessibleDescription(), missing);
+        }
         const bool editing = buttons.contains(u"saveOfficeButton"_s);
         QCOMPARE(w.find<QWidget>(u"rootCauseEditor"_s)->isVisibleTo(w.page), editing);
         QCOMPARE(w.find<QWidget>(u"correctionEditor"_s)->isVisibleTo(w.page), editing);
+        QVERIFY(!w.find<QLabel>(u"causesEmptyLabel"_s)->isVisibleTo(w.page)); // the causes are there
+    }
+
+    // A returned report, its office work filled, is sent for approval again
+    // from the page: the server offers it, the page shows it, and it goes.
+    void returnedReport_isSentForApprovalAgain()
+    {
+        const int id = ReportFixtures::file(m_server.port(), ReportTestServer::userToken, u"Geri qaytarılan"_s);
+        const auto step = [&](const QByteArray &method, const QByteArray &path, QJsonObject body) {
+            const QByteArray full = "/brenmor/reports/" + QByteArray::number(id) + path;
+            body.insert(u"version"_s,
+                httpExchange(
+                    m_server.port(), "GET", "/brenmor/reports/" + QByteArray::number(id), ReportTestServer::adminToken)
+                    .object()
+                    .value(u"version"_s));
+            return httpExchange(m_server.port(), method, full, ReportTestServer::adminToken, "application/json",
+                QJsonDocument(body).toJson(QJsonDocument::Compact))
+                .status;
+        };
+        const QString cause
+            = QJsonDocument::fromJson(httpExchange(m_server.port(), "GET", "/brenmor/causes/all", {}).body)
+                  .array()
+                  .first()
+                  .toObject()
+                  .value(u"id"_s)
+                  .toString();
+        QCOMPARE(step("POST", "/transitions", { { u"action"_s, u"accept"_s } }), 200);
+        QCOMPARE(step("PATCH", {},
+                     { { u"rootCause"_s,
+                           QJsonObject { { u"causeId"_s, cause }, { u"whys"_s, QJsonArray { u"Plan yoxdur"_s } } } },
+                         { u"correctiveAction"_s, u"Plan yazılsın"_s } }),
+            200);
+        QCOMPARE(step("POST", "/transitions", { { u"action"_s, u"submit"_s } }), 200);
+        QCOMPARE(step("POST", "/transitions",
+                     { { u"action"_s, u"return"_s }, { u"comment"_s, u"Natamam"_s },
+                         { u"password"_s, u"right-password"_s } }),
+            200);
+        Window w(*m_admin, id, true);
+        auto &c = w.page->controller();
+        QTRY_COMPARE(c.loading(), Loading::DONE);
+        QCOMPARE(c.report().state, ReportState::Returned);
+        QCOMPARE(
+            buttonNames(w.page), (QStringList { u"saveOfficeButton"_s, u"submitButton"_s, u"cancelReportButton"_s }));
+        QVERIFY(w.find<QPushButton>(u"submitButton"_s)->isEnabled());
+        QVERIFY(!w.find<QLabel>(u"actionsMissingLabel"_s)->isVisibleTo(w.page));
+        w.click(u"submitButton"_s);
+        QTRY_COMPARE(c.report().state, ReportState::AwaitingApproval);
+        QCOMPARE(historyText(w.page, 0), u"Təsdiqə göndərildi: Geri dönüş → Təsdiq gözləyən"_s);
+    }
+
+    // What was typed is saved first; the server then says the report still
+    // lacks a cause, and the page says so beside the greyed-out button.
+    void submitWithoutACause_savesAndSaysWhatIsMissing()
+    {
+        const int id = ReportFixtures::file(m_server.port(), ReportTestServer::userToken, u"Səbəbsiz"_s);
+        Window w(*m_admin, id, true);
+        auto &c = w.page->controller();
+        QTRY_COMPARE(c.loading(), Loading::DONE);
+        w.click(u"acceptButton"_s);
+        QTRY_COMPARE(c.report().state, ReportState::Accepted);
+        QTRY_VERIFY(w.find<QPushButton>(u"submitButton"_s));
+        QVERIFY(!w.find<QPushButton>(u"submitButton"_s)->isEnabled());
+        TestUtil::typeText(w.find<QLineEdit>(u"whyLineEdit1"_s), u"Təlimat yoxdur"_s);
+        w.find<QPlainTextEdit>(u"correctiveActionEdit"_s)->setPlainText(u"Təlimat yazılsın"_s);
+        // Typed, not saved: the button saves first and lets the server judge.
+        QTRY_VERIFY(w.find<QPushButton>(u"submitButton"_s)->isEnabled());
+        QVERIFY(!w.find<QLabel>(u"actionsMissingLabel"_s)->isVisibleTo(w.page));
+        const int version = c.report().version;
+        w.click(u"submitButton"_s);
+        QTRY_COMPARE(c.report().version, version + 1);
+        QTRY_VERIFY(!c.busy());
+        QCOMPARE(c.report().state, ReportState::Accepted);
+        QCOMPARE(c.report().office.correctiveAction, u"Təlimat yazılsın"_s);
+        QTRY_VERIFY(w.find<QLabel>(u"actionsMissingLabel"_s)->isVisibleTo(w.page));
+        QCOMPARE(w.find<QLabel>(u"actionsMissingLabel"_s)->text(), u"Təsdiqə göndər: Səbəb seçilməyib."_s);
+        QVERIFY(!w.find<QPushButton>(u"submitButton"_s)->isEnabled());
+    }
+
+    // With no causes in the catalogue the page says where they are added.
+    void emptyCausesCatalogue_saysWhereToAddThem()
+    {
+        QTemporaryDir dir;
+        ReportTestServer empty;
+        QString error;
+        QVERIFY2(empty.start(u"sqlite:"_s + dir.filePath(u"empty.db"_s), dir.filePath(u"photos"_s), &error),
+            qPrintable(error));
+        HttpClient http(ReportFixtures::baseUrl(empty.port()));
+        CausesController causes(http);
+        SectionController sections(http);
+        QMainWindow window;
+        auto *page = new ReportDetailPage(*m_admin, 4, true, causes, sections);
+        window.setCentralWidget(page);
+        window.resize(1200, 900);
+        window.show();
+        QTRY_COMPARE(page->controller().loading(), Loading::DONE);
+        auto *note = page->findChild<QLabel *>(u"causesEmptyLabel"_s);
+        QTRY_VERIFY(note->isVisibleTo(page));
+        QCOMPARE(note->text(), u"Səbəblər kataloqu boşdur: səbəbləri Menu → Səbəb səhifəsində əlavə edin."_s);
+        QCOMPARE(page->findChild<QComboBox *>(u"causeComboBox"_s)->count(), 1); // only "—"
     }
 
     void ordinaryUser_seesTheOwnReportWithoutActions()
@@ -192,8 +312,10 @@ private Q_SLOTS:
         QTRY_COMPARE(c.loading(), Loading::DONE);
         QCOMPARE(w.find<QLabel>(u"reportStateLabel"_s)->text(), u"№ %1 · Gözləyən"_s.arg(id));
         w.click(u"acceptButton"_s);
-        QTRY_COMPARE(c.report().state, 2);
-        QTRY_COMPARE(buttonNames(w.page), (QStringList{u"saveOfficeButton"_s, u"cancelReportButton"_s}));
+        QTRY_COMPARE(c.report().state, ReportState::Accepted);
+        QTRY_COMPARE(
+            buttonNames(w.page), (QStringList { u"saveOfficeButton"_s, u"submitButton"_s, u"cancelReportButton"_s }));
+        QVERIFY(!w.find<QPushButton>(u"submitButton"_s)->isEnabled()); // nothing filled yet
 
         // Root cause: cause and section from the catalogues, a why-chain.
         auto *cause = w.find<QComboBox>(u"causeComboBox"_s);
@@ -212,13 +334,12 @@ private Q_SLOTS:
         QVERIFY(!why3->isEnabled());
         TestUtil::typeText(why2, u"Təlimat çətin tapılır"_s);
         QVERIFY(why3->isEnabled());
-        QVERIFY(!buttonNames(w.page).contains(u"submitButton"_s)); // no corrective action yet
         auto *action = w.find<QPlainTextEdit>(u"correctiveActionEdit"_s);
         action->setPlainText(u"Təlimat hər iş yerinə asılsın."_s);
         TestUtil::typeText(w.find<QLineEdit>(u"responsiblePersonLineEdit"_s), u"Zamir Orxalov"_s);
-        QTRY_VERIFY(buttonNames(w.page).contains(u"submitButton"_s));
+        QTRY_VERIFY(w.find<QPushButton>(u"submitButton"_s)->isEnabled());
         w.click(u"submitButton"_s); // saves what was typed, then sends
-        QTRY_COMPARE(c.report().state, 3);
+        QTRY_COMPARE(c.report().state, ReportState::AwaitingApproval);
         QCOMPARE(c.report().office.rootCause.causeName, u"İNSAN XƏTASI / HUMAN ERROR"_s);
         QCOMPARE(c.report().office.rootCause.whys,
                  (QStringList{u"Təlimat oxunmayıb"_s, u"Təlimat çətin tapılır"_s}));
@@ -235,7 +356,7 @@ private Q_SLOTS:
         TestUtil::typeText(dialog->findChild<QLineEdit *>(u"signaturePasswordLineEdit"_s), u"right-password"_s);
         QVERIFY(dialog->signButton()->isEnabled());
         QTest::mouseClick(dialog->signButton(), Qt::LeftButton);
-        QTRY_COMPARE(c.report().state, 5);
+        QTRY_COMPARE(c.report().state, ReportState::Approved);
         QTRY_VERIFY(buttonNames(w.page).isEmpty());
         QCOMPARE(w.find<QLabel>(u"reportStateLabel"_s)->text(), u"№ %1 · Təsdiqlənən"_s.arg(id));
 
@@ -294,7 +415,7 @@ private Q_SLOTS:
         auto &c = w.page->controller();
         QTRY_COMPARE(c.loading(), Loading::DONE);
         w.click(u"acceptButton"_s);
-        QTRY_COMPARE(c.report().state, 2);
+        QTRY_COMPARE(c.report().state, ReportState::Accepted);
         // Whether a root cause analysis is needed reads in the form's words.
         bool answered = false;
         for (auto *row : w.find<QWidget>(u"rootCausePanel"_s)->findChildren<TwoStringWithRowAndExpanded *>())
@@ -387,7 +508,7 @@ private Q_SLOTS:
         QTest::mouseClick(dialog->signButton(), Qt::LeftButton);
         QTRY_VERIFY(w.find<QLabel>(u"reportNoticeLabel"_s)->isVisibleTo(w.page));
         QCOMPARE(w.find<QLabel>(u"reportNoticeLabel"_s)->text(), u"İmza qəbul olunmadı: şifrə yanlışdır."_s);
-        QCOMPARE(c.report().state, 3);
+        QCOMPARE(c.report().state, ReportState::AwaitingApproval);
         QTRY_VERIFY(!w.page->signatureDialog());
         w.click(u"returnButton"_s);
         dialog = w.page->signatureDialog();
@@ -395,7 +516,7 @@ private Q_SLOTS:
         QVERIFY(dialog->password().isEmpty()); // the password never is
         TestUtil::typeText(dialog->findChild<QLineEdit *>(u"signaturePasswordLineEdit"_s), u"right-password"_s);
         QTest::mouseClick(dialog->signButton(), Qt::LeftButton);
-        QTRY_COMPARE(c.report().state, 4);
+        QTRY_COMPARE(c.report().state, ReportState::Returned);
         QTRY_VERIFY(w.page->findChild<QLabel *>(u"historyComment"_s));
         QCOMPARE(w.page->findChildren<QWidget *>(u"historyRow"_s).first()->findChild<QLabel *>(u"historyComment"_s)->text(),
                  u"Şərh: Səbəb natamamdır"_s);

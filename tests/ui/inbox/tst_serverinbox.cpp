@@ -176,7 +176,7 @@ private Q_SLOTS:
         QCOMPARE(page->controller().reportId(), 3);
         QTRY_COMPARE(page->controller().loading(), Loading::DONE);
         QTest::mouseClick(page->findChild<QPushButton *>(u"acceptButton"_s), Qt::LeftButton);
-        QTRY_COMPARE(page->controller().report().state, 2);
+        QTRY_COMPARE(page->controller().report().state, ReportState::Accepted);
         shell.nav->pop();
         // Back on the shell the list is read again: the card shows the step.
         QTRY_COMPARE(shell.model().rowCount(), 14);
@@ -381,7 +381,7 @@ private Q_SLOTS:
         QVERIFY(page);
         QTRY_COMPARE(page->controller().loading(), Loading::DONE);
         QTest::mouseClick(page->findChild<QPushButton *>(u"acceptButton"_s), Qt::LeftButton);
-        QTRY_COMPARE(page->controller().report().state, 2);
+        QTRY_COMPARE(page->controller().report().state, ReportState::Accepted);
         shell.nav->pop();
         QTRY_VERIFY(!ids(shell.model()).contains(id));
         QVERIFY(shell.page->inPlaceDrawer()->entry(1)->isSelected());
