@@ -107,13 +107,28 @@ bool ExcelSave::writeFile(const QString &target, const QByteArray &bytes, QStrin
     QSaveFile file(target);
     if (!file.open(QIODevice::WriteOnly))
         return failWith(file.errorString());
-    if (file.write(bytes) != bytes.size()) {
-        const QString why = file.errorString();
-        file.cancelWriting();
+    QString why;
+    if (!writeAll(file, bytes, &why)) {
+        file.cancelWriting(); // the temporary file goes, the target stays as it was
         return failWith(why);
     }
     if (!file.commit()) // flushes, syncs and renames over the target
         return failWith(file.errorString());
+    return true;
+}
+
+bool ExcelSave::writeAll(QIODevice &device, const QByteArray &bytes, QString *error)
+{
+    constexpr qsizetype slice = 64 * 1024;
+    for (qsizetype at = 0; at < bytes.size();) {
+        const qint64 written = device.write(bytes.constData() + at, qMin(slice, bytes.size() - at));
+        if (written <= 0) {
+            if (error)
+                *error = device.errorString().isEmpty() ? QStringLiteral("the write failed") : device.errorString();
+            return false;
+        }
+        at += written;
+    }
     return true;
 }
 

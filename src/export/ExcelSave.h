@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 
+class QIODevice;
 class QObject;
 
 // The nonconformity report form "KRV-QMS-F-009" as a workbook: built in
@@ -64,6 +65,10 @@ public:
     // Writes through a temporary file renamed over the target after a flush,
     // so a failure never leaves a truncated file in place of a good one.
     static bool writeFile(const QString &target, const QByteArray &bytes, QString *error);
+    // Writes all of `bytes` to `device` (open for writing) in slices; false
+    // with the device's `error` at the first write that fails or falls short,
+    // after which nothing more is written.
+    static bool writeAll(QIODevice &device, const QByteArray &bytes, QString *error);
     // windowsOutputPath on Windows, the application-support directory's
     // "Output.xlsx" elsewhere.
     static QString targetPath(bool windows, const QString &applicationSupportDirectory,

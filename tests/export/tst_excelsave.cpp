@@ -29,6 +29,38 @@ QString shippedLogo()
 {
     return TestUtil::sourcePath(QStringLiteral("assets/logo/excellogo.png"));
 }
+
+// A device that takes `capacity` bytes and then fails every write, as a full
+// disk or a share that went away part way through would.
+class FailAfter final : public QIODevice
+{
+public:
+    explicit FailAfter(qint64 capacity)
+        : m_capacity(capacity)
+    {
+        open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    }
+    QByteArray received;
+    int refused = 0; // writes it failed
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 length) override
+    {
+        const qint64 room = m_capacity - received.size();
+        if (room <= 0) {
+            ++refused;
+            setErrorString(QStringLiteral("No space left on device"));
+            return -1;
+        }
+        const qint64 taken = qMin(room, length); // the last write before it fills falls short
+        received.append(data, taken);
+        return taken;
+    }
+
+private:
+    qint64 m_capacity;
+};
 } // namespace
 
 class TestExcelSave : public QObject
@@ -252,6 +284,42 @@ private Q_SLOTS:
             QVERIFY(!QFile::exists(target));
             QCOMPARE(console.lines.size(), 1);
             QVERIFY(console.lines.first().contains(QStringLiteral("the network folder went away")));
+        }
+    }
+
+    // The export's write stops at the first failed write, whether the device
+    // fails at once, part way or with one byte left, says why, and never
+    // reports a half-written file as written.
+    void writeAll_stopsAtTheFirstFailedWrite_data()
+    {
+        QString error;
+        const QByteArray workbook = ExcelSave::buildWorkbook(readAll(shippedLogo()), &error);
+        if (workbook.isEmpty())
+            qFatal("no workbook: %s", qPrintable(error));
+        QTest::addColumn<QByteArray>("workbook");
+        QTest::addColumn<qint64>("capacity"); // bytes the device takes before it fails
+        const qint64 size = workbook.size();
+        QTest::newRow("fails at once") << workbook << qint64(0);
+        QTest::newRow("after one byte") << workbook << qint64(1);
+        QTest::newRow("half way") << workbook << size / 2;
+        QTest::newRow("one byte short") << workbook << size - 1;
+        QTest::newRow("exactly enough") << workbook << size;
+    }
+    void writeAll_stopsAtTheFirstFailedWrite()
+    {
+        QFETCH(QByteArray, workbook);
+        QFETCH(qint64, capacity);
+        FailAfter device(capacity);
+        QString error;
+        const bool written = ExcelSave::writeAll(device, workbook, &error);
+        QCOMPARE(written, capacity >= workbook.size());
+        QCOMPARE(device.received, workbook.left(capacity));
+        if (written) {
+            QVERIFY(error.isEmpty());
+            QCOMPARE(device.refused, 0);
+        } else {
+            QCOMPARE(error, QStringLiteral("No space left on device"));
+            QCOMPARE(device.refused, 1); // nothing more was tried
         }
     }
 

@@ -2,7 +2,9 @@
 // server binary on SQLite and (NCR_TEST_PG_URL) PostgreSQL: the sign-in
 // table, idle expiry and logout, two servers sharing sessions, 401/403 on
 // every change route, throttling, the open-changes option and what the log
-// must never hold.
+// must never hold. Idle expiry and throttling run the same server in this
+// process (ServerApp) on a clock the test moves, so they wait for nothing.
+#include "ClockedServer.h"
 #include "support/CatalogueServerProcess.h"
 #include "support/ServerSignIn.h"
 
@@ -26,9 +28,11 @@
 #include <QTest>
 #include <QUrl>
 
+#include <chrono>
 #include <memory>
 
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
 using ServerSignIn::Answer;
 
 namespace {
@@ -293,8 +297,11 @@ private Q_SLOTS:
             QSKIP("NCR_TEST_PG_URL is not set");
         QTemporaryDir dir;
         const QString url = ownDatabase(backend, dir.filePath(u"idle.db"_s));
-        CatalogueServerProcess s(url, { u"--sample-data"_s, u"--session-idle"_s, u"1500ms"_s });
-        QVERIFY2(s.start(), qPrintable(s.errorString()));
+        ClockedServer s;
+        QString error;
+        QVERIFY2(s.start(
+                     url, dir.filePath(u"photos"_s), [](ServerOptions &o) { o.sessionIdleMs = 1500; }, &error),
+            qPrintable(error));
         const int port = s.port();
 
         const QByteArray idle = ServerSignIn::adminToken(port);
@@ -303,7 +310,7 @@ private Q_SLOTS:
         QCOMPARE(change(port, "/section/save", "name=A&status=0", idle).status, 201);
         // `active` is used every 500 ms and stays; `idle` waits past 1.5 s and ends.
         for (int i = 0; i < 5; ++i) {
-            QTest::qWait(500);
+            s.advance(500ms);
             QCOMPARE(change(port, "/section/save", "name=B&status=0", active).status, 201);
         }
         QCOMPARE(change(port, "/section/save", "name=C&status=0", idle).status, 401);
@@ -343,8 +350,11 @@ private Q_SLOTS:
             QSKIP("NCR_TEST_PG_URL is not set");
         QTemporaryDir dir;
         const QString url = ownDatabase(backend, dir.filePath(u"throttle.db"_s));
-        CatalogueServerProcess s(url, { u"--sample-data"_s, u"--sign-in-attempts"_s, u"3"_s });
-        QVERIFY2(s.start(), qPrintable(s.errorString()));
+        ClockedServer s;
+        QString error;
+        QVERIFY2(s.start(
+                     url, dir.filePath(u"photos"_s), [](ServerOptions &o) { o.signInAttempts = 3; }, &error),
+            qPrintable(error));
         const int port = s.port();
         const QString mail = ServerSignIn::kAdminMail;
         for (int i = 0; i < 3; ++i)
@@ -356,13 +366,13 @@ private Q_SLOTS:
         QCOMPARE(throttled.header("Retry-After"), QByteArray("1"));
         QVERIFY(throttled.token().isEmpty());
         // ... the fifth 2 s: the wait grows.
-        QTest::qWait(1100);
+        s.advance(1100ms);
         QCOMPARE(ServerSignIn::signIn(port, mail, u"Wrong#0000"_s).status, 401);
         const Answer longer = ServerSignIn::signIn(port, mail, ServerSignIn::kSamplePassword);
         QCOMPARE(longer.status, 429);
         QCOMPARE(longer.header("Retry-After"), QByteArray("2"));
         // The owner is not locked out for good: after the wait the right password works.
-        QTest::qWait(2100);
+        s.advance(2100ms);
         const Answer in = ServerSignIn::signIn(port, mail, ServerSignIn::kSamplePassword);
         QCOMPARE(in.status, 200);
         // A success clears the count.
@@ -380,8 +390,11 @@ private Q_SLOTS:
             QSKIP("NCR_TEST_PG_URL is not set");
         QTemporaryDir dir;
         const QString url = ownDatabase(backend, dir.filePath(u"signature.db"_s));
-        CatalogueServerProcess s(url, { u"--sample-data"_s, u"--sign-in-attempts"_s, u"3"_s });
-        QVERIFY2(s.start(), qPrintable(s.errorString()));
+        ClockedServer s;
+        QString error;
+        QVERIFY2(s.start(
+                     url, dir.filePath(u"photos"_s), [](ServerOptions &o) { o.signInAttempts = 3; }, &error),
+            qPrintable(error));
         const int port = s.port();
         const QByteArray admin = ServerSignIn::adminToken(port);
         QVERIFY(!admin.isEmpty());
@@ -400,7 +413,7 @@ private Q_SLOTS:
         const Answer throttled = cancel("Wrong#0000");
         QCOMPARE(throttled.status, 429);
         QCOMPARE(throttled.header("Retry-After"), QByteArray("1"));
-        QTest::qWait(1100);
+        s.advance(1100ms);
         QCOMPARE(cancel("Wrong#0000").status, 403);
         const Answer longer = cancel(qPrintable(ServerSignIn::kSamplePassword));
         QCOMPARE(longer.status, 429);
