@@ -9,6 +9,8 @@
 #include "http/AuthRoutes.h"
 #include "http/CatalogueHttpServer.h"
 #include "http/ServerLog.h"
+#include "org/OrgService.h"
+#include "org/OrgStore.h"
 #include "reports/PhotoStore.h"
 #include "reports/ReportStore.h"
 #include "reports/SampleReports.h"
@@ -70,6 +72,7 @@ bool ServerApp::openStores()
 
     try {
         m_authStore = AuthStore::open(o.databaseUrl, o.dbConnections);
+        m_orgStore = OrgStore::open(o.databaseUrl, o.dbConnections);
         if (o.sampleData) {
             if (const int added = SampleUsers::install(*m_authStore, o.samplePassword, now()))
                 ServerLog::line("sample data: " + std::to_string(added) + " users (" + SampleUsers::kAdminMail + ", "
@@ -173,6 +176,23 @@ bool ServerApp::build()
             }
             return ReportService::SignatureCheck::Wrong;
         };
+    m_org = std::make_unique<OrgService>(*m_orgStore, identify,
+        [verify](const Caller &caller, const std::string &password, const std::string &peer, std::int64_t &waitMs) {
+            const ReportService::SignatureResult result = verify(caller, password, peer);
+            waitMs = result.retryAfterMs;
+            switch (result.check) {
+            case ReportService::SignatureCheck::Valid:
+                return OrgService::PasswordCheck::Valid;
+            case ReportService::SignatureCheck::Throttled:
+                return OrgService::PasswordCheck::Throttled;
+            case ReportService::SignatureCheck::Wrong:
+                break;
+            }
+            return OrgService::PasswordCheck::Wrong;
+        });
+    if (m_seams.clock)
+        m_org->now = m_seams.clock;
+    m_http->setOrgService(m_org.get(), o.basePath);
     m_reports = std::make_unique<ReportService>(
         *m_reportStore, *m_photos, reportSettings, std::move(identify), std::move(verify));
     if (m_seams.clock)

@@ -22,6 +22,8 @@ class CatalogueHttpServer;
 class CatalogueService;
 class CatalogueStore;
 class GroupCommitter;
+class OrgService;
+class OrgStore;
 class PhotoStore;
 class ReportStore;
 
@@ -62,7 +64,7 @@ public:
     ServerApp(const ServerApp &) = delete;
     ServerApp &operator=(const ServerApp &) = delete;
 
-    // Opens the three stores (adding the sample users with --sample-data) and
+    // Opens the stores (adding the sample users with --sample-data) and
     // checks the time zone. False with failure().
     bool openStores();
     // The photo store, the sample reports, the services and the routes. False with failure().
@@ -83,9 +85,11 @@ public:
     CatalogueStore &catalogueStore() { return *m_catalogues; }
     AuthStore &authStore() { return *m_authStore; }
     ReportStore &reportStore() { return *m_reportStore; }
+    OrgStore &orgStore() { return *m_orgStore; }
     PhotoStore &photos() { return *m_photos; }
     AuthService &auth() { return *m_auth; }
     ReportService &reports() { return *m_reports; }
+    OrgService &org() { return *m_org; }
 
 private:
     bool fail(int exitCode, std::string message);
@@ -102,11 +106,13 @@ private:
     std::unique_ptr<CatalogueStore> m_catalogues;
     std::unique_ptr<AuthStore> m_authStore;
     std::unique_ptr<ReportStore> m_reportStore;
+    std::unique_ptr<OrgStore> m_orgStore;
     std::unique_ptr<PhotoStore> m_photos;
     std::unique_ptr<GroupCommitter> m_committer;
     std::unique_ptr<CatalogueService> m_catalogueService;
     std::unique_ptr<AuthService> m_auth;
     std::unique_ptr<ReportService> m_reports;
+    std::unique_ptr<OrgService> m_org;
     std::unique_ptr<CatalogueHttpServer> m_http;
 
     std::thread m_runner;

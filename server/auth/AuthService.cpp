@@ -79,6 +79,7 @@ AuthService::Login AuthService::login(const std::string &mail, const std::string
     m_store.addSession(SessionToken::digest(out.token), user->id, signedIn);
     out.outcome = Login::Outcome::SignedIn;
     out.mail = user->mail;
+    out.name = user->displayName();
     out.status = user->status;
     out.expiresMs = signedIn + m_settings.idleMs;
     return out;
@@ -112,29 +113,33 @@ std::optional<Caller> AuthService::identify(std::string_view authorization)
     // moved on only when it is older than a hundredth of the idle time.
     if (t - session->lastSeenAt > std::max<std::int64_t>(m_settings.idleMs / 100, 1))
         m_store.touchSession(digest, t);
-    return Caller { session->user.id, session->user.mail, session->user.status == 1 };
+    const AuthStore::User &u = session->user;
+    const Vision vision = u.vision == "all" ? Vision::All : u.vision == "section" ? Vision::Section : Vision::Own;
+    return Caller { u.id, u.displayName(), u.status == 1, u.workerId, vision, u.sectionId };
 }
 
 AuthService::Check AuthService::verifyPassword(
     const Caller &caller, const std::string &password, const std::string &peer, std::int64_t *retryAfterMs)
 {
+    // Counted under the sign-in address, like the sign-ins (the caller's name is the worker's).
+    const std::optional<AuthStore::User> user = m_store.userById(caller.userId);
+    const std::string mail = user ? user->mail : caller.name;
     const std::int64_t start = now();
-    if (const std::int64_t w = wait(caller.name, peer, start); w > 0) {
+    if (const std::int64_t w = wait(mail, peer, start); w > 0) {
         if (retryAfterMs)
             *retryAfterMs = w;
         return Check::Throttled;
     }
-    const std::optional<AuthStore::User> user = m_store.userById(caller.userId);
     bool match = false;
     if (user)
         match = PasswordDigest::verify(user->digest, password) == PasswordDigest::Verdict::Match;
     else
         PasswordDigest::verifyDummy(password);
     if (!match || !grantsAccess(*user)) {
-        failed(caller.name, peer, now());
+        failed(mail, peer, now());
         return Check::Wrong;
     }
-    m_throttle.succeeded(mailKey(caller.name));
+    m_throttle.succeeded(mailKey(mail));
     m_throttle.succeeded(peerKey(peer));
     return Check::Valid;
 }

@@ -32,6 +32,7 @@ public:
         Outcome outcome = Outcome::Refused;
         std::string token; // only for SignedIn
         std::string mail;
+        std::string name; // the worker's name and surname, or the address without a worker
         int status = 0;
         std::int64_t expiresMs = 0; // when the session ends if left idle
         std::int64_t retryAfterMs = 0; // for Throttled

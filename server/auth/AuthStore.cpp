@@ -10,7 +10,11 @@ std::int64_t toInt(const std::string &text)
     return text.empty() ? 0 : std::stoll(text);
 }
 
-constexpr const char *kUserColumns = "id, mail, digest, status, created_at, changed_at, disabled";
+// A user with what the organisation adds to it: the worker's name and section.
+constexpr const char *kUserSelect
+    = "SELECT u.id, u.mail, u.digest, u.status, u.created_at, u.changed_at, u.disabled, u.worker_id, u.vision, "
+      "COALESCE(w.name, ''), COALESCE(w.surname, ''), COALESCE(w.section_id, 0) FROM app_user u "
+      "LEFT JOIN worker w ON w.id = u.worker_id";
 
 AuthStore::User toUser(const SqlConnection::Row &row, std::size_t from = 0)
 {
@@ -22,6 +26,12 @@ AuthStore::User toUser(const SqlConnection::Row &row, std::size_t from = 0)
     u.createdAt = toInt(row.at(from + 4));
     u.changedAt = toInt(row.at(from + 5));
     u.disabled = toInt(row.at(from + 6)) != 0;
+    u.workerId = toInt(row.at(from + 7));
+    u.vision = row.at(from + 8);
+    const std::string &name = row.at(from + 9);
+    const std::string &surname = row.at(from + 10);
+    u.workerName = name.empty() || surname.empty() ? name + surname : name + " " + surname;
+    u.sectionId = toInt(row.at(from + 11));
     return u;
 }
 
@@ -54,8 +64,7 @@ std::optional<AuthStore::User> AuthStore::userByMail(const std::string &mail)
 {
     ConnectionPool::Lease c(m_pool);
     return c.run([&](SqlConnection &s) -> std::optional<User> {
-        const auto rows
-            = s.query(std::string("SELECT ") + kUserColumns + " FROM app_user WHERE mail = $1", { std::string_view(mail) });
+        const auto rows = s.query(std::string(kUserSelect) + " WHERE u.mail = $1", { std::string_view(mail) });
         if (rows.empty())
             return std::nullopt;
         return toUser(rows.front());
@@ -66,7 +75,7 @@ std::optional<AuthStore::User> AuthStore::userById(std::int64_t id)
 {
     ConnectionPool::Lease c(m_pool);
     return c.run([&](SqlConnection &s) -> std::optional<User> {
-        const auto rows = s.query(std::string("SELECT ") + kUserColumns + " FROM app_user WHERE id = $1", { id });
+        const auto rows = s.query(std::string(kUserSelect) + " WHERE u.id = $1", { id });
         if (rows.empty())
             return std::nullopt;
         return toUser(rows.front());
@@ -78,7 +87,7 @@ std::vector<AuthStore::User> AuthStore::users()
     ConnectionPool::Lease c(m_pool);
     return c.run([&](SqlConnection &s) {
         std::vector<User> out;
-        for (const auto &row : s.query(std::string("SELECT ") + kUserColumns + " FROM app_user ORDER BY id", {}))
+        for (const auto &row : s.query(std::string(kUserSelect) + " ORDER BY u.id", {}))
             out.push_back(toUser(row));
         return out;
     });
@@ -109,9 +118,12 @@ std::optional<AuthStore::User> AuthStore::addUser(
             u.status = status;
             u.createdAt = nowMs;
             u.changedAt = nowMs;
-            w.query("INSERT INTO app_user (id, mail, digest, status, created_at, changed_at, disabled) "
-                    "VALUES ($1, $2, $3, $4, $5, $6, 0)",
-                { u.id, std::string_view(mail), std::string_view(digest), std::int64_t { status }, nowMs, nowMs });
+            // An administrator sees every report; an ordinary user its own until given more.
+            u.vision = status == 1 ? "all" : "own";
+            w.query("INSERT INTO app_user (id, mail, digest, status, created_at, changed_at, disabled, vision) "
+                    "VALUES ($1, $2, $3, $4, $5, $6, 0, $7)",
+                { u.id, std::string_view(mail), std::string_view(digest), std::int64_t { status }, nowMs, nowMs,
+                    std::string_view(u.vision) });
             return u;
         });
     });
@@ -180,7 +192,9 @@ std::optional<AuthStore::Session> AuthStore::session(const std::string &tokenDig
     return c.run([&](SqlConnection &s) -> std::optional<Session> {
         const auto rows = s.query(
             "SELECT s.created_at, s.last_seen_at, u.id, u.mail, u.digest, u.status, u.created_at, u.changed_at, "
-            "u.disabled FROM auth_session s JOIN app_user u ON u.id = s.user_id WHERE s.token_digest = $1",
+            "u.disabled, u.worker_id, u.vision, COALESCE(w.name, ''), COALESCE(w.surname, ''), "
+            "COALESCE(w.section_id, 0) FROM auth_session s JOIN app_user u ON u.id = s.user_id "
+            "LEFT JOIN worker w ON w.id = u.worker_id WHERE s.token_digest = $1",
             { std::string_view(tokenDigest) });
         if (rows.empty())
             return std::nullopt;

@@ -24,6 +24,12 @@ public:
         std::int64_t createdAt = 0;
         std::int64_t changedAt = 0;
         bool disabled = false;
+        std::int64_t workerId = 0; // 0: no worker linked
+        std::string vision; // all, section, own
+        std::string workerName; // name and surname of the worker, empty without one
+        std::int64_t sectionId = 0; // the worker's section
+        // The worker's name, or the address without one.
+        const std::string &displayName() const { return workerName.empty() ? mail : workerName; }
     };
 
     struct Session

@@ -57,6 +57,8 @@ HttpReply login(AuthService &auth, std::string_view contentType, std::string_vie
     JsonText::appendString(json, result.token);
     json += ", \"mail\": ";
     JsonText::appendString(json, result.mail);
+    json += ", \"name\": ";
+    JsonText::appendString(json, result.name);
     json += ", \"status\": " + std::to_string(result.status) + ", \"expires\": ";
     JsonText::appendString(json, utcText(result.expiresMs));
     json += "}";

@@ -6,6 +6,7 @@
 #include "http/ConnectionServer.h"
 #include "http/ReportRoutes.h"
 #include "http/ServerLog.h"
+#include "org/OrgService.h"
 #include "reports/ReportService.h"
 
 #include <httplib.h>
@@ -133,6 +134,15 @@ CatalogueHttpServer::CatalogueHttpServer(CatalogueService &service, Limits limit
             }
             return httplib::Server::HandlerResponse::Unhandled;
         }
+        if (const auto relative = orgPath(req.path)) {
+            const bool read = req.method == "GET" || req.method == "HEAD" || req.method == "OPTIONS";
+            if (!carriesBody(req) || read) {
+                ReportRoutes::serve([this](const ReportRequest &r) { return m_org->handle(r); }, *relative, req, res,
+                    nullptr, carriesBody(req));
+                return httplib::Server::HandlerResponse::Handled;
+            }
+            return httplib::Server::HandlerResponse::Unhandled;
+        }
         // Refuse an oversized or unreadable length before reading a byte of the body.
         const long long length = declaredLength(req);
         if (length == -2 || length > maxBody) {
@@ -156,6 +166,11 @@ CatalogueHttpServer::CatalogueHttpServer(CatalogueService &service, Limits limit
                               const httplib::ContentReader &reader) {
         if (const auto relative = reportPath(req.path)) {
             ReportRoutes::serve(*m_reports, *relative, req, res, &reader);
+            return;
+        }
+        if (const auto relative = orgPath(req.path)) {
+            ReportRoutes::serve(
+                [this](const ReportRequest &r) { return m_org->handle(r); }, *relative, req, res, &reader);
             return;
         }
         if (req.is_multipart_form_data()) {
@@ -250,6 +265,22 @@ std::optional<std::string> CatalogueHttpServer::reportPath(const std::string &pa
         return std::nullopt;
     std::string relative = path.substr(m_basePath.size());
     if (!m_reports->owns(relative))
+        return std::nullopt;
+    return relative;
+}
+
+void CatalogueHttpServer::setOrgService(OrgService *service, std::string basePath)
+{
+    m_org = service;
+    m_orgBasePath = std::move(basePath);
+}
+
+std::optional<std::string> CatalogueHttpServer::orgPath(const std::string &path) const
+{
+    if (!m_org || path.compare(0, m_orgBasePath.size(), m_orgBasePath) != 0)
+        return std::nullopt;
+    std::string relative = path.substr(m_orgBasePath.size());
+    if (!OrgService::owns(relative))
         return std::nullopt;
     return relative;
 }

@@ -19,6 +19,7 @@ class AuthService;
 class CatalogueService;
 class ConnectionFront;
 class ConnectionServer;
+class OrgService;
 class ReportService;
 
 // The HTTP side: connections held by the event-driven front (deadlines,
@@ -56,6 +57,10 @@ public:
     // Serves {base}/reports... through the report service (with its own body limits).
     void setReportService(ReportService *service, std::string basePath);
 
+    // Serves {base}/workers, /under-sections, /corrective-actions, /accounts and /me... (under the base path
+    // given to setReportService, or `basePath`).
+    void setOrgService(OrgService *service, std::string basePath);
+
     // Serves {base}/auth/login and {base}/auth/logout through the sign-in service.
     void setAuthService(AuthService *auth, std::string basePath);
 
@@ -78,6 +83,8 @@ private:
     void dispatch(const httplib::Request &req, const std::string &body, httplib::Response &res);
     // The path below the base path when it belongs to the report service.
     std::optional<std::string> reportPath(const std::string &path) const;
+    // The path below the base path when it belongs to the organisation's service.
+    std::optional<std::string> orgPath(const std::string &path) const;
 
     struct StaticFile
     {
@@ -87,6 +94,8 @@ private:
 
     CatalogueService &m_service;
     ReportService *m_reports = nullptr;
+    OrgService *m_org = nullptr;
+    std::string m_orgBasePath;
     AuthService *m_auth = nullptr;
     std::string m_authBasePath;
     std::string m_basePath;

@@ -56,6 +56,13 @@ bool serveFile(httplib::Response &res, const std::string &path, const std::strin
 void serve(ReportService &service, const std::string &relativePath, const httplib::Request &req, httplib::Response &res,
     const httplib::ContentReader *reader, bool unreadBody)
 {
+    serve([&service](const ReportRequest &request) { return service.handle(request); }, relativePath, req, res, reader,
+        unreadBody);
+}
+
+void serve(const Handler &handler, const std::string &relativePath, const httplib::Request &req, httplib::Response &res,
+    const httplib::ContentReader *reader, bool unreadBody)
+{
     ReportRequest request;
     request.method = req.method;
     request.path = relativePath;
@@ -98,7 +105,7 @@ void serve(ReportService &service, const std::string &relativePath, const httpli
               };
     }
 
-    const ReportReply reply = service.handle(request);
+    const ReportReply reply = handler(request);
     res.status = reply.status;
     for (const auto &[name, value] : reply.headers)
         res.set_header(name.c_str(), value);

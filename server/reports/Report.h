@@ -7,12 +7,19 @@
 #include <string>
 #include <vector>
 
+// Which reports an ordinary account sees: every one, those of its worker's
+// section and its own, or only its own. Administrators see every report.
+enum class Vision { All, Section, Own };
+
 // Who makes a request, as the HTTP layer found it (from the bearer token).
 struct Caller
 {
     std::int64_t userId = 0;
-    std::string name; // shown as sender, acceptor, signer
+    std::string name; // shown as sender, acceptor, signer: the worker's name, or the sign-in address
     bool administrator = false;
+    std::int64_t workerId = 0; // 0: no worker linked
+    Vision vision = Vision::Own;
+    std::int64_t sectionId = 0; // the worker's section, 0: none
 };
 
 // What the new report form collects.

@@ -1,6 +1,7 @@
 #include "store/SchemaMigrations.h"
 
 #include "auth/AuthSchema.h"
+#include "org/OrgSchema.h"
 #include "reports/ReportSchema.h"
 #include "store/SqlConnection.h"
 #include "store/StoreError.h"
@@ -35,6 +36,7 @@ CREATE TABLE catalogue_record (
         { 2, AuthSchema::sql },
         { 3, ReportSchema::sql, ReportSchema::sqliteSql, ReportSchema::postgresSql },
         { 4, ReportSchema::analysisSql, ReportSchema::analysisSqliteSql, ReportSchema::analysisPostgresSql },
+        { 7, OrgSchema::sql, OrgSchema::sqliteSql, OrgSchema::postgresSql },
     };
     return migrations;
 }

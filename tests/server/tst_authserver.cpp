@@ -46,6 +46,16 @@ bool psql(const QString &url, const QString &sql)
     return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
+// The organisation's routes (workers, accounts, the profile...), checked in their own test.
+bool isOrganisationPath(const QString &path)
+{
+    for (const QString &root :
+        { u"/workers"_s, u"/under-sections"_s, u"/corrective-actions"_s, u"/accounts"_s, u"/me"_s })
+        if (path == root || path.startsWith(root + u'/'))
+            return true;
+    return false;
+}
+
 QByteArray logOf(CatalogueServerProcess &s)
 {
     QFile f(s.logPath());
@@ -537,7 +547,8 @@ private Q_SLOTS:
             else if (!line.startsWith(u"    "_s) && !line.startsWith(u"  /"_s) && !line.trimmed().isEmpty())
                 current.clear();
             else if (const auto m = methodLine.match(line); m.hasMatch() && !current.startsWith(u"/reports"_s)
-                && !current.startsWith(u"/analysis"_s)) // both checked in their own tests
+                     && !current.startsWith(u"/analysis"_s)
+                     && !isOrganisationPath(current)) // checked in their own tests
                 documented[current].insert(m.captured(1).toUpper().toLatin1());
         }
         QCOMPARE(documented.keys(),
@@ -574,7 +585,7 @@ private Q_SLOTS:
             SqliteConnection c(path);
             c.exec("CREATE TABLE schema_version (version INTEGER PRIMARY KEY)");
             for (const SchemaMigrations::Migration &m : SchemaMigrations::all()) {
-                if (m.version == 2)
+                if (m.version == 2 || m.version > 4) // later ones build on the users' tables
                     continue;
                 c.exec(m.sql);
                 if (!m.sqliteSql.empty())

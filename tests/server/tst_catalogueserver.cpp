@@ -585,8 +585,9 @@ private Q_SLOTS:
         QString versions;
         QVERIFY(sql(QStringLiteral("SELECT version FROM schema_version ORDER BY version"), &versions));
         // Every migration the server knows is recorded once (1 catalogues, 2 users, 3 reports,
-        // 4 the office's figures).
-        QVERIFY2(versions == QStringLiteral("[(1,), (2,), (3,), (4,)]") || versions == QStringLiteral("1\n2\n3\n4"),
+        // 4 the office's figures, 7 the organisation).
+        QVERIFY2(
+            versions == QStringLiteral("[(1,), (2,), (3,), (4,), (7,)]") || versions == QStringLiteral("1\n2\n3\n4\n7"),
             qPrintable(versions));
 
         QVERIFY(sql(QStringLiteral("INSERT INTO schema_version (version) VALUES (99)"), nullptr));
