@@ -331,6 +331,9 @@ private Q_SLOTS:
         QCOMPARE(first.status, 201);
         const HttpAnswer again = file(sampleForm(QStringLiteral("Başqa başlıq")), { picture("PNG", Qt::green) }, key);
         QCOMPARE(again.status, 200);
+        // Both answers name the key they were filed under: the client's proof that it was this report.
+        QCOMPARE(first.object().value(QStringLiteral("idempotencyKey")).toString().toLatin1(), key);
+        QCOMPARE(again.object().value(QStringLiteral("idempotencyKey")).toString().toLatin1(), key);
         QCOMPARE(again.object().value(QStringLiteral("id")), first.object().value(QStringLiteral("id")));
         QCOMPARE(again.object().value(QStringLiteral("title")).toString(), QStringLiteral("Ultrasəs cihazında xəta"));
         QCOMPARE(reportCount(), before + 1);

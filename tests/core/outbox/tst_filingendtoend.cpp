@@ -61,7 +61,9 @@ int freePort()
 
 // Relays each connection to the server; while `hold` is set the server's
 // answers are swallowed, so the client waits for an answer that never comes.
-// The client ends a connection; the relay never does.
+// With `cutFirstAnswer` the first answer is passed on only up to a few bytes
+// of its body, and then that connection is closed. Otherwise the client ends
+// a connection; the relay never does.
 class AnswerHoldingRelay final : public QObject
 {
 public:
@@ -86,12 +88,25 @@ public:
                     if (server->state() == QAbstractSocket::ConnectedState)
                         server->write(request);
                 });
-                connect(server, &QTcpSocket::readyRead, client, [this, client, server] {
+                auto passed = std::make_shared<QByteArray>();
+                connect(server, &QTcpSocket::readyRead, client, [this, client, server, passed] {
                     const QByteArray answer = server->readAll();
-                    if (hold)
+                    if (hold) {
                         ++answersHeld;
-                    else
+                        return;
+                    }
+                    if (!cutFirstAnswer || answersCut > 0) {
                         client->write(answer);
+                        return;
+                    }
+                    passed->append(answer);
+                    const qsizetype bodyStart = passed->indexOf("\r\n\r\n");
+                    if (bodyStart < 0 || passed->size() < bodyStart + 4 + 10)
+                        return;
+                    ++answersCut;
+                    client->write(passed->left(bodyStart + 4 + 10));
+                    client->flush();
+                    client->disconnectFromHost();
                 });
                 connect(client, &QTcpSocket::disconnected, client, &QObject::deleteLater);
                 server->write(client->readAll());
@@ -102,6 +117,8 @@ public:
 
     bool hold = true;
     int answersHeld = 0;
+    bool cutFirstAnswer = false;
+    int answersCut = 0;
 
 private:
     QTcpServer m_listener;
@@ -275,6 +292,40 @@ private Q_SLOTS:
         QCOMPARE(onServer.size(), 1);
         QCOMPARE(QString::number(onServer.first().toObject().value(QStringLiteral("id")).toInteger()),
             delivered.first().at(1).toString());
+    }
+
+    // The server's 201 breaks off a few bytes into its body: the client does
+    // not take that for the confirmation and tries again, and the server's
+    // second answer (the report filed before under the key) delivers it. The
+    // report is on the server once.
+    void confirmationCutShort_triedAgain_arrivesOnce()
+    {
+        CatalogueServerProcess server({}, kSampleData);
+        QVERIFY2(server.start(), qPrintable(server.errorString()));
+        token = QString::fromLatin1(ServerSignIn::userToken(server.port()));
+        QVERIFY(!token.isEmpty());
+        AnswerHoldingRelay relay(server.port());
+        relay.hold = false;
+        relay.cutFirstAnswer = true;
+
+        QList<QByteArray> bytes;
+        const QString title = QStringLiteral("Təsdiq yarımçıq gəldi");
+        ReportOutbox &outbox = startClient(relay.baseUrl());
+        QSignalSpy failed(&outbox, &ReportOutbox::attemptFailed);
+        QSignalSpy delivered(&outbox, &ReportOutbox::delivered);
+        outbox.file(filledDraft(title, twoPhotos(bytes)));
+        QTRY_COMPARE_WITH_TIMEOUT(delivered.count(), 1, 20000);
+        QCOMPARE(relay.answersCut, 1);
+        QCOMPARE(failed.count(), 1);
+        QVERIFY(failed.first().at(2).toBool()); // tried again by itself
+        QVERIFY2(failed.first().at(1).toString().contains(QStringLiteral("cut short")),
+            qPrintable(failed.first().at(1).toString()));
+        QCOMPARE(outbox.count(), 0);
+        const QJsonArray onServer = reportsTitled(server.port(), token.toLatin1(), title);
+        QCOMPARE(onServer.size(), 1);
+        QCOMPARE(QString::number(onServer.first().toObject().value(QStringLiteral("id")).toInteger()),
+            delivered.first().at(1).toString());
+        QCOMPARE(onServer.first().toObject().value(QStringLiteral("photoCount")).toInt(), 2);
     }
 
     // The session ends (signed out elsewhere) while reports are filed: the
