@@ -89,6 +89,11 @@ QUrl HttpClient::urlFor(const QString &path) const
     return QUrl(m_baseUrl + path);
 }
 
+QByteArray HttpClient::bearer(const QString &token)
+{
+    return token.isEmpty() ? QByteArray() : "Bearer " + token.toUtf8();
+}
+
 bool HttpClient::followsRedirect(const QByteArray &method, const QUrl &base, const QUrl &target)
 {
     if (method != "GET" && method != "HEAD")
@@ -107,7 +112,7 @@ QNetworkRequest HttpClient::makeRequest(const QString &path, const std::optional
     request.setSslConfiguration(m_ssl);
     *used = token && !token->isEmpty() ? *token : m_token ? m_token() : QString();
     if (!used->isEmpty())
-        request.setRawHeader("Authorization", "Bearer " + used->toUtf8());
+        request.setRawHeader("Authorization", bearer(*used));
     return request;
 }
 

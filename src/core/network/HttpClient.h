@@ -151,6 +151,10 @@ public:
     void setLimits(const Limits &limits) { m_limits = limits; }
     Limits limits() const { return m_limits; }
 
+    // The Authorization header's value for a bearer token ("Bearer TOKEN";
+    // empty for no token): the one place it is written.
+    static QByteArray bearer(const QString &token);
+
     // Whether a redirect from a request of `method` to `target` is followed:
     // only for GET and HEAD, and only to the origin of `base`.
     static bool followsRedirect(const QByteArray &method, const QUrl &base, const QUrl &target);

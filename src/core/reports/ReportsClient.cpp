@@ -20,8 +20,7 @@ QString ReportsClient::token() const
 
 QByteArray ReportsClient::authorization() const
 {
-    const QString t = token();
-    return t.isEmpty() ? QByteArray() : "Bearer " + t.toUtf8();
+    return HttpClient::bearer(token());
 }
 
 HttpClient::Request ReportsClient::request(HttpClient::Request r) const
