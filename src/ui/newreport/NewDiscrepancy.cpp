@@ -5,11 +5,13 @@
 #include "core/newreport/NewDiscrepancyController.h"
 #include "core/newreport/OrgReportSource.h"
 #include "core/newreport/ReportFormCheck.h"
+#include "core/newreport/ReportSendController.h"
 #include "core/outbox/DraftAutosave.h"
 #include "core/outbox/LocalReports.h"
 #include "core/registry/ControllerRegistry.h"
 #include "core/settingspages/org/UnderSectionsController.h"
 #include "core/settingspages/org/WorkersController.h"
+#include "ui/common/AppBarSection.h"
 #include "ui/common/AppConstantsColor.h"
 #include "ui/common/CustomerButton.h"
 #include "ui/common/FileDialogs.h"
@@ -19,7 +21,6 @@
 #include "ui/common/TextButton.h"
 #include "ui/common/TextEditingController.h"
 #include "ui/common/WindowResizeHook.h"
-#include "ui/document/InsideDocumentPage.h"
 #include "ui/newreport/AddPersonDialog.h"
 #include "ui/newreport/PictureTile.h"
 #include "ui/newreport/ShrinkingComboBox.h"
@@ -31,7 +32,6 @@
 #include "ui/newreport/elements/CustomertextFormField.h"
 
 #include <QDate>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
@@ -121,7 +121,7 @@ NewDiscrepancy::NewDiscrepancy(QWidget *parent)
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(InsideDocumentPage::appBarSection());
+    column->addWidget(new AppBarSection(AppBarWidget::PageKind::Inner));
 
     m_body = new QScrollArea(this);
     m_body->setObjectName(QStringLiteral("formScrollArea"));
@@ -193,7 +193,10 @@ NewDiscrepancy::NewDiscrepancy(QWidget *parent)
             if (!m_restoring)
                 m_autosave->touch();
         });
-    connectOutbox();
+    m_sending = new ReportSendController(LocalReports::instance().outbox(), this);
+    connect(m_sending, &ReportSendController::changed, this, &NewDiscrepancy::showSending);
+    // The report is safe in the outbox: the form is free for the next one.
+    connect(m_sending, &ReportSendController::queued, this, &NewDiscrepancy::clearForm);
     // The form's padding, card widths and picture strip follow the window.
     new WindowResizeHook(this, [this] { applyWindowSize(); });
     // Asked once the form is on screen, so the question has a window to stand over.
@@ -647,7 +650,7 @@ bool NewDiscrepancy::showProblems()
 
 void NewDiscrepancy::send()
 {
-    if (!m_sendingKey.isEmpty())
+    if (m_sending->isSending())
         return; // one report at a time from the form
     m_checked = true;
     if (!showProblems()) {
@@ -665,92 +668,25 @@ void NewDiscrepancy::send()
     ReportDraft draft = currentDraft();
     draft.date = QDate::currentDate().toString(Qt::ISODate); // the form's "Tarix/Date" when filed
     m_autosave->flush(); // the draft on disk matches what is filed until the outbox has it
-    m_sendingKey = draft.idempotencyKey;
-    m_sendingBytes = 0;
-    for (const MyImage &image : m_controller.images())
-        m_sendingBytes += QFileInfo(image.path).size();
-    setSending(true);
-    showStatus(QString(), true);
-    LocalReports::instance().outbox().file(draft);
+    m_sending->send(draft);
 }
 
-void NewDiscrepancy::connectOutbox()
-{
-    ReportOutbox &outbox = LocalReports::instance().outbox();
-    connect(&outbox, &ReportOutbox::queued, this, [this](const QString &key) {
-        if (key != m_sendingKey)
-            return;
-        // The report is safe in the outbox: the form is free for the next one.
-        clearForm();
-    });
-    connect(&outbox, &ReportOutbox::queueFailed, this, [this](const QString &key, const QString &message) {
-        if (key != m_sendingKey)
-            return;
-        m_sendingKey.clear();
-        setSending(false);
-        showStatus(QStringLiteral("Hesabat göndərilmədi: %1").arg(message), false);
-    });
-    connect(&outbox, &ReportOutbox::progress, this, [this](const QString &key, qint64 sent, qint64 total) {
-        if (key != m_sendingKey || total <= 0)
-            return;
-        m_progress->setVisible(total >= kProgressBarBytes);
-        const int percent = static_cast<int>(sent * 100 / total);
-        m_progress->setValue(percent);
-        showSendingOnButton(percent);
-    });
-    connect(&outbox, &ReportOutbox::delivered, this, [this](const QString &key) {
-        if (key != m_sendingKey)
-            return;
-        m_sendingKey.clear();
-        setSending(false);
-        showStatus(QStringLiteral("Göndərildi. Hesabat serverdə \"Gözləyən\" vəziyyətindədir."), true);
-    });
-    connect(&outbox, &ReportOutbox::attemptFailed, this,
-        [this](const QString &key, const QString &message, bool willRetry) {
-            if (key != m_sendingKey)
-                return;
-            m_sendingKey.clear();
-            setSending(false);
-            showStatus(willRetry ? QStringLiteral("Hələ göndərilməyib: server cavab vermir. Hesabat saxlanıldı və "
-                                                  "server cavab verən kimi özü göndəriləcək.")
-                                 : QStringLiteral("Server hesabatı qəbul etmədi: %1").arg(message),
-                false);
-        });
-}
-
-void NewDiscrepancy::showSendingOnButton(int percent)
+void NewDiscrepancy::showSending()
 {
     QPushButton *button = m_send->button();
-    button->setText(percent < 0 ? QStringLiteral("Göndərilir…") : QStringLiteral("Göndərilir… %1%").arg(percent));
-    button->setAccessibleName(button->text());
-}
-
-void NewDiscrepancy::setSending(bool sending)
-{
-    QPushButton *button = m_send->button();
+    const bool sending = m_sending->isSending();
     button->setEnabled(!sending);
     button->setCursor(sending ? Qt::ArrowCursor : Qt::PointingHandCursor);
-    if (sending) {
-        showSendingOnButton(-1);
-    } else {
-        button->setText(QStringLiteral("Göndər"));
-        button->setAccessibleName(button->text());
-    }
-    if (!sending)
-        m_progress->hide();
-    else if (m_sendingBytes >= kProgressBarBytes) {
-        m_progress->setValue(0);
-        m_progress->show();
-    }
-}
-
-void NewDiscrepancy::showStatus(const QString &text, bool good)
-{
-    m_status->setText(text);
-    const QColor background = good ? AppConstantsColor::confirmGreen() : AppConstantsColor::pendingAmber();
+    button->setText(m_sending->buttonText());
+    button->setAccessibleName(button->text());
+    m_progress->setValue(m_sending->progressPercent());
+    m_progress->setVisible(m_sending->progressVisible());
+    const QColor background
+        = m_sending->statusGood() ? AppConstantsColor::confirmGreen() : AppConstantsColor::pendingAmber();
+    m_status->setText(m_sending->statusText());
     m_status->setStyleSheet(
         QStringLiteral("color: white; background: %1; border-radius: 4px; padding: 6px;").arg(background.name()));
-    m_status->setVisible(!text.isEmpty());
+    m_status->setVisible(!m_sending->statusText().isEmpty());
 }
 
 void NewDiscrepancy::clearForm()
@@ -774,9 +710,9 @@ void NewDiscrepancy::cancel()
     auto discard = [this] {
         clearForm();
         LocalReports::instance().store().discardDraft();
-        showStatus(QString(), true);
+        m_sending->clearStatus();
     };
-    if (!currentDraft().hasUserInput()) {
+    if (!ReportSendController::discardAsksFirst(currentDraft())) {
         discard();
         return;
     }
@@ -801,23 +737,24 @@ void NewDiscrepancy::offerSavedDraft()
 {
     LocalReports &local = LocalReports::instance();
     const QString notice = local.takeNotice();
-    if (!notice.isEmpty()) {
+    const std::optional<ReportDraft> saved = notice.isEmpty() ? local.store().loadDraft() : std::nullopt;
+    switch (ReportSendController::offerOnOpening(notice, saved, m_controller.draftKey())) {
+    case ReportSendController::Offer::Nothing:
+        return;
+    case ReportSendController::Offer::StoreNotice: {
         auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Qaralamalar"), notice, QMessageBox::Ok, this);
         box->setObjectName(QStringLiteral("storeNoticeBox"));
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->open();
         return;
     }
-    const std::optional<ReportDraft> saved = local.store().loadDraft();
-    // Within a run the draft's choices are still in the controller (its key
-    // is the same); the offer is for a draft an earlier run left behind.
-    if (!saved || !saved->hasUserInput() || saved->idempotencyKey == m_controller.draftKey())
-        return;
+    case ReportSendController::Offer::SavedDraft:
+        break;
+    }
     auto *box = new QMessageBox(QMessageBox::Question, QStringLiteral("Qaralama"),
         QStringLiteral("Qaralama bərpa edilsin?"), QMessageBox::NoButton, this);
     box->setObjectName(QStringLiteral("restoreDraftBox"));
-    box->setInformativeText(QStringLiteral("Əvvəlki hesabatın yadda saxlanmış qaralaması var: \"%1\".")
-                                .arg(saved->title.isEmpty() ? QStringLiteral("başlıqsız") : saved->title.left(60)));
+    box->setInformativeText(ReportSendController::savedDraftSentence(*saved));
     QPushButton *restore = box->addButton(QStringLiteral("Bərpa et"), QMessageBox::AcceptRole);
     restore->setObjectName(QStringLiteral("restoreDraftButton"));
     QPushButton *drop = box->addButton(QStringLiteral("Sil"), QMessageBox::DestructiveRole);

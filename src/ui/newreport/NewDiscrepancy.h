@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/newreport/ReportSendController.h"
 #include "core/outbox/ReportDraft.h"
 
 #include <QString>
@@ -29,7 +30,7 @@ public:
     Q_DISABLE_COPY_MOVE(NewDiscrepancy)
 
     // Pictures larger than this in total show a progress bar while they upload.
-    static constexpr qint64 kProgressBarBytes = 512 * 1024;
+    static constexpr qint64 kProgressBarBytes = ReportSendController::kProgressBarBytes;
 
     TextEditingController *const titleController;
     TextEditingController *const descriptionController;
@@ -64,12 +65,9 @@ private:
     void cancel();
     bool showProblems();
     void clearForm();
-    void setSending(bool sending);
-    // "Göndərilir…" on the disabled button, with the upload's percent when known (>= 0).
-    void showSendingOnButton(int percent);
-    void showStatus(const QString &text, bool good);
+    // The button, progress bar and sentence as the sending controller says.
+    void showSending();
     void offerSavedDraft();
-    void connectOutbox();
     ReportDraft currentDraft() const;
     QLabel *problemLabel(QWidget *parent, const QString &objectName);
 
@@ -93,8 +91,7 @@ private:
     CustomerButton *m_cancel = nullptr;
     QProgressBar *m_progress = nullptr;
     QLabel *m_status = nullptr;
-    QString m_sendingKey; // the report on its way; empty when none
-    qint64 m_sendingBytes = 0;
+    ReportSendController *m_sending = nullptr;
     DraftAutosave *m_autosave = nullptr;
     bool m_restoring = false;
 };
