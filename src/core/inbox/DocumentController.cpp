@@ -1,6 +1,7 @@
 #include "core/inbox/DocumentController.h"
 
 #include "core/inbox/AllMesaj.h"
+#include "core/outbox/ReportOutbox.h"
 #include "core/reports/ReportsClient.h"
 
 DocumentController::DocumentController()
@@ -132,6 +133,28 @@ void DocumentController::fetchMore()
                            }
                            setLoading(m_mesajList.isEmpty() ? Loading::EMPTY : Loading::DONE);
                        });
+}
+
+void DocumentController::shellOpened()
+{
+    if (fromServer())
+        reload();
+}
+
+void DocumentController::followOutbox(ReportOutbox &outbox)
+{
+    disconnect(m_outboxDelivered); // one outbox, followed once
+    m_outboxDelivered = connect(&outbox, &ReportOutbox::delivered, this, [this] {
+        if (fromServer())
+            reload();
+    });
+}
+
+std::optional<int> DocumentController::serverReportId(const TestMesaj &card) const
+{
+    if (!fromServer() || !card.id)
+        return std::nullopt;
+    return card.id;
 }
 
 void DocumentController::reportChanged(const ReportDetail &report)

@@ -11,6 +11,7 @@
 
 #include <optional>
 
+class ReportOutbox;
 
 // The report inbox: the messages the report list shows, refiltered by the
 // drawer of the admin shell and by the search text.
@@ -53,6 +54,17 @@ public:
     // A report changed on the detail page: its card follows.
     void reportChanged(const ReportDetail &report);
 
+    // What a screen needs of either world (built-in samples or the server's
+    // reports), without asking which one it is:
+    // A shell opened: the server's reports are read afresh (the filter and
+    // the search stay); the samples are already there.
+    void shellOpened();
+    // Reports the outbox delivers join the server's list.
+    void followOutbox(ReportOutbox &outbox);
+    // The server's report a card stands for, when it has a page of its own
+    // (a sample card opens the sample page).
+    std::optional<int> serverReportId(const TestMesaj &card) const;
+
 Q_SIGNALS:
     // Around appending rows [first, last] to mesajList (a page arrived).
     void aboutToAppend(int first, int last);
@@ -77,4 +89,5 @@ private:
     quint64 m_generation = 0;  // answers to an older list are dropped
     Loading m_loading = Loading::DONE;
     bool m_samplesWithoutSession = true;
+    QMetaObject::Connection m_outboxDelivered;
 };

@@ -1,11 +1,16 @@
 #include "core/signin/LoginScreenController.h"
 
+#include "core/network/ProjectNetworkManager.h"
+#include "core/settings/AppSettings.h"
 #include "core/signin/Session.h"
 #include "core/signin/SignInLookup.h"
+#include "core/signin/SignInLookupFactory.h"
 #include "core/signin/TestJson.h"
 
 #include <QObject>
 #include <QPointer>
+
+#include <memory>
 
 LoginScreenController::Route LoginScreenController::loginScreenController(const QString &emailController,
                                                                           const QString &passwordController,
@@ -15,6 +20,14 @@ LoginScreenController::Route LoginScreenController::loginScreenController(const 
         return Route::Stay;
     formKey.save();
     return routeFor(TestJson::loginPage(emailController, passwordController));
+}
+
+bool LoginScreenController::signIn(
+    const QString &email, const QString &password, FormKey &formKey, const QObject *context, Done done) const
+{
+    ProjectNetworkManager &network = ProjectNetworkManager::instance();
+    const std::unique_ptr<SignInLookup> lookup = makeSignInLookup(AppSettings::instance(), *network.client());
+    return loginScreenController(email, password, formKey, *lookup, *network.session(), context, std::move(done));
 }
 
 bool LoginScreenController::loginScreenController(const QString &emailController, const QString &passwordController,

@@ -49,6 +49,12 @@ public:
     bool loginScreenController(const QString &emailController, const QString &passwordController, FormKey &formKey,
                                SignInLookup &lookup, Session &session, const QObject *context, Done done) const;
 
+    // The application's sign-in: the same, looking the user up where the
+    // settings say (the server through the run's client, or the directory
+    // file) and beginning the run's session.
+    bool signIn(
+        const QString &email, const QString &password, FormKey &formKey, const QObject *context, Done done) const;
+
     static Route routeFor(std::optional<int> status);
     // Where an answer leads. `expiredMail`/`expiredStatus`: who was signed in
     // when the session expired (absent when it did not).

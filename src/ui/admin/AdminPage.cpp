@@ -82,11 +82,7 @@ AdminPage::AdminPage(DrawerWidgetController &controller, QWidget *parent)
     // the server's list is read again to show it there.
     ReportOutbox &outbox = LocalReports::instance().outbox();
     m_documentScreen->listModel()->showOutbox(outbox);
-    connect(&outbox, &ReportOutbox::delivered, m_documentScreen, [] {
-        auto &documents = Get::find<DocumentController>();
-        if (documents.fromServer())
-            documents.reload();
-    });
+    Get::find<DocumentController>().followOutbox(outbox);
     m_documentScreen->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
     // Over the list while it is empty, a line that says so instead of a bare blue page.
     auto *listArea = new QWidget(m_inboxColumn);
@@ -142,10 +138,8 @@ AdminPage::AdminPage(DrawerWidgetController &controller, QWidget *parent)
     // The server's reports are read afresh for every shell (the drawer's
     // filter and the search stay as they were).
     auto &reports = Get::find<DocumentController>();
-    if (reports.fromServer()) {
-        m_searchField->setText(reports.searchText());
-        reports.reload();
-    }
+    m_searchField->setText(reports.searchText());
+    reports.shellOpened();
     // The body is first laid out (and its console line written) when the page
     // gets its size.
 }

@@ -80,8 +80,10 @@ void DocumentScreen::open()
     // A report still in the outbox has no page until the server has it.
     if (index.isValid() && m_model->isPending(index.row()))
         return;
-    if (controller.fromServer() && index.isValid() && m_model->mesaj(index.row()).id) {
-        auto *page = new ReportDetailPage(*controller.client(), *m_model->mesaj(index.row()).id, m_officeActions);
+    const std::optional<int> reportId
+        = index.isValid() ? controller.serverReportId(m_model->mesaj(index.row())) : std::nullopt;
+    if (reportId) {
+        auto *page = new ReportDetailPage(*controller.client(), *reportId, m_officeActions);
         connect(page, &ReportDetailPage::reportChanged, &controller, &DocumentController::reportChanged);
         nav->push(page);
         return;

@@ -1,9 +1,5 @@
 #include "ui/login/LoginPageForm.h"
 
-#include "core/network/ProjectNetworkManager.h"
-#include "core/settings/AppSettings.h"
-#include "core/signin/SignInLookup.h"
-#include "core/signin/SignInLookupFactory.h"
 #include "core/signin/StringValidatorExtension.h"
 #include "ui/common/AppConstantsColor.h"
 #include "ui/common/Icons.h"
@@ -241,11 +237,9 @@ void LoginPageForm::submit()
 {
     if (m_busy)
         return;
-    ProjectNetworkManager &network = ProjectNetworkManager::instance();
-    const std::unique_ptr<SignInLookup> lookup = makeSignInLookup(AppSettings::instance(), *network.client());
     const auto answered = std::make_shared<bool>(false);
-    const bool started = LoginScreenController().loginScreenController(m_email->text(), m_password->text(), formKey(),
-        *lookup, *network.session(), this, [this, answered](const LoginScreenController::Outcome &outcome) {
+    const bool started = LoginScreenController().signIn(m_email->text(), m_password->text(), formKey(), this,
+        [this, answered](const LoginScreenController::Outcome &outcome) {
             *answered = true;
             finish(outcome);
         });
