@@ -2,16 +2,11 @@
 
 #include "core/network/FormEncoding.h"
 #include "core/network/ProjectNetworkManager.h"
-#include "core/reports/ReportDownload.h"
 #include "core/settings/AppSettings.h"
 #include "core/signin/ServerSignInLookup.h"
-#include "export/FormPdf.h"
-#include "export/ReportFormJson.h"
-#include "export/ReportWorkbook.h"
+#include "export/ReportFormExport.h"
 
 #include <QEventLoop>
-#include <QTemporaryDir>
-#include <QTimeZone>
 
 #ifdef Q_OS_WIN
 #include <io.h>
@@ -147,17 +142,20 @@ namespace {
 
 int exportWith(const Options &options, HttpClient &http)
 {
-    QTemporaryDir photos;
-    if (!photos.isValid())
-        return fail(WriteFailed, QStringLiteral("cannot make a temporary folder for the photos"));
-    ReportDownload download(http);
-    ReportDownload::Result result;
+    ReportFormExport form(http);
+    ReportFormExport::Fetched fetched;
+    bool answered = false;
     QEventLoop loop;
-    download.fetch(options.reportId, photos.path(), [&](const ReportDownload::Result &r) {
-        result = r;
+    form.fetch(options.reportId, {}, [&](const ReportFormExport::Fetched &f) {
+        fetched = f;
+        answered = true;
         loop.quit();
     });
-    loop.exec();
+    if (!answered)
+        loop.exec();
+    if (!fetched.localError.isEmpty())
+        return fail(WriteFailed, fetched.localError);
+    const ReportDownload::Result &result = fetched.download;
     switch (result.failure) {
     case ReportDownload::Failure::None:
         break;
@@ -178,12 +176,8 @@ int exportWith(const Options &options, HttpClient &http)
     for (const QString &why : std::as_const(result.photoErrors))
         std::fputs(qPrintable(QStringLiteral("ncrdesk: warning: ") + why + QLatin1Char('\n')), stderr);
 
-    const ReportFormValues values = ReportFormJson::values(result.report, result.photoFiles);
-    const QString logo = AppSettings::instance().logoPath();
     QString error;
-    const bool pdf = options.output.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive);
-    const bool ok = pdf ? FormPdf::exportTo(options.output, values, logo, &error)
-                        : ReportWorkbook::exportTo(options.output, values, logo, &error);
+    const bool ok = ReportFormExport::write(options.output, fetched.values, AppSettings::instance().logoPath(), &error);
     if (!ok)
         return fail(WriteFailed, QStringLiteral("export failed: ") + error);
     return Done;

@@ -7,7 +7,6 @@
 #include "../export/ExportCheck.h"
 #include "../export/ReportSamples.h"
 #include "ReportTestServer.h"
-#include "export/ReportFormJson.h"
 #include "support/CatalogueServerProcess.h"
 #include "support/ScriptedServer.h"
 #include "support/ServerSignIn.h"
@@ -22,6 +21,8 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QUuid>
+
+#include <atomic>
 
 namespace {
 
@@ -74,6 +75,7 @@ class TestExportReport : public QObject
     QStringList m_photoFiles; // the uploaded photos, in order
     qint64 m_id = 0;
     QString m_causeId;
+    std::atomic<qint64> m_clock { 0 }; // the server's clock: each step at its own minute
 
     QByteArray baseUrl() const { return "http://127.0.0.1:" + QByteArray::number(m_server.port()) + "/brenmor"; }
 
@@ -85,6 +87,7 @@ class TestExportReport : public QObject
         pe.remove(QStringLiteral("WAYLAND_DISPLAY"));
         pe.insert(QStringLiteral("HOME"), m_env.dir());
         pe.insert(QStringLiteral("XDG_CONFIG_HOME"), m_env.path(QStringLiteral("config")));
+        pe.insert(QStringLiteral("TZ"), QStringLiteral("UTC")); // the form's times are written in UTC
         pe.remove(QStringLiteral("NCRDESK_TOKEN"));
         if (!token.isNull())
             pe.insert(QStringLiteral("NCRDESK_TOKEN"), QString::fromLatin1(token));
@@ -148,6 +151,11 @@ private Q_SLOTS:
         QVERIFY2(m_server.start(QStringLiteral("sqlite:") + m_env.path(QStringLiteral("reports.db")),
                      m_env.path(QStringLiteral("photos")), &error),
             qPrintable(error));
+        m_server.service().now = [this] { return m_clock.load(); };
+        const auto setClock = [this](const char *utc) {
+            m_clock = QDateTime::fromString(QLatin1String(utc), Qt::ISODate).toMSecsSinceEpoch();
+        };
+        setClock("2026-12-16T04:50:00Z");
         const HttpAnswer cause = httpExchange(m_server.port(), "POST", "/brenmor/causes/save", {},
             "application/x-www-form-urlencoded",
             "name=" + QByteArray("AVADANLIQ XƏTASI").toPercentEncoding() + "&status=0");
@@ -181,14 +189,16 @@ private Q_SLOTS:
         m_id = filed.object().value(QStringLiteral("id")).toInteger();
         const QByteArray path = "/reports/" + QByteArray::number(m_id);
         int version = filed.object().value(QStringLiteral("version")).toInt();
-        const auto move = [&](const char *action) {
+        const auto move = [&](const char *action, const char *utc) {
+            setClock(utc);
             const HttpAnswer a = step("POST", path + "/transitions",
                 { { QStringLiteral("action"), QLatin1String(action) }, { QStringLiteral("version"), version },
                     { QStringLiteral("password"), QStringLiteral("right-password") } });
             version = a.object().value(QStringLiteral("version")).toInt();
             return a.status;
         };
-        QCOMPARE(move("accept"), 200);
+        QCOMPARE(move("accept", "2026-12-16T05:02:00Z"), 200);
+        setClock("2026-12-16T06:10:00Z");
         const HttpAnswer edit = step("PATCH", path,
             { { QStringLiteral("version"), version },
                 { QStringLiteral("rootCause"),
@@ -202,8 +212,8 @@ private Q_SLOTS:
                 { QStringLiteral("effectivenessCheck"), QStringLiteral("Üç ay ərzində təkrar olmayıb.") } });
         QVERIFY2(edit.status == 200, edit.body.constData());
         version = edit.object().value(QStringLiteral("version")).toInt();
-        QCOMPARE(move("submit"), 200);
-        QCOMPARE(move("approve"), 200);
+        QCOMPARE(move("submit", "2026-12-16T06:11:00Z"), 200);
+        QCOMPARE(move("approve", "2026-12-16T06:40:00Z"), 200);
     }
 
     void approvedReport_workbookReadsBackFilledIn()
@@ -213,24 +223,46 @@ private Q_SLOTS:
         const Result r = run(exportArgs(m_id, target), ReportTestServer::adminToken);
         QVERIFY2(r.exitCode == 0, r.err.constData());
         QVERIFY(!r.err.contains(ReportTestServer::adminToken));
-        // What the form must hold: the report as the server sends it, with the uploaded photos.
+        // What the form must hold, written out: the filed report, the office's
+        // work and the workflow's names and times, with the uploaded photos.
         const HttpAnswer report = httpExchange(
             m_server.port(), "GET", "/brenmor/reports/" + QByteArray::number(m_id), ReportTestServer::adminToken);
         QCOMPARE(report.status, 200);
-        const ReportFormValues values = ReportFormJson::values(report.object(), m_photoFiles);
-        QVERIFY(values.correctiveAction.contains(QStringLiteral("Kalibrləmə")));
-        QVERIFY(!values.closureVerifiedBy.isEmpty());
-        QJsonObject texts;
-        for (const auto &[name, field] : ReportSamples::fields())
-            texts.insert(QLatin1String(name), values.*field);
-        QJsonArray photos;
-        for (const auto &p : values.photos)
-            photos.append(QJsonObject { { QStringLiteral("name"), p.name }, { QStringLiteral("path"), p.path },
-                { QStringLiteral("readable"), true } });
+        const QJsonArray photoIds = report.object().value(QStringLiteral("photos")).toArray();
+        QCOMPARE(photoIds.size(), 2);
+        const QString png = QStringLiteral("şəkil-%1.png").arg(photoIds.at(0)[QStringLiteral("id")].toInteger());
+        const QString jpg = QStringLiteral("şəkil-%1.jpg").arg(photoIds.at(1)[QStringLiteral("id")].toInteger());
+        ReportFormValues v;
+        v.date = QStringLiteral("16.12.2026");
+        v.area = QStringLiteral("KEYFIYYƏT / 1 ULTRASON");
+        v.initiator = QStringLiteral("Rovan Dalbeyov");
+        v.raisedTo = QStringLiteral("Daxili şöbə");
+        v.raisedToName = QStringLiteral("Tagir Mesdanov");
+        v.appliesTo = QStringLiteral("SİSTEM / SYSTEM");
+        v.others = QStringLiteral("Aqil Vemsurov, Nidar Kelbinov");
+        v.finding = QStringLiteral("UYĞUNSUZLUQ\nUltrasəs cihazında kalibrləmə xətası");
+        v.description = QStringLiteral("Ölçmə nəticələri etalondan 3% fərqlənir; şüşə çatlayıb.");
+        v.standardClause = QStringLiteral("ISO 9001 7.1.5");
+        v.initiatorSigned = QStringLiteral("Rovan Dalbeyov, 16.12.2026 04:50");
+        v.raisedToSigned = QStringLiteral("Tagir Mesdanov, 16.12.2026 05:02");
+        v.rcaRequired = QStringLiteral("Bəli / Yes");
+        v.causes = QStringLiteral("AVADANLIQ XƏTASI");
+        v.whyChain = QStringLiteral("1. Cihaz vaxtında yoxlanılmayıb\n2. Yoxlama planı yenilənməyib");
+        v.rcaTeam = QStringLiteral("Tagir Mesdanov");
+        v.actionType = QStringLiteral("DÜZƏLDİCİ TƏDBİR / CORRECTIVE ACTION");
+        v.correctiveAction = QStringLiteral("Kalibrləmə planı yenilənsin.");
+        v.assignedPerson = QStringLiteral("Zamir Orxalov");
+        v.targetDate = QStringLiteral("30.12.2026");
+        v.completionDate = QStringLiteral("16.12.2026 06:11");
+        v.actionAccepted = QStringLiteral("Bəli / Yes");
+        v.followUp = QStringLiteral("Üç ay ərzində təkrar olmayıb.");
+        v.verifiedBy = QStringLiteral("Tagir Mesdanov, 16.12.2026 06:11");
+        v.attachments = QStringLiteral("2 şəkil — \"Şəkillər\" vərəqində / 2 photo(s) on the \"Şəkillər\" sheet:\n")
+            + png + QStringLiteral(", ") + jpg;
+        v.closureVerifiedBy = QStringLiteral("Tagir Mesdanov, 16.12.2026 06:40 (elektron imza / e-signature)");
+        v.photos = { { png, m_photoFiles.at(0) }, { jpg, m_photoFiles.at(1) } };
         const QString expected = m_env.path(QStringLiteral("expected.json"));
-        QVERIFY(writeAll(expected,
-            QJsonDocument(QJsonObject { { QStringLiteral("values"), texts }, { QStringLiteral("photos"), photos } })
-                .toJson()));
+        QVERIFY(writeAll(expected, ReportSamples::expectedJson(v)));
         QString check;
         QVERIFY2(checkFormWithOpenpyxl(
                      target, TestUtil::sourcePath(QStringLiteral("assets/logo/excellogo.png")), &check, expected),
@@ -349,9 +381,10 @@ private Q_SLOTS:
     void photoPastItsLimit_isLeftOutWithAWarning()
     {
         ScriptedServer server;
+        // A photo as the server describes it (a photo without its id is none).
         server.setAnswerFor("/brenmor/reports/5",
             ScriptedServer::json(R"({"id":5,"state":6,"title":"Böyük şəkil","photos":[)"
-                                 R"({"url":"/brenmor/reports/5/photos/1","contentType":"image/jpeg"}]})"));
+                                 R"({"id":1,"url":"/brenmor/reports/5/photos/1","contentType":"image/jpeg"}]})"));
         ScriptedServer::Answer huge;
         huge.contentType = "image/jpeg";
         huge.body = QByteArray("\xFF\xD8\xFF", 3) + QByteArray(25 * 1024 * 1024, 'j');

@@ -145,6 +145,7 @@ ReportDetail ReportDetail::fromJson(const QJsonObject &o)
         const QJsonObject sig = h.value(QLatin1String("signature")).toObject();
         if (!sig.isEmpty()) {
             e.signer = ReportPerson::fromJson(sig.value(QLatin1String("signer")));
+            e.signedAt = timeOf(sig, QLatin1String("at"));
             e.signatureMeaning = text(sig, QLatin1String("meaning"));
         }
         r.history << e;

@@ -74,6 +74,7 @@ struct HistoryEntry
     QString comment;
     // Set on electronic signatures (approved / returned / cancelled).
     std::optional<ReportPerson> signer;
+    QDateTime signedAt; // UTC
     QString signatureMeaning;
 };
 

@@ -125,6 +125,14 @@ void ReportDetailController::accept()
     transition(ReportAction::Accept, {}, {});
 }
 
+void ReportDetailController::submitWith(const ReportOfficeFields &typed)
+{
+    if (typed != m_report.office)
+        saveOffice(typed, true);
+    else
+        submit();
+}
+
 void ReportDetailController::submit()
 {
     transition(ReportAction::Submit, {}, {});

@@ -38,6 +38,9 @@ public:
     // may be sent for approval, sends it.
     void saveOffice(const ReportOfficeFields &fields, bool thenSubmit = false);
     void submit();
+    // Sends for approval what the editors hold: saved first when it differs
+    // from the report's fields, so the approver sees what was typed.
+    void submitWith(const ReportOfficeFields &typed);
     // Approval records the effectiveness check first when it changed.
     void approve(const QString &effectivenessCheck, const QString &password);
     void returnReport(const QString &comment, const QString &password);

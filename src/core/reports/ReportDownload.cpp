@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QJsonArray>
 #include <QUrl>
 
 ReportDownload::ReportDownload(HttpClient &http, QString token, QObject *parent)
@@ -70,18 +69,15 @@ void ReportDownload::fetch(qint64 id, const QString &folder, Done done)
             finish();
             return;
         }
-        m_result.report = r.response.json.toObject();
+        m_result.report = ReportDetail::fromJson(r.response.json.toObject());
         // Photo paths come with the server's base path; requests go below it.
         const QString basePath = QUrl(m_http.baseUrl()).path();
         int position = 0;
-        for (const QJsonValue v : m_result.report.value(QLatin1String("photos")).toArray()) {
-            const QJsonObject photo = v.toObject();
-            QString path = photo.value(QLatin1String("url")).toString();
+        for (const ReportPhotoRef &photo : std::as_const(m_result.report.photos)) {
+            QString path = photo.url; // a path on this server: ReportDetail keeps no other
             if (!basePath.isEmpty() && path.startsWith(basePath + QLatin1Char('/')))
                 path = path.mid(basePath.size());
-            else if (!path.startsWith(QLatin1Char('/')))
-                path.clear();
-            const bool png = photo.value(QLatin1String("contentType")).toString() == QLatin1String("image/png");
+            const bool png = photo.contentType == QLatin1String("image/png");
             // Our own names: nothing of the answer reaches the file system.
             m_photos.append({ path,
                 QStringLiteral("photo-%1.%2")

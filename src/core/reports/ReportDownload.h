@@ -1,17 +1,17 @@
 #pragma once
 
 #include "core/network/HttpClient.h"
+#include "core/reports/ReportData.h"
 
-#include <QJsonObject>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 
-// One report of the server as the form export needs it: the report object of
-// GET /reports/{id} as sent, and each photo saved under a folder, in the
-// report's order. The requests carry `token` (empty: the client's session
+// One report of the server as the form export needs it: the report of
+// GET /reports/{id} as the client reads it (ReportDetail), and each of its
+// photos saved under a folder, in the report's order. The requests carry `token` (empty: the client's session
 // token). Only a whole
 // answer that is report `id` counts: one cut short, too large, too deeply
 // nested or not that report is a failure, never an empty report.
@@ -26,8 +26,8 @@ public:
         Failure failure = Failure::None;
         int status = 0; // HTTP status, 0 when no answer came
         QString error; // the server's sentence or the connection's failure
-        QJsonObject report;
-        QStringList photoFiles; // one per photo of the report; "" where a photo could not be fetched
+        ReportDetail report;
+        QStringList photoFiles; // one per photo of `report`; "" where a photo could not be fetched
         QStringList photoErrors; // why, for each photo that could not be fetched ("photo 2: …")
         bool ok() const { return failure == Failure::None; }
     };

@@ -29,6 +29,16 @@ HttpClient::Request ReportsClient::request(HttpClient::Request r) const
     return r;
 }
 
+QList<QPair<QByteArray, QByteArray>> ReportsClient::pictureHeaders(const QUrl &url) const
+{
+    QList<QPair<QByteArray, QByteArray>> headers;
+    const QUrl base(m_http.baseUrl());
+    const QByteArray value = authorization();
+    if (url.scheme() == base.scheme() && url.host() == base.host() && url.port() == base.port() && !value.isEmpty())
+        headers.append({ "Authorization", value });
+    return headers;
+}
+
 QUrl ReportsClient::absoluteUrl(const QString &serverPath) const
 {
     QUrl url(m_http.baseUrl());

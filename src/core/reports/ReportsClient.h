@@ -77,6 +77,10 @@ public:
     // header value for requests of it.
     QString token() const;
     QByteArray authorization() const;
+    // The headers a picture address is fetched with: the session's
+    // Authorization for addresses on this server only (scheme, host and
+    // port), nothing for any other address.
+    QList<QPair<QByteArray, QByteArray>> pictureHeaders(const QUrl &url) const;
 
 private:
     // The request with this session's token.

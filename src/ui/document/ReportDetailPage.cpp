@@ -6,9 +6,9 @@
 #include "core/catalogue/SectionController.h"
 #include "core/registry/ControllerRegistry.h"
 #include "core/reports/ReportDetailController.h"
-#include "core/reports/ReportDownload.h"
 #include "core/reports/ReportsClient.h"
-#include "export/ReportFormJson.h"
+#include "core/reports/WhyChain.h"
+#include "export/ReportFormExport.h"
 #include "ui/common/AppBarSection.h"
 #include "ui/common/AppConstantsColor.h"
 #include "ui/common/DateField.h"
@@ -41,7 +41,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 namespace {
@@ -97,14 +96,7 @@ ReportDetailPage::ReportDetailPage(ReportsClient &client, int reportId, bool off
     setObjectName(QStringLiteral("reportDetailPage"));
     // The photos of this server come with the session's Authorization.
     ImageLoader::instance().setHeaderProvider([c = QPointer<ReportsClient>(&client)](const QUrl &url) {
-        QList<QPair<QByteArray, QByteArray>> headers;
-        if (!c)
-            return headers;
-        const QUrl base(c->http().baseUrl());
-        if (url.scheme() == base.scheme() && url.host() == base.host() && url.port() == base.port()
-            && !c->authorization().isEmpty())
-            headers.append({"Authorization", c->authorization()});
-        return headers;
+        return c ? c->pictureHeaders(url) : QList<QPair<QByteArray, QByteArray>>();
     });
 
     auto *page = column(this, 0);
@@ -116,7 +108,29 @@ ReportDetailPage::ReportDetailPage(ReportsClient &client, int reportId, bool off
     m_body = new QWidget;
     m_body->setObjectName(QStringLiteral("reportDetailBody"));
     auto *panels = column(m_body, 10);
+    buildNotices(panels);
+    buildPanels(panels);
+    buildActionsBox(panels);
+    buildExport(panels);
+    buildHistory(panels);
+    panels->addStretch(1);
+    scroll->setWidget(m_body);
+    page->addWidget(scroll, 1);
 
+    connectController();
+    new WindowResizeHook(this, [this] { relayout(); });
+    redraw();
+    m_controller->load();
+    if (officeActions) {
+        if (m_causes.allCount() == 0)
+            m_causes.read();
+        if (m_sections.allCount() == 0)
+            m_sections.read();
+    }
+}
+
+void ReportDetailPage::buildNotices(QVBoxLayout *panels)
+{
     m_notice = new QLabel(m_body);
     m_notice->setObjectName(QStringLiteral("reportNoticeLabel"));
     m_notice->setWordWrap(true);
@@ -130,7 +144,10 @@ ReportDetailPage::ReportDetailPage(ReportsClient &client, int reportId, bool off
     m_stateLabel->setStyleSheet(QStringLiteral("QLabel { color: %1; font-size: 16px; padding: 2px 0px; }")
                                     .arg(AppConstantsColor::brandNavy().name()));
     panels->addWidget(m_stateLabel);
+}
 
+void ReportDetailPage::buildPanels(QVBoxLayout *panels)
+{
     const auto makePanel = [&](const QString &title, const QString &name, QVBoxLayout **rows, QWidget *editor,
                                bool open) {
         auto *content = new QWidget;
@@ -159,11 +176,14 @@ ReportDetailPage::ReportDetailPage(ReportsClient &client, int reportId, bool off
     makePanel(QStringLiteral("TAPINTININ AÇIQLAMASI"), QStringLiteral("findingPanel"), &m_findingRows, nullptr, false);
     m_rootEditor = buildRootCauseEditor();
     makePanel(QStringLiteral("KÖK SƏBƏB ANALİZİ / ROOT CAUSE ANALYSIS (RCA)"), QStringLiteral("rootCausePanel"),
-              &m_rootRows, m_rootEditor, officeActions);
+        &m_rootRows, m_rootEditor, m_officeActions);
     m_correctionEditor = buildCorrectionEditor();
     makePanel(QStringLiteral("DÜZƏLTMƏ / DÜZƏLDİCİ TƏDBİR / CORRECTION / CORRECTIVE  ACTION"),
-              QStringLiteral("correctionPanel"), &m_correctionRows, m_correctionEditor, officeActions);
+        QStringLiteral("correctionPanel"), &m_correctionRows, m_correctionEditor, m_officeActions);
+}
 
+void ReportDetailPage::buildActionsBox(QVBoxLayout *panels)
+{
     m_actionsBox = new QWidget(m_body);
     m_actionsBox->setObjectName(QStringLiteral("reportActionsBox"));
     new FlowLayout(m_actionsBox, 8, 8);
@@ -173,9 +193,13 @@ ReportDetailPage::ReportDetailPage(ReportsClient &client, int reportId, bool off
     m_missingLabel->setWordWrap(true);
     m_missingLabel->hide();
     panels->addWidget(m_missingLabel);
+}
 
+void ReportDetailPage::buildExport(QVBoxLayout *panels)
+{
     // The report in the plant's form, for every reader of the page.
     m_exportAction = new ReportExportAction(this);
+    m_formExport = new ReportFormExport(m_client.http(), this);
     m_exportButton = new QPushButton(m_exportAction->text(), m_body);
     m_exportButton->setObjectName(QStringLiteral("exportExcelButton"));
     m_exportButton->setToolTip(m_exportAction->toolTip());
@@ -183,7 +207,7 @@ ReportDetailPage::ReportDetailPage(ReportsClient &client, int reportId, bool off
     connect(m_exportButton, &QPushButton::clicked, this, &ReportDetailPage::exportForm);
     connect(m_exportAction, &QAction::changed, this, [this] {
         m_exportButton->setText(m_exportAction->text());
-        m_exportButton->setEnabled(!m_exportAction->isRunning() && !m_download);
+        m_exportButton->setEnabled(!m_exportAction->isRunning() && !m_formExport->isFetching());
     });
     panels->addWidget(m_exportButton);
     m_exportError = new QLabel(m_body);
@@ -191,7 +215,10 @@ ReportDetailPage::ReportDetailPage(ReportsClient &client, int reportId, bool off
     m_exportError->setWordWrap(true);
     m_exportError->hide();
     panels->addWidget(m_exportError);
+}
 
+void ReportDetailPage::buildHistory(QVBoxLayout *panels)
+{
     auto *history = new QFrame(m_body);
     history->setObjectName(QStringLiteral("historyBox"));
     history->setAutoFillBackground(true);
@@ -204,11 +231,10 @@ ReportDetailPage::ReportDetailPage(ReportsClient &client, int reportId, bool off
     m_historyRows = column(historyRows, 6);
     historyLayout->addWidget(historyRows);
     panels->addWidget(history);
-    panels->addStretch(1);
+}
 
-    scroll->setWidget(m_body);
-    page->addWidget(scroll, 1);
-
+void ReportDetailPage::connectController()
+{
     connect(m_controller, &ReportDetailController::update, this, &ReportDetailPage::redraw);
     connect(m_controller, &ReportDetailController::editorsReset, this, &ReportDetailPage::resetEditors);
     connect(m_controller, &ReportDetailController::reportChanged, this, &ReportDetailPage::reportChanged);
@@ -236,15 +262,6 @@ ReportDetailPage::ReportDetailPage(ReportsClient &client, int reportId, bool off
                                                                         : m_sectionBox->currentData().toString(),
                       rc.sectionName);
     });
-    new WindowResizeHook(this, [this] { relayout(); });
-    redraw();
-    m_controller->load();
-    if (officeActions) {
-        if (m_causes.allCount() == 0)
-            m_causes.read();
-        if (m_sections.allCount() == 0)
-            m_sections.read();
-    }
 }
 
 ReportDetailPage::~ReportDetailPage() = default;
@@ -321,18 +338,20 @@ QWidget *ReportDetailPage::buildCorrectionEditor()
     return editor;
 }
 
+QStringList ReportDetailPage::typedWhys() const
+{
+    QStringList typed;
+    for (const QLineEdit *why : m_whys)
+        typed << why->text();
+    return typed;
+}
+
 ReportOfficeFields ReportDetailPage::editedFields() const
 {
     ReportOfficeFields f = m_controller->report().office;
     f.rootCause.causeId = m_causeBox->currentData().toString();
     f.rootCause.sectionId = m_sectionBox->currentData().toString();
-    f.rootCause.whys.clear();
-    for (QLineEdit *why : m_whys) {
-        const QString text = why->text().trimmed();
-        if (text.isEmpty())
-            break; // each answer builds on the one before
-        f.rootCause.whys << text;
-    }
+    f.rootCause.whys = WhyChain::answers(typedWhys());
     f.correctiveAction = m_correctiveAction->toPlainText().trimmed();
     f.responsiblePerson = m_responsible->text().trimmed();
     // A date half typed or not a real one leaves the saved one as it was.
@@ -397,12 +416,9 @@ bool ReportDetailPage::editorsChanged() const
 
 void ReportDetailPage::followWhys()
 {
-    // Each "why" builds on the one before: the next opens once this one is answered.
-    bool open = true;
-    for (QLineEdit *why : std::as_const(m_whys)) {
-        why->setEnabled(open || !why->text().isEmpty());
-        open = !why->text().trimmed().isEmpty();
-    }
+    const QList<bool> open = WhyChain::open(typedWhys());
+    for (qsizetype i = 0; i < m_whys.size(); ++i)
+        m_whys[i]->setEnabled(open.value(i));
 }
 
 void ReportDetailPage::redraw()
@@ -605,26 +621,20 @@ void ReportDetailPage::redrawActions()
 void ReportDetailPage::exportForm()
 {
     const ReportDetail &r = m_controller->report();
-    if (!r.isValid() || m_download || m_exportAction->isRunning())
+    if (!r.isValid() || m_formExport->isFetching() || m_exportAction->isRunning())
         return;
-    // The form is written from the report as the server holds it now, with
-    // its photos as files; they stay until the next export or the page goes.
-    m_exportPhotos = std::make_unique<QTemporaryDir>();
+    // The form is written from the report as the server holds it now, with its photos.
     m_exportError->hide();
     m_exportButton->setEnabled(false);
-    m_download = new ReportDownload(m_client.http(), m_client.token(), this);
     const int id = r.id;
-    m_download->fetch(id, m_exportPhotos->path(), [this, id](const ReportDownload::Result &result) {
-        m_download->deleteLater();
-        m_download = nullptr;
+    m_formExport->fetch(id, m_client.token(), [this, id](const ReportFormExport::Fetched &fetched) {
         m_exportButton->setEnabled(true);
-        if (!result.ok()) {
-            m_exportError->setText(QStringLiteral("Hesabat çıxarıla bilmədi: ") + result.error);
+        if (!fetched.ok()) {
+            m_exportError->setText(QStringLiteral("Hesabat çıxarıla bilmədi: ") + fetched.error());
             m_exportError->show();
             return;
         }
-        m_exportAction->setReport(ReportFormJson::values(result.report, result.photoFiles),
-                                  QStringLiteral("hesabat-%1").arg(id));
+        m_exportAction->setReport(fetched.values, QStringLiteral("hesabat-%1").arg(id));
         m_exportAction->trigger();
     });
 }
@@ -640,10 +650,8 @@ void ReportDetailPage::act(int which)
         m_controller->saveOffice(editedFields());
         return;
     case ReportAction::Submit:
-        if (editorsChanged())
-            m_controller->saveOffice(editedFields(), true);
-        else
-            m_controller->submit();
+        // Unfilled editors (the report not read yet) hold nothing to save.
+        m_controller->submitWith(m_editorsFilled ? editedFields() : m_controller->report().office);
         return;
     case ReportAction::Approve:
     case ReportAction::Return:

@@ -7,8 +7,6 @@
 #include <QPointer>
 #include <QWidget>
 
-#include <memory>
-
 class DateField;
 class CatalogueControllerBase;
 class ExpandablePanel;
@@ -18,10 +16,9 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QVBoxLayout;
-class QTemporaryDir;
 class ReportDetailController;
-class ReportDownload;
 class ReportExportAction;
+class ReportFormExport;
 class ReportsClient;
 class SignatureDialog;
 
@@ -72,6 +69,13 @@ private:
     void act(int action);
     void exportForm();
     void relayout();
+    void buildNotices(QVBoxLayout *panels);
+    void buildPanels(QVBoxLayout *panels);
+    void buildActionsBox(QVBoxLayout *panels);
+    void buildExport(QVBoxLayout *panels);
+    void buildHistory(QVBoxLayout *panels);
+    void connectController();
+    QStringList typedWhys() const;
     QWidget *buildRootCauseEditor();
     QWidget *buildCorrectionEditor();
 
@@ -111,6 +115,5 @@ private:
     QPushButton *m_exportButton = nullptr;
     QLabel *m_exportError = nullptr;
     ReportExportAction *m_exportAction = nullptr;
-    QPointer<ReportDownload> m_download;
-    std::unique_ptr<QTemporaryDir> m_exportPhotos; // the photos of the last export, kept while it writes
+    ReportFormExport *m_formExport = nullptr; // keeps the last export's photos while it writes
 };

@@ -1,8 +1,7 @@
 #include "ui/export/ReportExportAction.h"
 
 #include "core/settings/AppSettings.h"
-#include "export/FormPdf.h"
-#include "export/ReportWorkbook.h"
+#include "export/ReportFormExport.h"
 #include "ui/common/FileDialogs.h"
 
 #include <QDesktopServices>
@@ -78,9 +77,7 @@ void ReportExportAction::write(const QString &target)
     // Reading 30 photos and drawing the PDF takes a while: off the window's thread.
     QThread *worker = QThread::create([target, logo, values, result] {
         QString error;
-        const bool pdf = QFileInfo(target).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0;
-        result->first = pdf ? FormPdf::exportTo(target, values, logo, &error)
-                            : ReportWorkbook::exportTo(target, values, logo, &error);
+        result->first = ReportFormExport::write(target, values, logo, &error);
         result->second = error;
     });
     connect(

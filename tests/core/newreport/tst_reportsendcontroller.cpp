@@ -1,3 +1,4 @@
+#include "core/network/HttpClient.h"
 #include "core/newreport/ReportSendController.h"
 #include "core/outbox/LocalReportStore.h"
 #include "core/outbox/ReportOutbox.h"
@@ -30,6 +31,7 @@ class TestReportSendController : public QObject
     Q_OBJECT
     TestEnv env;
     std::unique_ptr<LocalReportStore> store;
+    std::unique_ptr<HttpClient> http;
     std::unique_ptr<ReportOutbox> outbox;
 
     QString photo(const QString &name, qint64 bytes)
@@ -46,13 +48,14 @@ private Q_SLOTS:
     {
         store = std::make_unique<LocalReportStore>();
         QVERIFY(store->open(env.path(QStringLiteral("data-") + QString::fromLatin1(QTest::currentTestFunction()))));
-        outbox
-            = std::make_unique<ReportOutbox>(*store, QStringLiteral("http://127.0.0.1:%1/brenmor").arg(closedPort()));
+        http = std::make_unique<HttpClient>(QStringLiteral("http://127.0.0.1:%1/brenmor").arg(closedPort()));
+        outbox = std::make_unique<ReportOutbox>(*store, *http);
         outbox->setTiming(60000, 60000, 1500);
     }
     void cleanup()
     {
         outbox.reset();
+        http.reset();
         store.reset();
     }
 

@@ -14,7 +14,6 @@
 #include "core/reports/ReportDetailController.h"
 #include "core/reports/ReportsClient.h"
 #include "core/settings/AppSettings.h"
-#include "export/ReportFormJson.h"
 #include "support/TestEnv.h"
 #include "support/TypeText.h"
 #include "ui/common/DateField.h"
@@ -283,6 +282,27 @@ private Q_SLOTS:
         QCOMPARE(w.page->findChildren<QWidget *>(u"historyRow"_s).size(), 1);
     }
 
+    // Each field of the filed report stands in its own row of the finding panel.
+    void findingPanel_showsEachFieldInItsRow()
+    {
+        const int id = ReportFixtures::file(m_server.port(), ReportTestServer::userToken, u"Qaynaq tikişi"_s);
+        QVERIFY(id > 0);
+        Window w(*m_user, id, false);
+        QTRY_VERIFY(w.page->controller().report().isValid());
+        QMap<QString, QString> rows;
+        for (const auto *row : w.page->panel(1)->findChildren<TwoStringWithRowAndExpanded *>())
+            rows.insert(row->title(), row->value());
+        const QMap<QString, QString> expected {
+            { u"Tapıntının növü/Type of discovery"_s, u"UYĞUNSUZLUQ"_s },
+            { u"Xəta başlığı / Title"_s, u"Qaynaq tikişi"_s },
+            { u"Bölmə / Section"_s, u"KEYFIYYƏT"_s },
+            { u"Kim / Persons"_s, u"Aqil Vemsurov, Nidar Kelbinov"_s },
+            { u"Əlavə açıqlama/Additional disclosure"_s, u"Ölçmə nəticələri etalondan 3% fərqlənir."_s },
+            { u"Standart və Maddə № \n Standard & Clause#"_s, u"ISO 9001 7.1.5"_s },
+        };
+        QCOMPARE(rows, expected);
+    }
+
     void photos_tilesFromTheServer_dialogShowsThePhoto()
     {
         const int id = ReportFixtures::file(m_server.port(), ReportTestServer::userToken, u"Şəkilli"_s, 3);
@@ -448,7 +468,12 @@ private Q_SLOTS:
     void exportExcel_writesTheShownReportInTheForm()
     {
         QFETCH(bool, office);
+        // Filed at a known time, so the form's texts can be written out below.
+        const QDateTime filedAt = QDateTime::fromString(u"2026-12-16T04:50:00Z"_s, Qt::ISODate);
+        const auto clock = m_server.service().now;
+        m_server.service().now = [ms = filedAt.toMSecsSinceEpoch()] { return ms; };
         const int id = ReportFixtures::file(m_server.port(), ReportTestServer::userToken, u"Şüşə çatlayıb"_s, 2);
+        m_server.service().now = clock;
         QVERIFY(id > 0);
         Window w(office ? *m_admin : *m_user, id, office);
         QTRY_VERIFY(w.page->controller().report().isValid());
@@ -467,22 +492,38 @@ private Q_SLOTS:
         QCOMPARE(exported.first().first().toString(), target);
         QTRY_VERIFY(button->isEnabled());
 
-        // The expected form: the report as the server sends it, its photos' bytes as files.
+        // The expected form, written out: the report as filed (nobody has
+        // accepted it yet), and its photos' bytes as files.
         const HttpAnswer report = httpExchange(m_server.port(), "GET", "/brenmor/reports/" + QByteArray::number(id),
                                                ReportTestServer::adminToken);
         QCOMPARE(report.status, 200);
-        QStringList files;
+        ReportFormValues values;
+        QStringList names;
         for (const QJsonValue v : report.object().value(u"photos"_s).toArray()) {
             const HttpAnswer photo = httpExchange(m_server.port(), "GET", v[u"url"_s].toString().toUtf8(),
                                                   ReportTestServer::adminToken);
             QCOMPARE(photo.status, 200);
-            files << dir.filePath(u"photo-%1"_s.arg(files.size()));
-            QFile f(files.last());
+            const QString file = dir.filePath(u"photo-%1"_s.arg(values.photos.size()));
+            QFile f(file);
             QVERIFY(f.open(QIODevice::WriteOnly) && f.write(photo.body) == photo.body.size());
+            names << u"şəkil-%1.jpg"_s.arg(v[u"id"_s].toInteger());
+            values.photos.append({ names.last(), file });
         }
-        QCOMPARE(files.size(), 2);
-        const ReportFormValues values = ReportFormJson::values(report.object(), files);
-        QVERIFY(values.finding.contains(u"Şüşə çatlayıb"_s));
+        QCOMPARE(values.photos.size(), 2);
+        values.date = u"16.12.2026"_s;
+        values.area = u"KEYFIYYƏT / 1 ULTRASON"_s;
+        values.initiator = u"Rovan Dalbeyov"_s;
+        values.raisedTo = u"Daxili şöbə"_s;
+        values.appliesTo = u"SİSTEM / SYSTEM"_s;
+        values.others = u"Aqil Vemsurov, Nidar Kelbinov"_s;
+        values.finding = u"UYĞUNSUZLUQ\nŞüşə çatlayıb"_s;
+        values.description = u"Ölçmə nəticələri etalondan 3% fərqlənir."_s;
+        values.standardClause = u"ISO 9001 7.1.5"_s;
+        // The page writes times in the machine's own zone.
+        values.initiatorSigned = u"Rovan Dalbeyov, "_s + filedAt.toLocalTime().toString(u"dd.MM.yyyy HH:mm"_s);
+        values.rcaRequired = u"Bəli / Yes"_s;
+        values.attachments
+            = u"2 şəkil — \"Şəkillər\" vərəqində / 2 photo(s) on the \"Şəkillər\" sheet:\n"_s + names.join(u", "_s);
         const QString expected = dir.filePath(u"expected.json"_s);
         QFile e(expected);
         QVERIFY(e.open(QIODevice::WriteOnly));

@@ -1,6 +1,6 @@
-// From the reports server's JSON of a report to the form's texts: the
-// report's own fields, and the names and times the workflow left in its history.
-#include "export/ReportFormJson.h"
+// From a report of the server, as the client reads it, to the form's texts:
+// the report's own fields, and the names and times the workflow left in its history.
+#include "export/ReportForm.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -66,7 +66,7 @@ void append(QJsonObject &report, const QJsonObject &e, int state)
 
 using Expected = QMap<QString, QString>;
 
-class TestReportFormJson : public QObject
+class TestReportForm : public QObject
 {
     Q_OBJECT
 private:
@@ -181,8 +181,10 @@ private Q_SLOTS:
         QTest::newRow("just filed: the office's places stay empty") << filed << f;
 
         // Wrong types and odd values never fail: their places stay empty or keep the text.
-        QJsonObject odd { { QStringLiteral("date"), QStringLiteral("sabah") }, { QStringLiteral("section"), 7 },
-            { QStringLiteral("area"), QStringLiteral("ANBAR") },
+        // A report reads the same everywhere: a true/false that is not one
+        // reads as "no" (as on the detail page) and a time that is no time is left out.
+        QJsonObject odd { { QStringLiteral("id"), 9 }, { QStringLiteral("date"), QStringLiteral("sabah") },
+            { QStringLiteral("section"), 7 }, { QStringLiteral("area"), QStringLiteral("ANBAR") },
             { QStringLiteral("persons"), QStringLiteral("not a list") },
             { QStringLiteral("rcaRequired"), QStringLiteral("yes") },
             { QStringLiteral("rootCause"), QJsonArray { 1, 2 } }, { QStringLiteral("sentAt"), QStringLiteral("dünən") },
@@ -192,14 +194,15 @@ private Q_SLOTS:
             o[it.key()] = QString();
         o[QStringLiteral("date")] = QStringLiteral("sabah");
         o[QStringLiteral("area")] = QStringLiteral("ANBAR");
-        o[QStringLiteral("initiatorSigned")] = QStringLiteral("dünən");
+        o[QStringLiteral("rcaRequired")] = QStringLiteral("Xeyr / No");
         QTest::newRow("wrong types") << odd << o;
     }
     void valuesFromTheServersReport()
     {
         QFETCH(QJsonObject, report);
         QFETCH(Expected, expected);
-        const ReportFormValues v = ReportFormJson::values(report, { QStringLiteral("/tmp/31.jpg") }, Baku);
+        const ReportFormValues v
+            = ReportForm::values(ReportDetail::fromJson(report), { QStringLiteral("/tmp/31.jpg") }, Baku);
         for (auto it = expected.begin(); it != expected.end(); ++it)
             QVERIFY2(
                 field(v, it.key()) == it.value(), qPrintable(it.key() + QStringLiteral(": ") + field(v, it.key())));
@@ -212,5 +215,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestReportFormJson)
-#include "tst_reportformjson.moc"
+QTEST_GUILESS_MAIN(TestReportForm)
+#include "tst_reportform.moc"
