@@ -21,6 +21,8 @@ PACKAGES=(
   # tests
   libgtest-dev libbenchmark-dev python3-openpyxl python3-pil
   fonts-dejavu-core postgresql poppler-utils
+  # the shop-floor page's tests drive a real headless Chromium
+  chromium chromium-driver python3-selenium
   # programs the tests start (the test_tools test lists them)
   python3 git clang-format sqlite3 postgresql-client openssl
   # GUI tests listen to accessibility events as a screen reader would: switching

@@ -36,7 +36,7 @@ trap cleanup EXIT
 root=$work/root
 
 # 1. Only the usual places.
-allowed='^\./(usr/bin/[^/]+|usr/share/(ncrdesk|applications|metainfo|icons/hicolor|man/man1|doc/ncrdesk|doc/ncrdesk-server)(/.*)?|etc/ncrdesk(/.*)?|lib/systemd/system(/[^/]+)?)$'
+allowed='^\./(usr/bin/[^/]+|usr/share/(ncrdesk|ncrdesk-server|applications|metainfo|icons/hicolor|man/man1|doc/ncrdesk|doc/ncrdesk-server)(/.*)?|etc/ncrdesk(/.*)?|lib/systemd/system(/[^/]+)?)$'
 parents='^\./((usr|usr/share|usr/share/doc|usr/share/man|usr/share/icons|etc|lib|lib/systemd|usr/bin)/?)?$'
 for deb in "$client_deb" "$server_deb"; do
   stray=$(dpkg-deb -c "$deb" | awk '{print $6}' | sed 's#/$##' | grep -Ev "$allowed" | grep -Ev "$parents" || true)
@@ -101,6 +101,11 @@ url=$(sed -n 's/^listening on //p' "$work/server.out")
 body=$(curl -fsS "$url/section/all") || fail "GET $url/section/all"
 [ "$body" = "[]" ] || fail "GET $url/section/all answered $body"
 curl -fsS -o /dev/null "${url%/brenmor}/static/sample-1.jpg" || fail "sample picture"
+# The shop-floor page from the installed data folder, with its security headers.
+curl -fsS -D "$work/m.head" -o "$work/m.html" "$url/m/" || fail "GET $url/m/"
+grep -q 'Daxil Ol' "$work/m.html" || fail "the shop-floor page is not the installed one"
+grep -qi "^content-security-policy: default-src 'self'" "$work/m.head" || fail "the shop-floor page has no Content-Security-Policy"
+curl -fsS -o /dev/null "$url/m/sw.js" || fail "GET $url/m/sw.js"
 [ -f "$state/catalogue.sqlite" ] || fail "no database in the state folder"
 kill -HUP "$server_pid"
 for _ in $(seq 50); do grep -q 'SIGHUP: .* read again' "$work/server.err" && break; sleep 0.1; done

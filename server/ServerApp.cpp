@@ -1,5 +1,7 @@
 #include "ServerApp.h"
 
+#include "WebApp.h"
+
 #include "auth/AuthService.h"
 #include "auth/AuthStore.h"
 #include "auth/SampleUsers.h"
@@ -205,7 +207,32 @@ bool ServerApp::build()
         else
             m_http->addStaticFile("/static/" + name, "image/jpeg", bytes);
     }
+    addWebPage();
     return true;
+}
+
+void ServerApp::addWebPage()
+{
+    const std::optional<std::string> folder = WebApp::folder(m_options.webRoot, m_options.programPath);
+    if (!folder) {
+        if (!m_options.webRoot.empty())
+            ServerLog::line("shop-floor page: no folder " + m_options.webRoot + "; not served");
+        return;
+    }
+    std::string error;
+    const auto files = WebApp::load(*folder, &error);
+    if (!files) {
+        ServerLog::line("shop-floor page not served: " + error);
+        return;
+    }
+    const std::string prefix = m_options.basePath + "/m/";
+    for (const WebApp::File &file : *files) {
+        m_http->addStaticFile(prefix + file.name, file.contentType, file.bytes, WebApp::headers());
+        if (file.name == "index.html")
+            m_http->addStaticFile(prefix, file.contentType, file.bytes, WebApp::headers());
+    }
+    m_webPage = !files->empty();
+    ServerLog::line("shop-floor page: " + *folder + " (" + std::to_string(files->size()) + " files) at " + prefix);
 }
 
 int ServerApp::listen()

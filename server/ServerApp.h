@@ -79,6 +79,8 @@ public:
     void stop();
 
     const Failure &failure() const { return m_failure; }
+    // Whether the shop-floor page ({base}/m/) is served.
+    bool webPage() const { return m_webPage; }
     const ServerOptions &options() const { return m_options; }
     bool tls() const;
 
@@ -95,12 +97,14 @@ private:
     bool fail(int exitCode, std::string message);
     std::int64_t now() const;
     void startSweeper();
+    void addWebPage();
     void stopSweeper();
 
     ServerOptions m_options;
     std::vector<std::pair<std::string, std::string>> m_pictures;
     Seams m_seams;
     Failure m_failure;
+    bool m_webPage = false;
     QTimeZone m_plantZone;
 
     std::unique_ptr<CatalogueStore> m_catalogues;

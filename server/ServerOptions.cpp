@@ -159,9 +159,13 @@ std::optional<ServerOptions> ServerOptions::parse(const QCoreApplication &app, i
         QStringLiteral("Serve HTTPS with this PEM certificate (chain) file; needs --tls-key."), QStringLiteral("FILE"));
     const QCommandLineOption tlsKey(
         QStringLiteral("tls-key"), QStringLiteral("The PEM private key of --tls-cert."), QStringLiteral("FILE"));
+    const QCommandLineOption webRoot(QStringLiteral("web-root"),
+        QStringLiteral("The folder of the shop-floor web page served at {base}/m/ (default: the installed "
+                       "share/ncrdesk-server/m, or web/m beside the program in the build folder)."),
+        QStringLiteral("DIR"));
     parser.addOptions({ listen, port, database, basePath, threads, connections, photoDir, timeZone, acceptHours,
         verifyHistory, sampleData, samplePassword, openChanges, sessionIdle, headerTimeout, idleTimeout, minBodyRate,
-        maxConnections, maxPerAddress, signInAttempts, tlsCert, tlsKey });
+        maxConnections, maxPerAddress, signInAttempts, tlsCert, tlsKey, webRoot });
     const QCommandLineOption config(QStringLiteral("config"),
         QStringLiteral("Read options from FILE first, one `name = value` a line (e.g. `port = 8080`; a switch "
                        "alone); options on the command line win. SIGHUP reads it again (and says what changed). "
@@ -244,6 +248,8 @@ std::optional<ServerOptions> ServerOptions::parse(const QCoreApplication &app, i
     o.signInAttempts = attempts;
     o.tlsCert = parser.value(tlsCert).toStdString();
     o.tlsKey = parser.value(tlsKey).toStdString();
+    o.webRoot = parser.value(webRoot).toStdString();
+    o.programPath = app.applicationFilePath().toStdString();
     if (o.tlsCert.empty() != o.tlsKey.empty())
         return fail(exitCode, QStringLiteral("--tls-cert and --tls-key go together"));
 

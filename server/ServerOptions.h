@@ -46,6 +46,9 @@ struct ServerOptions
     // HTTPS: both files given, or neither (plain HTTP).
     std::string tlsCert;
     std::string tlsKey;
+    // The shop-floor page's folder ("" finds it beside the program), and the program itself.
+    std::string webRoot;
+    std::string programPath;
 
     // The photo folder to use (photoDir or its default for the database).
     std::string photoFolder() const;

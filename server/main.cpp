@@ -130,6 +130,9 @@ int main(int argc, char *argv[])
     const std::string host = ipv6 ? "[" + options->listen + "]" : options->listen;
     std::printf(
         "listening on %s://%s:%d%s\n", server.tls() ? "https" : "http", host.c_str(), port, options->basePath.c_str());
+    if (server.webPage())
+        std::printf("shop-floor page for phones: %s://%s:%d%s/m/\n", server.tls() ? "https" : "http", host.c_str(),
+            port, options->basePath.c_str());
     std::fflush(stdout);
 
     std::atomic<bool> socketFailed { false };

@@ -291,9 +291,11 @@ void CatalogueHttpServer::setAuthService(AuthService *auth, std::string basePath
     m_authBasePath = std::move(basePath);
 }
 
-void CatalogueHttpServer::addStaticFile(const std::string &path, std::string contentType, std::string bytes)
+void CatalogueHttpServer::addStaticFile(
+    const std::string &path, std::string contentType, std::string bytes, Headers headers)
 {
-    m_static[path] = StaticFile { std::move(contentType), std::make_shared<const std::string>(std::move(bytes)) };
+    m_static[path] = StaticFile { std::move(contentType), std::make_shared<const std::string>(std::move(bytes)),
+        std::move(headers) };
 }
 
 void CatalogueHttpServer::dispatch(const httplib::Request &req, const std::string &body, httplib::Response &res)
@@ -329,7 +331,10 @@ void CatalogueHttpServer::dispatch(const httplib::Request &req, const std::strin
         return;
     }
     res.status = 200;
-    res.set_header("Cache-Control", "public, max-age=86400");
+    if (it->second.headers.empty())
+        res.set_header("Cache-Control", "public, max-age=86400");
+    for (const auto &[name, value] : it->second.headers)
+        res.set_header(name, value);
     res.set_content(it->second.bytes->data(), it->second.bytes->size(), it->second.contentType.c_str());
 }
 

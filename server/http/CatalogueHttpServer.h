@@ -8,6 +8,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace httplib {
 class Server;
@@ -64,8 +66,10 @@ public:
     // Serves {base}/auth/login and {base}/auth/logout through the sign-in service.
     void setAuthService(AuthService *auth, std::string basePath);
 
-    // Served for GET/HEAD at exactly `path`.
-    void addStaticFile(const std::string &path, std::string contentType, std::string bytes);
+    // Served for GET/HEAD at exactly `path`; `headers` (when given) replace the
+    // default Cache-Control.
+    using Headers = std::vector<std::pair<std::string, std::string>>;
+    void addStaticFile(const std::string &path, std::string contentType, std::string bytes, Headers headers = {});
 
     // False when the TLS certificate or key could not be loaded (nothing is served then).
     bool valid() const;
@@ -90,6 +94,7 @@ private:
     {
         std::string contentType;
         std::shared_ptr<const std::string> bytes;
+        Headers headers;
     };
 
     CatalogueService &m_service;
