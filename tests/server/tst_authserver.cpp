@@ -547,8 +547,8 @@ private Q_SLOTS:
             else if (!line.startsWith(u"    "_s) && !line.startsWith(u"  /"_s) && !line.trimmed().isEmpty())
                 current.clear();
             else if (const auto m = methodLine.match(line); m.hasMatch() && !current.startsWith(u"/reports"_s)
-                     && !current.startsWith(u"/analysis"_s)
-                     && !isOrganisationPath(current)) // checked in their own tests
+                     && !current.startsWith(u"/analysis"_s) && !current.startsWith(u"/m/"_s)
+                     && !isOrganisationPath(current)) // checked in their own tests (/m/: the phone page's)
                 documented[current].insert(m.captured(1).toUpper().toLatin1());
         }
         QCOMPARE(documented.keys(),
