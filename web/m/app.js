@@ -128,9 +128,10 @@ async function loadLists() {
   const raisedNames = visible(raised).map((r) => r.name);
   lists.raised = raisedNames.length ? raisedNames : BUILT_IN.raised;
   lists.applies = visible(applies).map((r) => r.name);
-  lists.persons = workers
-    ? workers.filter((w) => !w.hidden).map((w) => ({ workerId: w.id, name: [w.name, w.surname].filter(Boolean).join(" ") }))
-    : BUILT_IN.persons.map((name) => ({ name }));
+  // The organisation's workers; until it has any, the form's built-in persons (as for every list here).
+  const people = (workers || []).filter((w) => !w.hidden)
+    .map((w) => ({ workerId: w.id, name: [w.name, w.surname].filter(Boolean).join(" ") }));
+  lists.persons = people.length ? people : BUILT_IN.persons.map((name) => ({ name }));
 }
 
 function fillSelect(select, values, current, withEmpty) {
