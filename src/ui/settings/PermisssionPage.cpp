@@ -136,10 +136,17 @@ void PermisssionPage::showLiveDialog(const QString &id)
             }
             LiveSettings::report(change, done);
         };
-        if (id.isEmpty())
+        if (id.isEmpty()) {
             list.add(a.toJson(password), this, finished);
-        else
-            list.change(id, a.toJson(password), this, finished);
+            return;
+        }
+        const AccountRecord *before = list.byId(id);
+        const QJsonObject changes = before ? a.changesFrom(*before, password) : a.toJson(password);
+        if (changes.isEmpty()) {
+            finished(OrgChange { .ok = true });
+            return;
+        }
+        list.change(id, changes, this, finished);
     });
     dialog->addButton(u"Ləğv et"_s, {}, u"cancelDialogButton"_s);
     // A password is never kept once its dialog is gone.

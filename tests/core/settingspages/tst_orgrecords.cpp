@@ -96,6 +96,12 @@ private Q_SLOTS:
         // A password goes out only when one was typed, and never comes back.
         QVERIFY(!a->toJson().contains(u"password"_s));
         QCOMPARE(a->toJson(u"Lomiz#904"_s).value(u"password"_s).toString(), u"Lomiz#904"_s);
+        // A change sends what changed: an unchanged role is not sent (it would end the sessions).
+        AccountRecord changed = *a;
+        changed.vision = u"own"_s;
+        QCOMPARE(changed.changesFrom(*a), (QJsonObject { { u"vision"_s, u"own"_s } }));
+        QVERIFY(a->changesFrom(*a).isEmpty());
+        QCOMPARE(a->changesFrom(*a, u"Yeni#2027a"_s).keys(), QStringList { u"password"_s });
         for (const QString &text : AccountRecord::visionTexts())
             QCOMPARE(AccountRecord::visionText(AccountRecord::visionCode(text)), text);
         for (const QString &text : AccountRecord::roleTexts())

@@ -250,6 +250,22 @@ QJsonObject AccountRecord::toJson(const QString &password) const
     return o;
 }
 
+QJsonObject AccountRecord::changesFrom(const AccountRecord &before, const QString &password) const
+{
+    QJsonObject o;
+    if (workerId != before.workerId)
+        o.insert(u"workerId"_s, OrgJson::idValue(workerId));
+    if (mail != before.mail)
+        o.insert(u"mail"_s, mail);
+    if (role != before.role)
+        o.insert(u"role"_s, role);
+    if (vision != before.vision)
+        o.insert(u"vision"_s, vision);
+    if (!password.isEmpty())
+        o.insert(u"password"_s, password);
+    return o;
+}
+
 QString AccountRecord::roleText(const QString &role)
 {
     if (role == u"admin")

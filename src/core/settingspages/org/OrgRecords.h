@@ -90,6 +90,10 @@ struct AccountRecord
     static std::optional<AccountRecord> fromJson(const QJsonObject &object, QString *error = nullptr);
     // The body of an add or a change; `password` only when not empty.
     QJsonObject toJson(const QString &password = {}) const;
+    // The body of a change: only the fields that differ from `before` (a
+    // change of role or vision ends that account's sessions on the server,
+    // so an unchanged one is not sent), and the password when one is typed.
+    QJsonObject changesFrom(const AccountRecord &before, const QString &password = {}) const;
     friend bool operator==(const AccountRecord &, const AccountRecord &) = default;
 
     // The texts of the permission page for the codes, and back (empty for an unknown one).
