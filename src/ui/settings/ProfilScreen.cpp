@@ -158,7 +158,7 @@ void ProfilScreen::askCurrentPassword(const QString &next)
             current->text(), next, dialog, [this, dialog, confirm](const OrgChange &change) {
                 confirm->setEnabled(true);
                 if (!change.ok) {
-                    dialog->showError(change.status == 403 ? u"Hazırkı şifrə düz deyil"_s : change.message);
+                    dialog->showError(change.message);
                     return;
                 }
                 dialog->accept();
@@ -193,7 +193,11 @@ void ProfilScreen::change()
             if (change.ok)
                 m_filled = false; // the stored values come back with the next read
             if (!change.ok || !m_status->isVisible() || m_status->text().isEmpty())
-                say(change.ok ? u"Yadda saxlanıldı"_s : change.message, !change.ok);
+                say(change.ok                                                  ? u"Yadda saxlanıldı"_s
+                        : change.status == 409 && change.field == u"workerId" ? u"Hesabınız hələ heç bir işçiyə bağlı "
+                                                                                u"deyil: administrator bağlamalıdır"_s
+                                                                              : change.message,
+                    !change.ok);
         });
     } else if (next.isEmpty()) {
         say(u"Dəyişiklik yoxdur"_s, false);

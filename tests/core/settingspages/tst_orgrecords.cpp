@@ -201,6 +201,33 @@ private Q_SLOTS:
         QVERIFY(!workers.byId(u"3"_s));
     }
 
+    void refusalsInTheUsersWords_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no answer") << 0 << QString() << u"Əlaqə qurulmadı"_s;
+        QTest::newRow("mail taken") << 409 << u"mail"_s << u"Bu mail artıq başqa qeyddə var"_s;
+        QTest::newRow("last administrator") << 409 << u"role"_s
+                                            << u"Sonuncu administrator silinə, söndürülə və ya dəyişdirilə bilməz"_s;
+        QTest::newRow("wrong current password") << 403 << u"current"_s << u"Hazırkı şifrə düz deyil"_s;
+        QTest::newRow("unknown reason keeps the server's") << 400 << u"sectionId"_s << u"the server's sentence"_s;
+    }
+    void refusalsInTheUsersWords()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, field);
+        HttpResult result;
+        result.error.status = status;
+        result.error.serverMessage = u"the server's sentence"_s;
+        result.error.body = QJsonObject { { u"error"_s, result.error.serverMessage }, { u"field"_s, field } };
+        const OrgChange change = OrgChange::of(result);
+        QVERIFY(!change.ok);
+        QCOMPARE(change.field, field);
+        QTEST(change.message, "message");
+        QCOMPARE(change.serverMessage, u"the server's sentence"_s);
+    }
+
     void badAnswerChangesNothing_data()
     {
         QTest::addColumn<QByteArray>("body");

@@ -15,13 +15,50 @@ OrgChange OrgChange::of(const HttpResult &result)
     c.ok = result.ok;
     c.status = result.ok ? result.response.status : result.error.status;
     if (!result.ok) {
-        c.message = result.error.serverMessage.left(300);
-        if (c.message.isEmpty())
-            c.message = c.status == 0 ? u"Əlaqə qurulmadı"_s : u"Server dəyişikliyi qəbul etmədi (%1)"_s.arg(c.status);
+        c.serverMessage = result.error.serverMessage.left(300);
         if (result.error.body.isObject())
-            c.field = result.error.body.toObject().value(u"field"_s).toString();
+            c.field = result.error.body.toObject().value(u"field"_s).toString().left(64);
+        c.message = messageFor(c.status, c.field, c.serverMessage);
     }
     return c;
+}
+
+QString OrgChange::messageFor(int status, const QString &field, const QString &serverMessage)
+{
+    switch (status) {
+    case 0:
+        return u"Əlaqə qurulmadı"_s;
+    case 401:
+        return u"Sessiyanın vaxtı bitdi, yenidən daxil olun"_s;
+    case 403:
+        return field == u"current" ? u"Hazırkı şifrə düz deyil"_s : u"Bu dəyişiklik üçün icazəniz yoxdur"_s;
+    case 404:
+        return u"Bu qeyd artıq yoxdur"_s;
+    case 429:
+        return u"Çox sayda uğursuz cəhd: bir az sonra yenidən yoxlayın"_s;
+    case 409:
+        if (field == u"mail")
+            return u"Bu mail artıq başqa qeyddə var"_s;
+        if (field == u"workerId")
+            return u"Bu işçinin artıq hesabı var, ya da hesab heç bir işçiyə bağlı deyil"_s;
+        if (field == u"role" || field == u"hidden")
+            return u"Sonuncu administrator silinə, söndürülə və ya dəyişdirilə bilməz"_s;
+        break;
+    case 400:
+        if (field == u"new" || field == u"password")
+            return u"Şifrə ən az 8 simvol olmalı, böyük və kiçik latın hərfi, rəqəm və ! @ # $ & * ~ "
+                   u"işarələrindən biri olmalıdır"_s;
+        if (field == u"name" || field == u"surname")
+            return u"Ad boş ola bilməz"_s;
+        if (field == u"mail")
+            return u"Mail düzgün deyil"_s;
+        break;
+    default:
+        break;
+    }
+    if (!serverMessage.isEmpty())
+        return serverMessage;
+    return u"Server dəyişikliyi qəbul etmədi (%1)"_s.arg(status);
 }
 
 OrgListControllerBase::OrgListControllerBase(QString name, QString path, HttpClient &client)

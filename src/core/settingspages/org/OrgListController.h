@@ -18,10 +18,13 @@ struct OrgChange
 {
     bool ok = false;
     int status = 0; // the server's answer, 0 when none came
-    QString message; // the server's sentence, or "Əlaqə qurulmadı" without an answer
+    QString message; // what the user reads: why, in Azerbaijani where the reason is known
     QString field; // the field the server names, when it names one
+    QString serverMessage; // the server's own sentence
 
     static OrgChange of(const HttpResult &result);
+    // The user's words for a refusal (status, field), or the server's sentence.
+    static QString messageFor(int status, const QString &field, const QString &serverMessage);
 };
 
 // One list of the organisation kept on the server (workers, under-sections,
