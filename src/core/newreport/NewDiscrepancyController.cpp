@@ -1,6 +1,7 @@
 #include "core/newreport/NewDiscrepancyController.h"
 
 #include "core/log/Console.h"
+#include "core/settingspages/org/OrgRecords.h"
 
 #include <algorithm>
 
@@ -130,6 +131,7 @@ void NewDiscrepancyController::setPeople(const QList<UserRef> &people)
         if (containsRecord(chosen, u))
             kept.append(u);
     _selectedUsers = kept;
+    _orgPeople = true;
     _allUsers = pool;
     _filteredUsers = pool;
     Q_EMIT update();
@@ -225,11 +227,15 @@ void NewDiscrepancyController::runFilter(const QString &enteredKeyword)
     if (enteredKeyword.isEmpty()) {
         _filteredUsers = _allUsers;
     } else {
-        const QString keyword = enteredKeyword.toLower();
+        // The organisation's workers are searched as the server searches them
+        // (Azerbaijani case folding: "İ" is "i", "I" is "ı"); the built-in
+        // persons by the default Unicode rules.
+        const auto fold = [this](const QString &text) { return _orgPeople ? OrgJson::fold(text) : text.toLower(); };
+        const QString keyword = fold(enteredKeyword);
         _filteredUsers.clear();
         _filteredUsers.reserve(_allUsers.size());
         for (const UserRef &user : std::as_const(_allUsers))
-            if (user->name.toLower().contains(keyword))
+            if (fold(user->name).contains(keyword))
                 _filteredUsers.append(user);
     }
     Q_EMIT update();

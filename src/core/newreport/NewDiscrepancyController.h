@@ -131,5 +131,6 @@ private:
     ReportDraft _draft; // only its key and creation time are used here
     QString _initiator;
     bool _organisation = false;
+    bool _orgPeople = false; // the persons are the organisation's workers
     QList<Place> _places;
 };

@@ -193,7 +193,7 @@ void ProfilScreen::change()
             if (change.ok)
                 m_filled = false; // the stored values come back with the next read
             if (!change.ok || !m_status->isVisible() || m_status->text().isEmpty())
-                say(change.ok                                                  ? u"Yadda saxlanıldı"_s
+                say(change.ok                                                 ? u"Yadda saxlanıldı"_s
                         : change.status == 409 && change.field == u"workerId" ? u"Hesabınız hələ heç bir işçiyə bağlı "
                                                                                 u"deyil: administrator bağlamalıdır"_s
                                                                               : change.message,

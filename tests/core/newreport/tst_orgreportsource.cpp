@@ -98,6 +98,13 @@ private Q_SLOTS:
         QCOMPARE(c.allUsers().first()->workerId, u"1"_s);
         c.runFilter(u"aqil"_s);
         QCOMPARE(c.filteredUsers().size(), 1);
+        // Workers are searched with Azerbaijani folding: "VEMSUROV" has no dotless ı to match "i".
+        c.setPeople(OrgReportSource::people(workers));
+        c.runFilter(u"İLQAR"_s);
+        QCOMPARE(names(c.filteredUsers()), QStringList { u"İlqar Məmmədov"_s });
+        c.runFilter(u"ilqar"_s);
+        QCOMPARE(names(c.filteredUsers()), QStringList { u"İlqar Məmmədov"_s });
+        c.setPeople(OrgReportSource::people({ workers.at(0), workers.at(1) }));
 
         c.setPlaces(OrgReportSource::places(kCatalogue, kUnder));
         const ReportDraft d = c.snapshot(u"Başlıq"_s, u"Açıqlama"_s, {});

@@ -208,8 +208,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::newRow("no answer") << 0 << QString() << u"Əlaqə qurulmadı"_s;
         QTest::newRow("mail taken") << 409 << u"mail"_s << u"Bu mail artıq başqa qeyddə var"_s;
-        QTest::newRow("last administrator") << 409 << u"role"_s
-                                            << u"Sonuncu administrator silinə, söndürülə və ya dəyişdirilə bilməz"_s;
+        QTest::newRow("last administrator")
+            << 409 << u"role"_s << u"Sonuncu administrator silinə, söndürülə və ya dəyişdirilə bilməz"_s;
         QTest::newRow("wrong current password") << 403 << u"current"_s << u"Hazırkı şifrə düz deyil"_s;
         QTest::newRow("unknown reason keeps the server's") << 400 << u"sectionId"_s << u"the server's sentence"_s;
     }
