@@ -278,6 +278,7 @@ function clearMessages() {
 
 async function send(event) {
   event.preventDefault();
+  performance.mark("ncr-send");
   clearMessages();
   const problems = checkReport(draft, lists);
   if (problems.length) {
@@ -349,6 +350,7 @@ async function flushQueue() {
     const body = await json(response);
     if ((response.status === 201 || response.status === 200) && body && Number.isInteger(body.id)) {
       await queueStore.remove(item.key);
+      performance.mark("ncr-sent");
       $("send-status").textContent = `Göndərildi: № ${body.id}. Hesabat serverdə "Gözləyən" vəziyyətindədir.`;
     } else if (response.status === 401) {
       session = null;
@@ -425,4 +427,5 @@ window.addEventListener("offline", showNetwork);
 bindForm();
 showNetwork();
 showSignIn("");
+performance.mark("ncr-ready"); // the form can be used from here (the benchmark reads it)
 if ("serviceWorker" in navigator) navigator.serviceWorker.register("sw.js", { scope: "./" }).catch(() => {});
