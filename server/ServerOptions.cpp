@@ -75,18 +75,19 @@ std::optional<ServerOptions> ServerOptions::parse(const QCoreApplication &app, i
 {
     exitCode = 0;
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "The NCR Desk catalogue server. Keeps the section, applies, causes and raised catalogues and serves\n"
-        "  GET  BASE/CATALOGUE/all      every record as JSON, in the order added\n"
-        "  POST BASE/CATALOGUE/save     form fields name, status (\"0\" or \"1\")\n"
-        "  POST BASE/CATALOGUE/update   form fields id, name\n"
-        "  POST BASE/CATALOGUE/vis      form fields id, status\n"
-        "  POST BASE/auth/login         form fields mail, password: a session token\n"
-        "  POST BASE/auth/logout        ends the session of the bearer token\n"
-        "  GET  /static/sample-1.jpg, /static/sample-2.jpg   sample pictures\n"
-        "Changes need an administrator's token (Authorization: Bearer TOKEN); reads are open.\n"
-        "Prints \"listening on http://HOST:PORT/BASE\" once it accepts connections, logs one line per\n"
-        "request on standard error and stops cleanly on SIGINT or SIGTERM (exit code 0)."));
+    parser.setApplicationDescription(
+        QStringLiteral("The NCR Desk server: the catalogues, the accounts and the reports with their photos. It "
+                       "serves, among others:\n"
+                       "  GET  BASE/CATALOGUE/all      every record as JSON, in the order added\n"
+                       "  POST BASE/CATALOGUE/save     form fields name, status (\"0\" or \"1\")\n"
+                       "  POST BASE/CATALOGUE/update   form fields id, name\n"
+                       "  POST BASE/CATALOGUE/vis      form fields id, status\n"
+                       "  POST BASE/auth/login         form fields mail, password: a session token\n"
+                       "  POST BASE/auth/logout        ends the session of the bearer token\n"
+                       "  GET  /static/sample-1.jpg, /static/sample-2.jpg   sample pictures\n"
+                       "Changes need an administrator's token (Authorization: Bearer TOKEN); reads are open.\n"
+                       "Prints \"listening on http://HOST:PORT/BASE\" once it accepts connections, logs one line per\n"
+                       "request on standard error and stops cleanly on SIGINT or SIGTERM (exit code 0)."));
     parser.addHelpOption();
     parser.addVersionOption();
     const QCommandLineOption listen(QStringLiteral("listen"),

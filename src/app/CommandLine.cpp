@@ -32,11 +32,10 @@ struct Options
     QCommandLineParser parser;
     const QCommandLineOption help;
     const QCommandLineOption version;
-    const QCommandLineOption baseUrl{
-        QStringList{QStringLiteral("base-url")},
-        QStringLiteral("Catalogue server base address (default %1).")
+    const QCommandLineOption baseUrl { QStringList { QStringLiteral("base-url") },
+        QStringLiteral("Server base address (default %1).")
             .arg(AppSettings::instance().defaultValue(AppSettings::Key::BaseUrl).toString()),
-        QStringLiteral("URL")};
+        QStringLiteral("URL") };
     const QCommandLineOption users{QStringList{QStringLiteral("users")},
                                    QStringLiteral("User directory file used at sign-in."), QStringLiteral("FILE")};
     const QCommandLineOption exportForm{QStringList{QStringLiteral("export-form")},

@@ -3,7 +3,7 @@
 #include "core/catalogue/CatalogueController.h"
 #include "core/catalogue/SectionModel.h"
 
-// The section catalogue: the plant's sections, kept on the catalogue server.
+// The section catalogue: the plant's sections, kept on the server.
 class SectionController final : public CatalogueController<SectionModel>
 {
     Q_OBJECT

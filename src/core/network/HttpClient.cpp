@@ -309,7 +309,7 @@ HttpResult HttpClient::interpret(QNetworkReply *reply, const QString &trace, qin
         fail(HttpError::Kind::Status, QStringLiteral("HTTP status %1 from %2").arg(status).arg(url));
         if (failure == kTooLarge)
             return result; // its body was too large to read
-        // A refusal of the catalogue server says why in {"error": "..."}; a
+        // A refusal of the server says why in {"error": "..."}; a
         // report refusal may carry more (the current report of a conflict).
         const QJsonDocument doc = QJsonDocument::fromJson(reply->readAll());
         if (doc.isObject())

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-// The single connection to the catalogue server: the one HTTP client, set up
+// The single connection to the server: the one HTTP client, set up
 // with the base address of AppSettings, that the controller factories hand to
 // the catalogue controllers, and the session of the user signed in there.
 // Every request carries the session's token while there is one; a 401 to a

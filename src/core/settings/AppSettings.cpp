@@ -35,7 +35,7 @@ QString defaultWindowsOutput()
     return QStringLiteral("C:\\Users\\Rovan\\Desktop\\excel\\rovan.xlsx");
 }
 
-// The catalogue server serves the two sample pictures at /static/ on its own
+// The server serves the two sample pictures at /static/ on its own
 // root, whatever path the catalogues live under, so they follow the server in
 // use (http://127.0.0.1:8080/static/sample-N.jpg for the built-in address).
 QStringList defaultPictureUrls(const QString &baseUrl)

@@ -18,7 +18,7 @@ class AppSettings final : public QObject
     Q_OBJECT
 public:
     enum class Key {
-        BaseUrl, // catalogue server base address, path included
+        BaseUrl, // the server's base address, path included
         UserDirectoryPath, // JSON user directory used at sign-in
         LogoPath, // picture placed at A1 of the exported workbook
         WindowsOutputPath, // where the workbook is written on Windows

@@ -75,6 +75,34 @@ class TestReportsClient : public QObject
     int port() const { return m_server.port(); }
 
 private Q_SLOTS:
+    // The session's Authorization goes only with pictures of this server:
+    // the same scheme, host and port as the base address.
+    void pictureHeaders_onlyForThisServer_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("token");
+        QTest::addColumn<bool>("sent");
+        QTest::newRow("a photo of this server")
+            << u"http://127.0.0.1:8080/brenmor/reports/1/photos/2"_s << u"t"_s << true;
+        QTest::newRow("another host") << u"http://example.org:8080/brenmor/x.jpg"_s << u"t"_s << false;
+        QTest::newRow("another port") << u"http://127.0.0.1:8081/brenmor/x.jpg"_s << u"t"_s << false;
+        QTest::newRow("another scheme") << u"https://127.0.0.1:8080/brenmor/x.jpg"_s << u"t"_s << false;
+        QTest::newRow("no session") << u"http://127.0.0.1:8080/brenmor/x.jpg"_s << QString() << false;
+    }
+    void pictureHeaders_onlyForThisServer()
+    {
+        QFETCH(QString, url);
+        QFETCH(QString, token);
+        QFETCH(bool, sent);
+        HttpClient http(u"http://127.0.0.1:8080/brenmor"_s);
+        ReportsClient client(http, [token] { return token; });
+        const auto headers = client.pictureHeaders(QUrl(url));
+        if (sent)
+            QCOMPARE(headers, (QList<QPair<QByteArray, QByteArray>> { { "Authorization", "Bearer t" } }));
+        else
+            QVERIFY(headers.isEmpty());
+    }
+
     void initTestCase()
     {
         m_env = std::make_unique<TestEnv>();
