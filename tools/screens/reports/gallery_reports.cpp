@@ -169,8 +169,15 @@ const GalleryEntry detailHeader({ QStringLiteral("report-detail-header"), [] { r
 const GalleryEntry detailEditing({QStringLiteral("report-detail-root-cause"), [] { return detail(reports().accepted); },
                                   [](QWidget *top) { scrollTo(top, "rootCausePanel"); }});
 
-const GalleryEntry detailActions({QStringLiteral("report-detail-actions"), [] { return detail(reports().accepted); },
-                                  [](QWidget *top) { scrollTo(top, "reportActionsBox"); }});
+// The buttons with what sending for approval still waits for beneath them;
+// scrolled again just before the picture, once the catalogues' answers have
+// redrawn the buttons.
+const GalleryEntry detailActions({ QStringLiteral("report-detail-actions"), [] { return detail(reports().accepted); },
+    [](QWidget *top) { scrollTo(top, "actionsMissingLabel"); },
+    [](QWidget *top) -> QWidget * {
+        scrollTo(top, "actionsMissingLabel");
+        return top->window();
+    } });
 
 const GalleryEntry detailPhotos({QStringLiteral("report-detail-photos"), [] { return detail(reports().approved); },
                                  [](QWidget *top) { scrollTo(top, "picturesBox"); }});
