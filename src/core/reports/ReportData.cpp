@@ -1,5 +1,6 @@
 #include "core/reports/ReportData.h"
 
+#include <QHash>
 #include <QJsonArray>
 
 namespace {
@@ -197,4 +198,27 @@ QString ReportWords::actionName(const QString &action)
     if (action == QLatin1String("edited"))
         return QStringLiteral("Dəyişdirildi");
     return action;
+}
+
+QString ReportWords::fieldName(const QString &field)
+{
+    static const QHash<QString, QString> words {
+        { QStringLiteral("causeId"), QStringLiteral("Səbəb") },
+        { QStringLiteral("sectionId"), QStringLiteral("Bölmə") },
+        { QStringLiteral("whys"), QStringLiteral("Niyə sualları") },
+        { QStringLiteral("rootCause"), QStringLiteral("Kök səbəb") },
+        { QStringLiteral("correctiveAction"), QStringLiteral("Düzəldici tədbir") },
+        { QStringLiteral("responsiblePerson"), QStringLiteral("Təyin olunan şəxs") },
+        { QStringLiteral("actionDueDate"), QStringLiteral("Hədəf bitmə tarixi") },
+        { QStringLiteral("effectivenessCheck"), QStringLiteral("Effektivliyin yoxlanması") },
+    };
+    return words.value(field, field);
+}
+
+QString ReportWords::changedFieldsText(const QStringList &fields)
+{
+    QStringList words;
+    for (const QString &field : fields)
+        words << fieldName(field);
+    return words.join(QStringLiteral(", "));
 }

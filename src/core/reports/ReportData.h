@@ -139,4 +139,9 @@ struct ReportPage
 namespace ReportWords {
 QString stateName(int state); // a server number; empty for none
 QString actionName(const QString &action);
+// An office field the history names as changed, in the page's words; a name
+// it does not know stays as it came.
+QString fieldName(const QString &field);
+// The changed fields of a history row, in words, joined by ", ".
+QString changedFieldsText(const QStringList &fields);
 } // namespace ReportWords

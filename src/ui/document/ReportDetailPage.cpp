@@ -561,7 +561,7 @@ void ReportDetailPage::redrawHistory()
         if (e.fromState && *e.fromState != e.toState)
             what += QStringLiteral(": %1 → %2").arg(ReportWords::stateName(*e.fromState), ReportWords::stateName(e.toState));
         if (!e.changedFields.isEmpty())
-            what += QStringLiteral(" (%1)").arg(e.changedFields.join(QStringLiteral(", ")));
+            what += QStringLiteral(": %1").arg(ReportWords::changedFieldsText(e.changedFields));
         auto *whatLabel = new QLabel(what, row);
         whatLabel->setObjectName(QStringLiteral("historyWhat"));
         whatLabel->setWordWrap(true);

@@ -1,4 +1,5 @@
 #include "core/reports/ReportActions.h"
+#include "core/reports/ReportData.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -102,6 +103,29 @@ private Q_SLOTS:
         QCOMPARE(ReportActions::wireName(action), wire);
         QVERIFY(!ReportActions::label(action).isEmpty());
         QVERIFY(ReportActions::objectName(action).endsWith(u"Button"_s));
+    }
+
+    // The history names what changed in the page's words, never the program's field names.
+    void changedFieldsInWords_data()
+    {
+        QTest::addColumn<QStringList>("fields");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("the corrective action") << QStringList {
+            QStringLiteral("correctiveAction"), QStringLiteral("actionDueDate"), QStringLiteral("responsiblePerson")
+        } << QStringLiteral("Düzəldici tədbir, Hədəf bitmə tarixi, Təyin olunan şəxs");
+        QTest::newRow("the root cause") << QStringList { QStringLiteral("causeId"), QStringLiteral("sectionId"),
+            QStringLiteral("whys") } << QStringLiteral("Səbəb, Bölmə, Niyə sualları");
+        QTest::newRow("the effectiveness check")
+            << QStringList { QStringLiteral("effectivenessCheck") } << QStringLiteral("Effektivliyin yoxlanması");
+        QTest::newRow("a field this client does not know stays as it came")
+            << QStringList { QStringLiteral("newField") } << QStringLiteral("newField");
+        QTest::newRow("nothing") << QStringList {} << QString();
+    }
+    void changedFieldsInWords()
+    {
+        QFETCH(QStringList, fields);
+        QFETCH(QString, words);
+        QCOMPARE(ReportWords::changedFieldsText(fields), words);
     }
 };
 

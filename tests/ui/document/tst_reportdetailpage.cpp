@@ -388,6 +388,8 @@ private Q_SLOTS:
         QVERIFY(rows[0]->findChild<QLabel *>(u"historyWhoWhen"_s)->text().endsWith(u"Tagir Mesdanov"_s));
         QVERIFY(historyText(w.page, 1).startsWith(u"Dəyişdirildi"_s));
         QCOMPARE(historyText(w.page, 2), u"Təsdiqə göndərildi: Qəbul edilən → Təsdiq gözləyən"_s);
+        // What an edit changed, in words.
+        QCOMPARE(historyText(w.page, 3), u"Dəyişdirildi: Düzəldici tədbir, Təyin olunan şəxs, Kök səbəb"_s);
         QCOMPARE(historyText(w.page, 4), u"Qəbul edildi: Gözləyən → Qəbul edilən"_s);
         QVERIFY(historyText(w.page, 5).startsWith(u"Göndərildi"_s));
         QVERIFY(rows[5]->findChild<QLabel *>(u"historyWhoWhen"_s)->text().endsWith(u"Rovan Dalbeyov"_s));
