@@ -292,7 +292,7 @@ std::vector<std::string> applyOfficeEdit(const QJsonObject &fields, OfficeFields
 std::optional<TransitionRequest> parseTransition(const QJsonObject &o, Refusal &refusal)
 {
     static const std::set<QString> known { QStringLiteral("action"), QStringLiteral("version"),
-        QStringLiteral("comment"), QStringLiteral("password") };
+        QStringLiteral("comment"), QStringLiteral("password"), QStringLiteral("effectivenessCheck") };
     if (!onlyKnownKeys(o, known, refusal))
         return std::nullopt;
     TransitionRequest t;
@@ -306,6 +306,13 @@ std::optional<TransitionRequest> parseTransition(const QJsonObject &o, Refusal &
             return std::nullopt;
         }
         t.password = password.toString().toStdString();
+    }
+    const QJsonValue effectiveness = o.value(QStringLiteral("effectivenessCheck"));
+    if (!effectiveness.isUndefined() && !effectiveness.isNull()) {
+        std::string text;
+        if (!readText(o, "effectivenessCheck", false, true, text, refusal))
+            return std::nullopt;
+        t.effectivenessCheck = std::move(text);
     }
     return t;
 }

@@ -44,6 +44,9 @@ struct TransitionRequest
     std::int64_t version = 0;
     std::string comment;
     std::optional<std::string> password;
+    // Approve only: the effectiveness check signed with the approval, stored
+    // in the same change (the approval and its text succeed or fail together).
+    std::optional<std::string> effectivenessCheck;
 };
 std::optional<TransitionRequest> parseTransition(const QJsonObject &object, Refusal &refusal);
 

@@ -525,6 +525,8 @@ ReportReply ReportService::transition(const Caller &caller, std::int64_t id, con
         return refusal(404, "There is no such report.");
     if (report->version != t->version)
         return conflict(caller, "The report was changed meanwhile; this is its current state.", "version", id);
+    if (t->effectivenessCheck && *action != Workflow::Action::Approve)
+        return refusal(400, "effectivenessCheck goes only with approve.", "effectivenessCheck");
     const Workflow::Rule &rule = Workflow::rule(*action);
     switch (Workflow::decide(*action, report->state, caller.administrator, report->office.readyForApproval(),
         !TextRules::isBlank(t->comment))) {
@@ -566,6 +568,12 @@ ReportReply ReportService::transition(const Caller &caller, std::int64_t id, con
     change.comment = t->comment;
     if (rule.needsSignature)
         change.signatureMeaning = change.action;
+    if (t->effectivenessCheck && *t->effectivenessCheck != report->office.effectivenessCheck) {
+        OfficeFields office = report->office;
+        office.effectivenessCheck = *t->effectivenessCheck;
+        change.office = office;
+        change.changedFields = "effectivenessCheck";
+    }
     change.nowMs = now();
     const auto outcome = m_store.apply(change);
     if (outcome == ReportStore::Outcome::NotFound)

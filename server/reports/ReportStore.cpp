@@ -469,12 +469,14 @@ ReportStore::Outcome ReportStore::apply(const Change &change)
         }
         const int fromState = static_cast<int>(toInt(current.front().at(1)));
         if (change.office) {
+            // An edit keeps the state (toState is the report's own); a signed
+            // step with a text of its own moves it in the same update.
             const std::string office = ReportJson::officeToText(*change.office);
             const OfficeFields &o = *change.office;
             c.query("UPDATE report SET version = version + 1, office = $1, cause_id = $2, cause_name = $3, "
-                    "action_due_date = $4 WHERE id = $5",
+                    "action_due_date = $4, state = $5 WHERE id = $6",
                 { std::string_view(office), std::string_view(o.causeId), std::string_view(o.causeName),
-                    std::string_view(o.actionDueDate), change.id });
+                    std::string_view(o.actionDueDate), std::int64_t { change.toState }, change.id });
         } else if (change.setAccepted) {
             c.query("UPDATE report SET version = version + 1, state = $1, accepted_by_user_id = $2, "
                     "accepted_by_name = $3, accepted_at = $4 WHERE id = $5",
@@ -491,7 +493,7 @@ ReportStore::Outcome ReportStore::apply(const Change &change)
         row.actorName = change.actor.name;
         row.action = change.action;
         row.fromState = fromState;
-        row.toState = change.office ? fromState : change.toState;
+        row.toState = change.toState;
         row.changedFields = change.changedFields;
         row.comment = change.comment;
         row.signatureMeaning = change.signatureMeaning;

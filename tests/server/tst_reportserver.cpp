@@ -778,6 +778,14 @@ private Q_SLOTS:
                 429, "password" },
             { "return without comment", 3, R"({"action":"return","version":%1,"password":"right-password"})", 400,
                 "comment" },
+            // A refused signature stores nothing of the text signed with it.
+            { "approve with a wrong password and its effectiveness check", 3,
+                R"({"action":"approve","version":%1,"password":"nope","effectivenessCheck":"Təkrarlanmadı"})", 403,
+                "password" },
+            { "an effectiveness check with another action", 3,
+                R"({"action":"return","version":%1,"password":"right-password","comment":"x",)"
+                R"("effectivenessCheck":"Təkrarlanmadı"})",
+                400, "effectivenessCheck" },
             { "submit without root cause", 2, R"({"action":"submit","version":%1})", 409, "rootCause" },
             { "unknown action", 1, R"({"action":"delete","version":%1})", 400, "action" },
             { "version a string", 1, R"({"action":"accept","version":"1"})", 400, "version" },
@@ -816,6 +824,37 @@ private Q_SLOTS:
         QCOMPARE(after.value(QStringLiteral("version")).toInt(), v);
         QCOMPARE(after.value(QStringLiteral("history")).toArray().size(),
             before.value(QStringLiteral("history")).toArray().size());
+    }
+
+    // Approval and its effectiveness check are one change: one version, one
+    // signed history row that names the text; the text is kept.
+    void approve_withItsEffectivenessCheck_isOneChange_data() { backendRows(); }
+    void approve_withItsEffectivenessCheck_isOneChange()
+    {
+        if (!available())
+            QSKIP("NCR_TEST_PG_URL is not set");
+        const qint64 id = reportInState(3);
+        const QJsonObject before = report(id);
+        const int v = before.value(QStringLiteral("version")).toInt();
+        QJsonObject approve = transition("approve", v);
+        approve.remove(QStringLiteral("comment"));
+        approve.insert(QStringLiteral("effectivenessCheck"), QStringLiteral("Təkrarlanmadı."));
+        const HttpAnswer a = act(id, approve);
+        QCOMPARE(a.status, 200);
+        const QJsonObject after = report(id);
+        QCOMPARE(after.value(QStringLiteral("state")).toInt(), 5);
+        QCOMPARE(after.value(QStringLiteral("version")).toInt(), v + 1);
+        QCOMPARE(after.value(QStringLiteral("effectivenessCheck")).toString(), QStringLiteral("Təkrarlanmadı."));
+        const QJsonArray history = after.value(QStringLiteral("history")).toArray();
+        QCOMPARE(history.size(), before.value(QStringLiteral("history")).toArray().size() + 1);
+        const QJsonObject last = history.last().toObject();
+        QCOMPARE(last.value(QStringLiteral("action")).toString(), QStringLiteral("approved"));
+        QCOMPARE(last.value(QStringLiteral("fromState")).toInt(), 3);
+        QCOMPARE(last.value(QStringLiteral("toState")).toInt(), 5);
+        QCOMPARE(
+            last.value(QStringLiteral("changedFields")).toArray(), QJsonArray { QStringLiteral("effectivenessCheck") });
+        QCOMPARE(last.value(QStringLiteral("signature")).toObject().value(QStringLiteral("meaning")).toString(),
+            QStringLiteral("approved"));
     }
 
     void officeEdit_recordsChangedFields_andRefusesStaleOrUser_data() { backendRows(); }

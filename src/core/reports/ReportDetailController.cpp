@@ -48,7 +48,8 @@ void ReportDetailController::load()
     });
 }
 
-void ReportDetailController::finish(const ReportAnswer &reply, const QString &doneNotice, bool resetEditors)
+void ReportDetailController::finish(
+    const ReportAnswer &reply, const QString &doneNotice, bool resetEditors, bool signedStep)
 {
     m_busy = false;
     if (reply.ok) {
@@ -58,9 +59,13 @@ void ReportDetailController::finish(const ReportAnswer &reply, const QString &do
             Q_EMIT editorsReset();
         Q_EMIT reportChanged(m_report);
         Q_EMIT update();
+        if (signedStep)
+            Q_EMIT signedStepAnswered(false, {});
         return;
     }
     if (reply.isConflict()) {
+        if (signedStep)
+            Q_EMIT signedStepAnswered(false, {});
         setNotice(conflictNotice());
         if (reply.report.isValid()) {
             m_report = reply.report;
@@ -78,18 +83,27 @@ void ReportDetailController::finish(const ReportAnswer &reply, const QString &do
         }
         return;
     }
-    if (reply.status == 403)
-        setNotice(QStringLiteral("İmza qəbul olunmadı: şifrə yanlışdır."));
+    QString reason;
+    if (reply.status == 403 && signedStep)
+        reason = QStringLiteral("İmza qəbul olunmadı: şifrə yanlışdır.");
+    else if (reply.status == 403)
+        reason = QStringLiteral("Bu addım sizə açıq deyil.");
     else if (reply.status == 429)
-        setNotice(QStringLiteral("Çox yanlış cəhd oldu; bir az sonra yenidən yoxlayın."));
+        reason = QStringLiteral("Çox yanlış cəhd oldu; bir az sonra yenidən yoxlayın.");
     else if (reply.status == 0)
-        setNotice(QStringLiteral("Əlaqə qurulmadı"));
+        reason = QStringLiteral("Əlaqə qurulmadı");
     else
-        setNotice(reply.error);
+        reason = reply.error;
+    // A refused signature is said where it was typed (the signature dialog);
+    // other refusals on the page.
+    setNotice(signedStep ? QString() : reason);
     Q_EMIT update();
+    if (signedStep)
+        Q_EMIT signedStepAnswered(true, reason);
 }
 
-void ReportDetailController::transition(ReportAction action, const QString &comment, const QString &password)
+void ReportDetailController::transition(ReportAction action, const QString &comment, const QString &password,
+    const std::optional<QString> &effectivenessCheck)
 {
     if (m_busy || !allows(action))
         return;
@@ -116,8 +130,11 @@ void ReportDetailController::transition(ReportAction action, const QString &comm
     case ReportAction::EditOffice:
         break;
     }
-    m_client.transition(m_id, ReportActions::wireName(action), m_report.version, comment, password, this,
-                        [this, done](const ReportAnswer &reply) { finish(reply, done, false); });
+    const bool signedStep = ReportActions::needsSignature(action);
+    m_client.transition(
+        m_id, ReportActions::wireName(action), m_report.version, comment, password, this,
+        [this, done, signedStep](const ReportAnswer &reply) { finish(reply, done, false, signedStep); },
+        effectivenessCheck);
 }
 
 void ReportDetailController::accept()
@@ -166,25 +183,9 @@ void ReportDetailController::approve(const QString &effectivenessCheck, const QS
 {
     if (m_busy || !allows(ReportAction::Approve))
         return;
-    if (effectivenessCheck == m_report.office.effectivenessCheck) {
-        transition(ReportAction::Approve, {}, password);
-        return;
-    }
-    // The effectiveness check is one of the office's fields: stored first,
-    // then signed with the version that holds it.
-    m_busy = true;
-    setNotice(QString());
-    Q_EMIT update();
-    ReportOfficeFields fields = m_report.office;
-    fields.effectivenessCheck = effectivenessCheck;
-    m_client.editOffice(m_id, m_report.version, fields, this, [this, password](const ReportAnswer &reply) {
-        if (!reply.ok) {
-            finish(reply, {}, false);
-            return;
-        }
-        m_busy = false;
-        m_report = reply.report;
-        Q_EMIT reportChanged(m_report);
-        transition(ReportAction::Approve, {}, password);
-    });
+    // The effectiveness check is one of the office's fields, signed with the
+    // approval: sent in the same request when it changed.
+    transition(ReportAction::Approve, {}, password,
+        effectivenessCheck == m_report.office.effectivenessCheck ? std::nullopt
+                                                                 : std::optional<QString>(effectivenessCheck));
 }

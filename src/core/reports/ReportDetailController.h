@@ -41,7 +41,8 @@ public:
     // Sends for approval what the editors hold: saved first when it differs
     // from the report's fields, so the approver sees what was typed.
     void submitWith(const ReportOfficeFields &typed);
-    // Approval records the effectiveness check first when it changed.
+    // Approval carries the effectiveness check when it changed: both are
+    // stored in one change, or (a refused signature) neither.
     void approve(const QString &effectivenessCheck, const QString &password);
     void returnReport(const QString &comment, const QString &password);
     void cancel(const QString &reason, const QString &password);
@@ -54,10 +55,15 @@ Q_SIGNALS:
     void reportChanged(const ReportDetail &report);
     // The editors should take the report's fields again (after a load or a save).
     void editorsReset();
+    // A signed step (approve, return, cancel) was answered: `refused` with
+    // the reason when nothing was signed (a wrong password, too many tries,
+    // no connection), so the signature can be tried again where it was typed.
+    void signedStepAnswered(bool refused, const QString &reason);
 
 private:
-    void transition(ReportAction action, const QString &comment, const QString &password);
-    void finish(const ReportAnswer &reply, const QString &doneNotice, bool resetEditors);
+    void transition(ReportAction action, const QString &comment, const QString &password,
+        const std::optional<QString> &effectivenessCheck = std::nullopt);
+    void finish(const ReportAnswer &reply, const QString &doneNotice, bool resetEditors, bool signedStep = false);
     void setNotice(const QString &notice);
 
     ReportsClient &m_client;

@@ -101,7 +101,8 @@ void ReportsClient::fetchReport(int id, const QObject *context, ReportCallback c
 }
 
 void ReportsClient::transition(int id, const QString &action, int version, const QString &comment,
-    const QString &password, const QObject *context, ReportCallback callback)
+    const QString &password, const QObject *context, ReportCallback callback,
+    const std::optional<QString> &effectivenessCheck)
 {
     QJsonObject body;
     body.insert(QStringLiteral("action"), action);
@@ -110,6 +111,8 @@ void ReportsClient::transition(int id, const QString &action, int version, const
         body.insert(QStringLiteral("comment"), comment);
     if (!password.isEmpty())
         body.insert(QStringLiteral("password"), password);
+    if (effectivenessCheck)
+        body.insert(QStringLiteral("effectivenessCheck"), *effectivenessCheck);
     m_http.send(request(HttpClient::jsonRequest("POST", QStringLiteral("/reports/%1/transitions").arg(id), body)),
         context, [cb = std::move(callback)](const HttpResult &r) { cb(reportReply(r)); });
 }

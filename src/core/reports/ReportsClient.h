@@ -8,6 +8,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <optional>
 
 // What a report request came back with. On a conflict (409: someone else
 // acted first, or the action does not fit the state any more) `report` is
@@ -64,9 +65,11 @@ public:
     void fetchReport(int id, const QObject *context, ReportCallback callback);
     // A workflow step: accept, submit, approve, return, cancel. `password`
     // signs approve, return and cancel; `comment` is the return's comment or
-    // the cancellation's reason.
+    // the cancellation's reason. `effectivenessCheck` (approve only) is
+    // stored with the approval in the same change, or not at all.
     void transition(int id, const QString &action, int version, const QString &comment, const QString &password,
-        const QObject *context, ReportCallback callback);
+        const QObject *context, ReportCallback callback,
+        const std::optional<QString> &effectivenessCheck = std::nullopt);
     void editOffice(
         int id, int version, const ReportOfficeFields &fields, const QObject *context, ReportCallback callback);
 

@@ -558,10 +558,12 @@ void ReportDetailPage::redrawHistory()
         head->setObjectName(QStringLiteral("historyWhoWhen"));
         layout->addWidget(head);
         QString what = ReportWords::actionName(e.action);
-        if (e.fromState && *e.fromState != e.toState)
+        const bool moved = e.fromState && *e.fromState != e.toState;
+        if (moved)
             what += QStringLiteral(": %1 → %2").arg(ReportWords::stateName(*e.fromState), ReportWords::stateName(e.toState));
         if (!e.changedFields.isEmpty())
-            what += QStringLiteral(": %1").arg(ReportWords::changedFieldsText(e.changedFields));
+            what += (moved ? QStringLiteral(" (%1)") : QStringLiteral(": %1"))
+                        .arg(ReportWords::changedFieldsText(e.changedFields));
         auto *whatLabel = new QLabel(what, row);
         whatLabel->setObjectName(QStringLiteral("historyWhat"));
         whatLabel->setWordWrap(true);
@@ -666,9 +668,13 @@ void ReportDetailPage::act(int which)
     m_dialog = new SignatureDialog(action, effectiveness, this);
     m_dialog->setComment(m_typedComments.value(which));
     m_dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(m_dialog, &QDialog::accepted, this, [this, action] {
+    // The dialog stays open while the signature is checked; a refusal shows
+    // in it for another try, anything else closes it.
+    connect(m_dialog, &SignatureDialog::signRequested, this, [this, action] {
         const QString password = m_dialog->password();
         m_dialog->clearPassword();
+        m_dialog->showRefusal(QString());
+        m_dialog->setWaiting(true);
         m_typedComments.insert(int(action), m_dialog->comment());
         if (action == ReportAction::Approve)
             m_typedEffectiveness = m_dialog->effectivenessCheck();
@@ -678,7 +684,17 @@ void ReportDetailPage::act(int which)
             m_controller->returnReport(m_dialog->comment(), password);
         else
             m_controller->cancel(m_dialog->comment(), password);
+        if (!m_controller->busy()) // not sent (the step is no longer open): nothing to wait for
+            m_dialog->setWaiting(false);
     });
+    connect(m_controller, &ReportDetailController::signedStepAnswered, m_dialog,
+        [this](bool refused, const QString &reason) {
+            m_dialog->setWaiting(false);
+            if (refused)
+                m_dialog->showRefusal(reason);
+            else
+                m_dialog->accept();
+        });
     connect(m_dialog, &QObject::destroyed, this, [this] { m_dialog = nullptr; });
     m_dialog->open();
 }

@@ -1,5 +1,6 @@
 #include "ui/document/SignatureDialog.h"
 
+#include <QAccessible>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,6 +29,7 @@ SignatureDialog::SignatureDialog(ReportAction action, const QString &effectivene
     , m_action(action)
     , m_password(new QLineEdit(this))
     , m_sign(new QPushButton(QStringLiteral("İmzala"), this))
+    , m_refusal(new QLabel(this))
 {
     setObjectName(QStringLiteral("signatureDialog"));
     setWindowTitle(ReportActions::label(action));
@@ -72,13 +74,23 @@ SignatureDialog::SignatureDialog(ReportAction action, const QString &effectivene
     layout->addWidget(m_password);
     connect(m_password, &QLineEdit::textChanged, this, &SignatureDialog::follow);
 
+    m_refusal->setObjectName(QStringLiteral("signatureRefusalLabel"));
+    m_refusal->setWordWrap(true);
+    m_refusal->setStyleSheet(
+        QStringLiteral("QLabel { background: #FDECEA; color: #8A1C13; padding: 6px; border-radius: 4px; }"));
+    m_refusal->hide();
+    layout->addWidget(m_refusal);
+
     auto *buttons = new QDialogButtonBox(this);
     m_sign->setObjectName(QStringLiteral("signButton"));
     auto *back = new QPushButton(QStringLiteral("İmtina"), this);
     back->setObjectName(QStringLiteral("signatureBackButton"));
     buttons->addButton(m_sign, QDialogButtonBox::AcceptRole);
     buttons->addButton(back, QDialogButtonBox::RejectRole);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::accepted, this, [this] {
+        if (!m_waiting && m_sign->isEnabled())
+            Q_EMIT signRequested();
+    });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
     follow();
@@ -88,7 +100,33 @@ SignatureDialog::SignatureDialog(ReportAction action, const QString &effectivene
 void SignatureDialog::follow()
 {
     const bool commentOk = !m_comment || !m_comment->toPlainText().trimmed().isEmpty();
-    m_sign->setEnabled(commentOk && !m_password->text().isEmpty());
+    m_sign->setEnabled(!m_waiting && commentOk && !m_password->text().isEmpty());
+}
+
+void SignatureDialog::setWaiting(bool waiting)
+{
+    m_waiting = waiting;
+    m_sign->setText(waiting ? QStringLiteral("Yoxlanılır…") : QStringLiteral("İmzala"));
+    m_password->setReadOnly(waiting);
+    follow();
+}
+
+void SignatureDialog::showRefusal(const QString &reason)
+{
+    m_refusal->setText(reason);
+    m_refusal->setAccessibleName(reason);
+    m_refusal->setVisible(!reason.isEmpty());
+    if (reason.isEmpty())
+        return;
+    m_password->clear();
+    m_password->setFocus(Qt::OtherFocusReason);
+    QAccessibleEvent alert(m_refusal, QAccessible::Alert);
+    QAccessible::updateAccessibility(&alert);
+}
+
+QString SignatureDialog::refusal() const
+{
+    return m_refusal->isHidden() ? QString() : m_refusal->text();
 }
 
 QString SignatureDialog::comment() const

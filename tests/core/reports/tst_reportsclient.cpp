@@ -211,17 +211,18 @@ private Q_SLOTS:
         QVERIFY(c.actions().isEmpty());
 
         const QList<HistoryEntry> rows = c.historyNewestFirst();
-        QCOMPARE(actionsOf(rows), (QStringList{u"approved"_s, u"edited"_s, u"submitted"_s, u"edited"_s,
-                                               u"accepted"_s, u"filed"_s}));
+        // The approval carries its effectiveness check: one signed change.
+        QCOMPARE(
+            actionsOf(rows), (QStringList { u"approved"_s, u"submitted"_s, u"edited"_s, u"accepted"_s, u"filed"_s }));
         QCOMPARE(rows.first().signer->name, u"Tagir Mesdanov"_s);
         QCOMPARE(rows.first().signatureMeaning, u"approved"_s);
         QCOMPARE(rows.first().fromState, std::optional<int>(3));
         QCOMPARE(rows.first().toState, 5);
         QCOMPARE(rows.last().actor.name, u"Rovan Dalbeyov"_s);
-        QVERIFY(rows.at(1).changedFields.contains(u"effectivenessCheck"_s));
+        QCOMPARE(rows.first().changedFields, QStringList { u"effectivenessCheck"_s });
         for (int i = 1; i < rows.size(); ++i)
             QVERIFY(rows[i - 1].at >= rows[i].at);
-        QVERIFY(changed.size() >= 5);
+        QVERIFY(changed.size() >= 4); // accepted, saved, submitted, approved
     }
 
     void signedSteps_refuseAWrongPassword_data()
@@ -241,15 +242,22 @@ private Q_SLOTS:
         c.load();
         QTRY_COMPARE(c.loading(), Loading::DONE);
         const int version = c.report().version;
+        QSignalSpy answered(&c, &ReportDetailController::signedStepAnswered);
         c.cancel(u"Təkrar"_s, password);
         QTRY_VERIFY(!c.busy());
-        QCOMPARE(c.notice(), notice);
+        // Said to the signature (the dialog shows it), not as the page's notice.
+        QCOMPARE(answered.size(), 1);
+        QCOMPARE(answered.first().at(0).toBool(), true);
+        QCOMPARE(answered.first().at(1).toString(), notice);
+        QVERIFY(c.notice().isEmpty());
         QCOMPARE(c.report().state, ReportState::Waiting);
         c.load();
         QTRY_VERIFY(!c.busy());
         QCOMPARE(c.report().version, version); // nothing changed on the server
         c.cancel(u"Təkrar"_s, u"right-password"_s);
         QTRY_COMPARE(c.report().state, ReportState::Cancelled);
+        QCOMPARE(answered.size(), 2);
+        QCOMPARE(answered.last().at(0).toBool(), false);
         QCOMPARE(c.historyNewestFirst().first().comment, u"Təkrar"_s);
         QCOMPARE(c.historyNewestFirst().first().signatureMeaning, u"cancelled"_s);
     }

@@ -373,6 +373,18 @@ private Q_SLOTS:
         QVERIFY(dialog);
         QVERIFY(!dialog->signButton()->isEnabled());
         dialog->findChild<QPlainTextEdit *>(u"effectivenessEdit"_s)->setPlainText(u"Təkrarlanmadı."_s);
+        // A wrong password first: nothing is stored, the text neither.
+        TestUtil::typeText(dialog->findChild<QLineEdit *>(u"signaturePasswordLineEdit"_s), u"wrong"_s);
+        QTest::mouseClick(dialog->signButton(), Qt::LeftButton);
+        QTRY_COMPARE(dialog->refusal(), u"İmza qəbul olunmadı: şifrə yanlışdır."_s);
+        QCOMPARE(w.page->signatureDialog(), dialog);
+        const int historyBefore = int(c.report().history.size());
+        c.load(); // the report as the server holds it now
+        QTRY_VERIFY(!c.busy());
+        QCOMPARE(c.report().state, ReportState::AwaitingApproval);
+        QVERIFY(c.report().office.effectivenessCheck.isEmpty());
+        QCOMPARE(int(c.report().history.size()), historyBefore);
+        QCOMPARE(dialog->effectivenessCheck(), u"Təkrarlanmadı."_s); // still typed in the dialog
         TestUtil::typeText(dialog->findChild<QLineEdit *>(u"signaturePasswordLineEdit"_s), u"right-password"_s);
         QVERIFY(dialog->signButton()->isEnabled());
         QTest::mouseClick(dialog->signButton(), Qt::LeftButton);
@@ -381,18 +393,19 @@ private Q_SLOTS:
         QCOMPARE(w.find<QLabel>(u"reportStateLabel"_s)->text(), u"№ %1 · Təsdiqlənən"_s.arg(id));
 
         // The history, newest first: who, when, what, and the signature.
+        // The approval and its effectiveness check are one signed change.
         const auto rows = w.page->findChildren<QWidget *>(u"historyRow"_s);
-        QCOMPARE(rows.size(), 6);
-        QCOMPARE(historyText(w.page, 0), u"Təsdiqləndi: Təsdiq gözləyən → Təsdiqlənən"_s);
+        QCOMPARE(rows.size(), 5);
+        QCOMPARE(historyText(w.page, 0), u"Təsdiqləndi: Təsdiq gözləyən → Təsdiqlənən (Effektivliyin yoxlanması)"_s);
+        QCOMPARE(c.report().office.effectivenessCheck, u"Təkrarlanmadı."_s);
         QVERIFY(rows[0]->findChild<QLabel *>(u"historySignature"_s)->text().contains(u"Tagir Mesdanov"_s));
         QVERIFY(rows[0]->findChild<QLabel *>(u"historyWhoWhen"_s)->text().endsWith(u"Tagir Mesdanov"_s));
-        QVERIFY(historyText(w.page, 1).startsWith(u"Dəyişdirildi"_s));
-        QCOMPARE(historyText(w.page, 2), u"Təsdiqə göndərildi: Qəbul edilən → Təsdiq gözləyən"_s);
+        QCOMPARE(historyText(w.page, 1), u"Təsdiqə göndərildi: Qəbul edilən → Təsdiq gözləyən"_s);
         // What an edit changed, in words.
-        QCOMPARE(historyText(w.page, 3), u"Dəyişdirildi: Düzəldici tədbir, Təyin olunan şəxs, Kök səbəb"_s);
-        QCOMPARE(historyText(w.page, 4), u"Qəbul edildi: Gözləyən → Qəbul edilən"_s);
-        QVERIFY(historyText(w.page, 5).startsWith(u"Göndərildi"_s));
-        QVERIFY(rows[5]->findChild<QLabel *>(u"historyWhoWhen"_s)->text().endsWith(u"Rovan Dalbeyov"_s));
+        QCOMPARE(historyText(w.page, 2), u"Dəyişdirildi: Düzəldici tədbir, Təyin olunan şəxs, Kök səbəb"_s);
+        QCOMPARE(historyText(w.page, 3), u"Qəbul edildi: Gözləyən → Qəbul edilən"_s);
+        QVERIFY(historyText(w.page, 4).startsWith(u"Göndərildi"_s));
+        QVERIFY(rows[4]->findChild<QLabel *>(u"historyWhoWhen"_s)->text().endsWith(u"Rovan Dalbeyov"_s));
     }
 
     // The page's header line "№ … · state" is readable on the page: the
@@ -549,17 +562,19 @@ private Q_SLOTS:
         dialog->findChild<QPlainTextEdit *>(u"signatureCommentEdit"_s)->setPlainText(u"Səbəb natamamdır"_s);
         QVERIFY(dialog->signButton()->isEnabled());
         QTest::mouseClick(dialog->signButton(), Qt::LeftButton);
-        QTRY_VERIFY(w.find<QLabel>(u"reportNoticeLabel"_s)->isVisibleTo(w.page));
-        QCOMPARE(w.find<QLabel>(u"reportNoticeLabel"_s)->text(), u"İmza qəbul olunmadı: şifrə yanlışdır."_s);
+        // Refused: said in the dialog, which stays open for another try.
+        QTRY_COMPARE(dialog->refusal(), u"İmza qəbul olunmadı: şifrə yanlışdır."_s);
+        QVERIFY(dialog->findChild<QLabel *>(u"signatureRefusalLabel"_s)->isVisible());
+        QCOMPARE(w.page->signatureDialog(), dialog);
+        QVERIFY(dialog->isVisible());
+        QVERIFY(!w.find<QLabel>(u"reportNoticeLabel"_s)->isVisibleTo(w.page));
         QCOMPARE(c.report().state, ReportState::AwaitingApproval);
-        QTRY_VERIFY(!w.page->signatureDialog());
-        w.click(u"returnButton"_s);
-        dialog = w.page->signatureDialog();
         QCOMPARE(dialog->comment(), u"Səbəb natamamdır"_s); // typed once, kept
         QVERIFY(dialog->password().isEmpty()); // the password never is
         TestUtil::typeText(dialog->findChild<QLineEdit *>(u"signaturePasswordLineEdit"_s), u"right-password"_s);
         QTest::mouseClick(dialog->signButton(), Qt::LeftButton);
         QTRY_COMPARE(c.report().state, ReportState::Returned);
+        QTRY_VERIFY(!w.page->signatureDialog());
         QTRY_VERIFY(w.page->findChild<QLabel *>(u"historyComment"_s));
         QCOMPARE(w.page->findChildren<QWidget *>(u"historyRow"_s).first()->findChild<QLabel *>(u"historyComment"_s)->text(),
                  u"Şərh: Səbəb natamamdır"_s);

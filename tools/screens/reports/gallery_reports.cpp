@@ -197,6 +197,19 @@ const GalleryEntry signature({QStringLiteral("report-signature-dialog"), [] { re
                                                                          : top->window();
                               }});
 
+const GalleryEntry signatureRefused({ QStringLiteral("report-signature-refused"), [] { return detail(6); },
+    [](QWidget *top) {
+        QApplication::processEvents();
+        if (auto *button = top->findChild<QPushButton *>(QStringLiteral("approveButton")))
+            button->click();
+        if (auto *page = qobject_cast<ReportDetailPage *>(top); page && page->signatureDialog())
+            page->signatureDialog()->showRefusal(QStringLiteral("İmza qəbul olunmadı: şifrə yanlışdır."));
+    },
+    [](QWidget *top) -> QWidget * {
+        auto *page = qobject_cast<ReportDetailPage *>(top);
+        return page && page->signatureDialog() ? static_cast<QWidget *>(page->signatureDialog()) : top->window();
+    } });
+
 const GalleryEntry userPage({QStringLiteral("reports-user-page"), [] {
                                  useServer(ReportTestServer::userToken);
                                  return new UserPage;
