@@ -26,12 +26,15 @@ struct Caller
 struct ReportFiling
 {
     std::string date; // YYYY-MM-DD
-    std::string initiator;
-    std::vector<std::string> persons;
+    std::string initiator; // the filing account's worker, set by the server
+    std::vector<std::string> persons; // names as chosen
+    std::vector<std::int64_t> personIds; // their workers, in the same order (0: a name only)
     std::string raisedTo;
     std::string appliesTo;
-    std::string section;
+    std::string section; // names as filed
     std::string area;
+    std::int64_t sectionId = 0; // the record of the section catalogue (0: a name only)
+    std::int64_t areaId = 0; // the under-section
     std::string title;
     std::string findingType;
     std::string description;
@@ -51,6 +54,7 @@ struct OfficeFields
     std::string correctiveAction;
     std::string actionDueDate;
     std::string responsiblePerson;
+    std::string responsibleWorkerId; // the worker chosen, empty for a typed name
     std::string effectivenessCheck;
 
     // What sending for approval still waits for, in the form's order: "cause"
@@ -77,11 +81,13 @@ struct Report
     int state = 0;
     std::int64_t senderUserId = 0; // 0: a name that is no account (sample data)
     std::string senderName;
+    std::int64_t senderWorkerId = 0;
     std::string idempotencyKey;
     std::int64_t sentAt = 0; // ms since 1970, UTC
     std::int64_t acceptDeadline = 0;
     std::int64_t acceptedByUserId = 0;
     std::string acceptedByName; // empty while nobody has accepted
+    std::int64_t acceptedByWorkerId = 0;
     std::int64_t acceptedAt = 0;
     int timerFixed = -1; // sample data keeps its timer state; -1 computes it
     ReportFiling form;

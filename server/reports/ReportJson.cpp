@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -106,12 +107,38 @@ QJsonArray stringArray(const std::vector<std::string> &values)
     return out;
 }
 
-QJsonObject person(std::int64_t userId, const std::string &name)
+QJsonObject person(std::int64_t userId, const std::string &name, std::int64_t workerId = 0)
 {
     QJsonObject o { { QStringLiteral("name"), QString::fromStdString(name) } };
     if (userId > 0)
         o.insert(QStringLiteral("userId"), static_cast<double>(userId));
+    if (workerId > 0)
+        o.insert(QStringLiteral("workerId"), static_cast<double>(workerId));
     return o;
+}
+
+QJsonValue idOrNull(std::int64_t id)
+{
+    return id > 0 ? QJsonValue(static_cast<double>(id)) : QJsonValue(QJsonValue::Null);
+}
+
+// A record id: a positive whole number or its decimal text; absent or null is 0.
+bool readId(const QJsonObject &o, std::string_view field, std::int64_t &out, Refusal &refusal)
+{
+    const QJsonValue v = o.value(key(field));
+    out = 0;
+    if (v.isUndefined() || v.isNull())
+        return true;
+    std::optional<long long> parsed;
+    if (v.isString())
+        parsed = TextRules::parseId(v.toString().toStdString());
+    else if (v.isDouble() && v.toDouble() == std::floor(v.toDouble()) && v.toDouble() >= 1
+        && v.toDouble() <= 9007199254740991.0)
+        parsed = static_cast<long long>(v.toDouble());
+    if (!parsed || *parsed <= 0)
+        return refuse(refusal, field, std::string(field) + " must be the id of a record.");
+    out = *parsed;
+    return true;
 }
 
 const std::set<std::string> &findingTypes()
@@ -144,21 +171,27 @@ std::optional<ReportFiling> parseFiling(const QJsonObject &o, Refusal &refusal)
     static const std::set<QString> known { QStringLiteral("date"), QStringLiteral("initiator"),
         QStringLiteral("persons"), QStringLiteral("raisedTo"), QStringLiteral("appliesTo"), QStringLiteral("section"),
         QStringLiteral("area"), QStringLiteral("title"), QStringLiteral("findingType"), QStringLiteral("description"),
-        QStringLiteral("standardClause"), QStringLiteral("rcaRequired") };
+        QStringLiteral("standardClause"), QStringLiteral("rcaRequired"), QStringLiteral("sectionId"),
+        QStringLiteral("areaId") };
     if (!onlyKnownKeys(o, known, refusal))
         return std::nullopt;
     ReportFiling f;
+    // The section and area as catalogue ids, or (the older body) as names.
+    if (!readId(o, "sectionId", f.sectionId, refusal) || !readId(o, "areaId", f.areaId, refusal))
+        return std::nullopt;
     if (!readText(o, "date", true, false, f.date, refusal))
         return std::nullopt;
     if (!isDate(f.date)) {
         refuse(refusal, "date", "date must be a date written YYYY-MM-DD.");
         return std::nullopt;
     }
-    if (!readText(o, "initiator", true, false, f.initiator, refusal)
+    // The initiator is the filing account's worker: what a client sends is not kept.
+    if (!readText(o, "initiator", false, false, f.initiator, refusal)
         || !readText(o, "raisedTo", true, false, f.raisedTo, refusal)
         || !readText(o, "appliesTo", false, false, f.appliesTo, refusal)
-        || !readText(o, "section", true, false, f.section, refusal)
-        || !readText(o, "area", true, false, f.area, refusal) || !readText(o, "title", true, false, f.title, refusal)
+        || !readText(o, "section", f.sectionId == 0 && f.areaId == 0, false, f.section, refusal)
+        || !readText(o, "area", f.areaId == 0, false, f.area, refusal)
+        || !readText(o, "title", true, false, f.title, refusal)
         || !readText(o, "findingType", true, false, f.findingType, refusal)
         || !readText(o, "description", true, true, f.description, refusal)
         || !readText(o, "standardClause", false, true, f.standardClause, refusal))
@@ -180,12 +213,27 @@ std::optional<ReportFiling> parseFiling(const QJsonObject &o, Refusal &refusal)
             refuse(refusal, "persons", "persons must be a list of at most 100 names.");
             return std::nullopt;
         }
+        // A worker ({"workerId": N}, named by the server) or, in the older body, a name.
         for (const QJsonValue v : persons.toArray()) {
-            const QJsonObject holder { { QStringLiteral("persons"), v } };
             std::string name;
-            if (!readText(holder, "persons", true, false, name, refusal))
-                return std::nullopt;
+            std::int64_t workerId = 0;
+            if (v.isObject()) {
+                const QJsonObject p = v.toObject();
+                std::string ignored;
+                if (!onlyKnownKeys(p, { QStringLiteral("workerId"), QStringLiteral("name") }, refusal)
+                    || !readText(p, "name", false, false, ignored, refusal))
+                    return std::nullopt;
+                if (!readId(p, "workerId", workerId, refusal) || workerId == 0) {
+                    refuse(refusal, "persons", "persons names a worker by its workerId.");
+                    return std::nullopt;
+                }
+            } else {
+                const QJsonObject holder { { QStringLiteral("persons"), v } };
+                if (!readText(holder, "persons", true, false, name, refusal))
+                    return std::nullopt;
+            }
             f.persons.push_back(std::move(name));
+            f.personIds.push_back(workerId);
         }
     }
     return f;
@@ -195,7 +243,7 @@ std::optional<OfficeEdit> parseOfficeEdit(const QJsonObject &o, Refusal &refusal
 {
     static const std::set<QString> known { QStringLiteral("version"), QStringLiteral("rootCause"),
         QStringLiteral("correctiveAction"), QStringLiteral("actionDueDate"), QStringLiteral("responsiblePerson"),
-        QStringLiteral("effectivenessCheck") };
+        QStringLiteral("responsibleWorkerId"), QStringLiteral("effectivenessCheck") };
     if (!onlyKnownKeys(o, known, refusal))
         return std::nullopt;
     OfficeEdit edit;
@@ -206,6 +254,9 @@ std::optional<OfficeEdit> parseOfficeEdit(const QJsonObject &o, Refusal &refusal
         if (!readText(o, field, false, true, text, refusal))
             return std::nullopt;
     if (!readText(o, "responsiblePerson", false, false, text, refusal))
+        return std::nullopt;
+    std::int64_t responsible = 0;
+    if (!readId(o, "responsibleWorkerId", responsible, refusal))
         return std::nullopt;
     if (!readText(o, "actionDueDate", false, false, text, refusal))
         return std::nullopt;
@@ -270,6 +321,21 @@ std::vector<std::string> applyOfficeEdit(const QJsonObject &fields, OfficeFields
                                                                            : office.effectivenessCheck;
         set(name, target, v);
     }
+    // A worker chosen as the responsible person (named by the caller); a typed
+    // name alone is no worker.
+    const QJsonValue worker = fields.value(QStringLiteral("responsibleWorkerId"));
+    std::string workerId = office.responsibleWorkerId;
+    if (!worker.isUndefined())
+        workerId = worker.isNull() ? std::string()
+            : worker.isString()    ? worker.toString().toStdString()
+                                   : std::to_string(static_cast<std::int64_t>(worker.toDouble()));
+    else if (!fields.value(QStringLiteral("responsiblePerson")).isUndefined())
+        workerId.clear();
+    if (workerId != office.responsibleWorkerId) {
+        office.responsibleWorkerId = workerId;
+        if (std::find(changed.begin(), changed.end(), "responsiblePerson") == changed.end())
+            changed.emplace_back("responsiblePerson");
+    }
     const QJsonValue root = fields.value(QStringLiteral("rootCause"));
     if (!root.isUndefined()) {
         OfficeFields before = office;
@@ -327,6 +393,7 @@ std::string officeToText(const OfficeFields &f)
         { QStringLiteral("correctiveAction"), QString::fromStdString(f.correctiveAction) },
         { QStringLiteral("actionDueDate"), QString::fromStdString(f.actionDueDate) },
         { QStringLiteral("responsiblePerson"), QString::fromStdString(f.responsiblePerson) },
+        { QStringLiteral("responsibleWorkerId"), QString::fromStdString(f.responsibleWorkerId) },
         { QStringLiteral("effectivenessCheck"), QString::fromStdString(f.effectivenessCheck) } };
     return text(o);
 }
@@ -346,6 +413,7 @@ OfficeFields officeFromText(std::string_view text)
     f.correctiveAction = s("correctiveAction");
     f.actionDueDate = s("actionDueDate");
     f.responsiblePerson = s("responsiblePerson");
+    f.responsibleWorkerId = s("responsibleWorkerId");
     f.effectivenessCheck = s("effectivenessCheck");
     return f;
 }
@@ -353,6 +421,31 @@ OfficeFields officeFromText(std::string_view text)
 std::string personsToText(const std::vector<std::string> &persons)
 {
     return QJsonDocument(stringArray(persons)).toJson(QJsonDocument::Compact).toStdString();
+}
+
+QJsonArray personRefs(const ReportFiling &form)
+{
+    QJsonArray out;
+    for (std::size_t i = 0; i < form.persons.size(); ++i)
+        out.append(person(0, form.persons[i], i < form.personIds.size() ? form.personIds[i] : 0));
+    return out;
+}
+
+std::string idsToText(const std::vector<std::int64_t> &ids)
+{
+    QJsonArray out;
+    for (const std::int64_t id : ids)
+        out.append(static_cast<double>(id));
+    return QJsonDocument(out).toJson(QJsonDocument::Compact).toStdString();
+}
+
+std::vector<std::int64_t> idsFromText(std::string_view text)
+{
+    std::vector<std::int64_t> out;
+    for (const QJsonValue v :
+        QJsonDocument::fromJson(QByteArray(text.data(), static_cast<qsizetype>(text.size()))).array())
+        out.push_back(static_cast<std::int64_t>(v.toDouble()));
+    return out;
 }
 
 std::vector<std::string> personsFromText(std::string_view text)
@@ -381,19 +474,21 @@ QJsonObject Writer::report(const Report &r) const
     QJsonObject out { { QStringLiteral("id"), static_cast<double>(r.id) },
         { QStringLiteral("version"), static_cast<double>(r.version) }, { QStringLiteral("state"), r.state },
         { QStringLiteral("timerStatus"), r.timerStatus(nowMs) },
-        { QStringLiteral("sender"), person(r.senderUserId, r.senderName) },
+        { QStringLiteral("sender"), person(r.senderUserId, r.senderName, r.senderWorkerId) },
         { QStringLiteral("sentAt"), utcText(r.sentAt) },
         { QStringLiteral("acceptDeadline"), utcText(r.acceptDeadline) },
         { QStringLiteral("acceptedBy"),
-            r.acceptedByName.empty() ? QJsonValue(QJsonValue::Null) : person(r.acceptedByUserId, r.acceptedByName) },
+            r.acceptedByName.empty() ? QJsonValue(QJsonValue::Null)
+                                     : person(r.acceptedByUserId, r.acceptedByName, r.acceptedByWorkerId) },
         { QStringLiteral("acceptedAt"), r.acceptedAt > 0 ? QJsonValue(utcText(r.acceptedAt)) : QJsonValue() },
         { QStringLiteral("date"), QString::fromStdString(f.date) },
         { QStringLiteral("initiator"), QString::fromStdString(f.initiator) },
-        { QStringLiteral("persons"), stringArray(f.persons) },
+        { QStringLiteral("persons"), stringArray(f.persons) }, { QStringLiteral("personRefs"), personRefs(f) },
         { QStringLiteral("raisedTo"), QString::fromStdString(f.raisedTo) },
         { QStringLiteral("appliesTo"), QString::fromStdString(f.appliesTo) },
         { QStringLiteral("section"), QString::fromStdString(f.section) },
         { QStringLiteral("area"), QString::fromStdString(f.area) },
+        { QStringLiteral("sectionId"), idOrNull(f.sectionId) }, { QStringLiteral("areaId"), idOrNull(f.areaId) },
         { QStringLiteral("title"), QString::fromStdString(f.title) },
         { QStringLiteral("findingType"), QString::fromStdString(f.findingType) },
         { QStringLiteral("description"), QString::fromStdString(f.description) },
@@ -408,6 +503,9 @@ QJsonObject Writer::report(const Report &r) const
         { QStringLiteral("correctiveAction"), orNull(o.correctiveAction) },
         { QStringLiteral("actionDueDate"), orNull(o.actionDueDate) },
         { QStringLiteral("responsiblePerson"), orNull(o.responsiblePerson) },
+        { QStringLiteral("responsibleWorkerId"),
+            o.responsibleWorkerId.empty() ? QJsonValue(QJsonValue::Null)
+                                          : QJsonValue(QString::fromStdString(o.responsibleWorkerId).toDouble()) },
         { QStringLiteral("effectivenessCheck"), orNull(o.effectivenessCheck) } };
     if (out.value(QStringLiteral("acceptedAt")).isUndefined())
         out.insert(QStringLiteral("acceptedAt"), QJsonValue::Null);
@@ -478,6 +576,7 @@ QJsonObject Writer::listItem(const Report &r) const
         { QStringLiteral("timerStatus"), r.timerStatus(nowMs) }, { QStringLiteral("mesajStatus"), r.state },
         { QStringLiteral("version"), static_cast<double>(r.version) },
         { QStringLiteral("section"), QString::fromStdString(r.form.section) },
+        { QStringLiteral("sectionId"), idOrNull(r.form.sectionId) },
         { QStringLiteral("area"), QString::fromStdString(r.form.area) },
         { QStringLiteral("sentAt"), utcText(r.sentAt) },
         { QStringLiteral("acceptDeadline"), utcText(r.acceptDeadline) },

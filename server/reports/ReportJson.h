@@ -2,6 +2,7 @@
 
 #include "reports/Report.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QTimeZone>
 
@@ -54,6 +55,10 @@ std::string officeToText(const OfficeFields &office);
 OfficeFields officeFromText(std::string_view text);
 std::string personsToText(const std::vector<std::string> &persons);
 std::vector<std::string> personsFromText(std::string_view text);
+std::string idsToText(const std::vector<std::int64_t> &ids);
+std::vector<std::int64_t> idsFromText(std::string_view text);
+// The persons of a filing as people: name as chosen, and the worker where one was.
+QJsonArray personRefs(const ReportFiling &form);
 
 // RFC 3339 in UTC ("2026-12-16T04:50:00Z").
 QString utcText(std::int64_t ms);

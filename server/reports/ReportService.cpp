@@ -175,10 +175,17 @@ ReportReply ReportService::handle(const ReportRequest &request)
     return refusal(404, "There is nothing at this path.");
 }
 
+bool ReportService::sees(const Caller &caller, const Report &report)
+{
+    if (caller.administrator || caller.vision == Vision::All || report.senderUserId == caller.userId)
+        return true;
+    return caller.vision == Vision::Section && caller.sectionId > 0 && report.form.sectionId == caller.sectionId;
+}
+
 std::optional<Report> ReportService::visible(const Caller &caller, std::int64_t id)
 {
     auto report = m_store.get(id);
-    if (!report || (!caller.administrator && report->senderUserId != caller.userId))
+    if (!report || !sees(caller, *report))
         return std::nullopt;
     return report;
 }
@@ -291,9 +298,11 @@ ReportReply ReportService::file(const Caller &caller, const ReportRequest &reque
         return refusal(400, "The part report is missing.", "report");
     ReportJson::Refusal why;
     const auto object = ReportJson::parseObject(reportText, "report", why);
-    const auto form = object ? ReportJson::parseFiling(*object, why) : std::nullopt;
+    auto form = object ? ReportJson::parseFiling(*object, why) : std::nullopt;
     if (!form)
         return refusal(400, why.message, why.field);
+    if (const auto problem = namePeople(caller, *form))
+        return *problem;
     // The files get their names inside the filing's transaction: a filing
     // whose key was used meanwhile never places them (its temporary files go
     // with `staged`), and the orphan sweep cannot run in between.
@@ -303,6 +312,43 @@ ReportReply ReportService::file(const Caller &caller, const ReportRequest &reque
     ReportReply reply = json(filed.created ? 201 : 200, filedAnswer(filed.report));
     reply.headers.emplace_back("Location", m_settings.basePath + "/reports/" + std::to_string(filed.report.id));
     return reply;
+}
+
+// The filing names real people: the initiator is the signed-in account's
+// worker whatever the client sent, persons chosen as workers get their names
+// as they are now, and the section and area ids their catalogue names. An
+// older body's section name is linked to the catalogue record of that name.
+std::optional<ReportReply> ReportService::namePeople(const Caller &caller, ReportFiling &form)
+{
+    form.initiator = caller.name;
+    for (std::size_t i = 0; i < form.personIds.size(); ++i) {
+        if (form.personIds[i] == 0)
+            continue;
+        const auto name = m_store.workerName(form.personIds[i]);
+        if (!name)
+            return refusal(400, "persons names a worker that does not exist (or is hidden).", "persons");
+        form.persons[i] = *name;
+    }
+    if (form.sectionId > 0 && !m_store.catalogueName("section", form.sectionId))
+        return refusal(400, "sectionId names no record of the section catalogue.", "sectionId");
+    if (form.areaId > 0) {
+        const auto area = m_store.area(form.areaId);
+        if (!area)
+            return refusal(400, "areaId names no under-section.", "areaId");
+        if (form.sectionId > 0 && area->sectionId != form.sectionId)
+            return refusal(400, "areaId is not an under-section of the section.", "areaId");
+        form.sectionId = area->sectionId;
+        form.area = area->name;
+    }
+    if (form.sectionId > 0) {
+        const auto name = m_store.catalogueName("section", form.sectionId);
+        if (!name)
+            return refusal(400, "sectionId names no record of the section catalogue.", "sectionId");
+        form.section = *name;
+    } else {
+        form.sectionId = m_store.sectionIdByName(form.section);
+    }
+    return std::nullopt;
 }
 
 ReportReply ReportService::list(const Caller &caller, const ReportRequest &request)
@@ -356,8 +402,12 @@ ReportReply ReportService::list(const Caller &caller, const ReportRequest &reque
             return refusal(400, "cursor is not one this server gave.", "cursor");
         q.after = *value;
     }
-    if (!caller.administrator)
+    // What the caller's vision lets it see; administrators see every report.
+    if (!caller.administrator && caller.vision != Vision::All) {
         q.senderUserId = caller.userId;
+        if (caller.vision == Vision::Section)
+            q.orSectionId = caller.sectionId;
+    }
     // One more than asked tells whether another page follows.
     const int wanted = q.limit;
     q.limit = wanted + 1;
@@ -480,6 +530,12 @@ ReportReply ReportService::edit(const Caller &caller, std::int64_t id, const Rep
         if (!name)
             return refusal(400, "causeId names no record of the causes catalogue.", "causeId");
         office.causeName = *name;
+    }
+    if (office.responsibleWorkerId != report->office.responsibleWorkerId && !office.responsibleWorkerId.empty()) {
+        const auto name = m_store.workerName(std::stoll(office.responsibleWorkerId));
+        if (!name)
+            return refusal(400, "responsibleWorkerId names no worker.", "responsibleWorkerId");
+        office.responsiblePerson = *name;
     }
     if (office.sectionId != report->office.sectionId && !office.sectionId.empty()) {
         const auto name = m_store.catalogueName("section", std::stoll(office.sectionId));

@@ -103,6 +103,9 @@ public:
     // changed within `grace`. Safe while filings run. Returns the photos removed.
     std::size_t sweepOrphanPhotos(std::chrono::seconds grace);
 
+    // Whether the caller's role and vision let it see the report.
+    static bool sees(const Caller &caller, const Report &report);
+
     // Clock used for sent times and timers (tests move it).
     std::function<std::int64_t()> now;
 
@@ -115,6 +118,7 @@ private:
     ReportReply transition(const Caller &caller, std::int64_t id, const ReportRequest &request);
     ReportReply analysis(const std::string &chart, const ReportRequest &request);
     std::optional<Report> visible(const Caller &caller, std::int64_t id);
+    std::optional<ReportReply> namePeople(const Caller &caller, ReportFiling &form);
     ReportReply conflict(const Caller &caller, const std::string &message, const std::string &field, std::int64_t id);
     ReportReply json(int status, const std::string &body) const;
     std::optional<QJsonObject> jsonBody(const ReportRequest &request, std::optional<ReportReply> &refused) const;

@@ -20,7 +20,8 @@ constexpr const char *kColumns
     = "id, version, state, sender_user_id, sender_name, idempotency_key, sent_at, accept_deadline, "
       "accepted_by_user_id, accepted_by_name, accepted_at, timer_fixed, form_date, initiator, persons, raised_to, "
       "applies_to, section, area, title, finding_type, description, standard_clause, rca_required, office, "
-      "(SELECT COUNT(*) FROM report_photo p WHERE p.report_id = report.id)";
+      "(SELECT COUNT(*) FROM report_photo p WHERE p.report_id = report.id), section_id, area_id, person_ids, "
+      "sender_worker_id, accepted_by_worker_id";
 
 Report toReport(const SqlConnection::Row &row)
 {
@@ -52,6 +53,12 @@ Report toReport(const SqlConnection::Row &row)
     f.rcaRequired = toInt(row.at(23)) != 0;
     r.office = ReportJson::officeFromText(row.at(24));
     r.photoCount = static_cast<int>(toInt(row.at(25)));
+    f.sectionId = toInt(row.at(26));
+    f.areaId = toInt(row.at(27));
+    f.personIds = ReportJson::idsFromText(row.at(28));
+    f.personIds.resize(f.persons.size());
+    r.senderWorkerId = toInt(row.at(29));
+    r.acceptedByWorkerId = toInt(row.at(30));
     return r;
 }
 
@@ -224,6 +231,7 @@ ReportStore::Filed ReportStore::file(const Caller &sender, const std::string &id
                     std::string_view(form.findingType), std::string_view(form.description),
                     std::string_view(form.standardClause), std::int64_t { form.rcaRequired ? 1 : 0 },
                     std::string_view(office), std::string_view(search) });
+            storePeople(c, id, form, sender.workerId);
             if (m_dialect == SqlConnection::Dialect::Sqlite)
                 c.query(
                     "INSERT INTO report_search (rowid, search_text) VALUES ($1, $2)", { id, std::string_view(search) });
@@ -345,7 +353,12 @@ std::string listFilters(
         sql += " AND section = " + nextParam(params);
         params.emplace_back(std::string_view(q.section));
     }
-    if (q.senderUserId >= 0) {
+    if (q.senderUserId >= 0 && q.orSectionId > 0) {
+        sql += " AND (sender_user_id = " + nextParam(params);
+        params.emplace_back(q.senderUserId);
+        sql += " OR section_id = " + nextParam(params) + ")";
+        params.emplace_back(q.orSectionId);
+    } else if (q.senderUserId >= 0) {
         sql += " AND sender_user_id = " + nextParam(params);
         params.emplace_back(q.senderUserId);
     }
@@ -479,9 +492,9 @@ ReportStore::Outcome ReportStore::apply(const Change &change)
                     std::string_view(o.actionDueDate), std::int64_t { change.toState }, change.id });
         } else if (change.setAccepted) {
             c.query("UPDATE report SET version = version + 1, state = $1, accepted_by_user_id = $2, "
-                    "accepted_by_name = $3, accepted_at = $4 WHERE id = $5",
+                    "accepted_by_name = $3, accepted_at = $4, accepted_by_worker_id = $5 WHERE id = $6",
                 { std::int64_t { change.toState }, change.actor.userId, std::string_view(change.actor.name),
-                    change.nowMs, change.id });
+                    change.nowMs, change.actor.workerId, change.id });
         } else {
             c.query("UPDATE report SET version = version + 1, state = $1 WHERE id = $2",
                 { std::int64_t { change.toState }, change.id });
@@ -500,6 +513,47 @@ ReportStore::Outcome ReportStore::apply(const Change &change)
         appendHistory(c, std::move(row));
         c.exec("COMMIT");
         return Outcome::Done;
+    });
+}
+
+void ReportStore::storePeople(SqlConnection &c, std::int64_t id, const ReportFiling &form, std::int64_t senderWorkerId)
+{
+    const std::string ids = ReportJson::idsToText(form.personIds);
+    c.query("UPDATE report SET section_id = $1, area_id = $2, person_ids = $3, sender_worker_id = $4 WHERE id = $5",
+        { form.sectionId, form.areaId, std::string_view(ids), senderWorkerId, id });
+}
+
+std::optional<std::string> ReportStore::workerName(std::int64_t id)
+{
+    Lease lease(*this);
+    return lease.run([&](SqlConnection &c) -> std::optional<std::string> {
+        const auto rows = c.query("SELECT name, surname FROM worker WHERE id = $1 AND hidden = 0", { id });
+        if (rows.empty())
+            return std::nullopt;
+        const std::string &name = rows.front().at(0);
+        const std::string &surname = rows.front().at(1);
+        return name.empty() || surname.empty() ? name + surname : name + " " + surname;
+    });
+}
+
+std::optional<ReportStore::Area> ReportStore::area(std::int64_t id)
+{
+    Lease lease(*this);
+    return lease.run([&](SqlConnection &c) -> std::optional<Area> {
+        const auto rows = c.query("SELECT name, section_id FROM under_section WHERE id = $1 AND hidden = 0", { id });
+        if (rows.empty())
+            return std::nullopt;
+        return Area { rows.front().at(0), toInt(rows.front().at(1)) };
+    });
+}
+
+std::int64_t ReportStore::sectionIdByName(const std::string &name)
+{
+    Lease lease(*this);
+    return lease.run([&](SqlConnection &c) {
+        const auto rows = c.query("SELECT MIN(id) FROM catalogue_record WHERE catalogue = 'section' AND name = $1",
+            { std::string_view(name) });
+        return rows.empty() ? std::int64_t { 0 } : toInt(rows.front().at(0));
     });
 }
 
@@ -582,6 +636,7 @@ void ReportStore::insertSample(const Report &r)
                 std::int64_t { f.rcaRequired ? 1 : 0 }, std::string_view(office), std::string_view(search),
                 std::string_view(r.office.causeId), std::string_view(r.office.causeName),
                 std::string_view(r.office.actionDueDate) });
+        storePeople(c, r.id, f, r.senderWorkerId);
         if (m_dialect == SqlConnection::Dialect::Sqlite)
             c.query(
                 "INSERT INTO report_search (rowid, search_text) VALUES ($1, $2)", { r.id, std::string_view(search) });

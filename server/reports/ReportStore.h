@@ -65,6 +65,8 @@ public:
         std::int64_t after = 0; // cursor: the last id of the previous page (0: from the start)
         int limit = 50;
         std::int64_t senderUserId = -1; // -1: every sender
+        // With senderUserId: the reports of this section too (an account's vision of its section).
+        std::int64_t orSectionId = 0;
     };
     // One page; lists carry no photos or history, only photoCount.
     std::vector<Report> list(const ListQuery &query);
@@ -86,6 +88,18 @@ public:
     };
     // Applies the change if the report still has `expectedVersion`; one history row.
     Outcome apply(const Change &change);
+
+    // A shown worker's name and surname, or nothing.
+    std::optional<std::string> workerName(std::int64_t id);
+    // A shown under-section: its name and section.
+    struct Area
+    {
+        std::string name;
+        std::int64_t sectionId = 0;
+    };
+    std::optional<Area> area(std::int64_t id);
+    // The section record of this name (the oldest), 0 when none has it.
+    std::int64_t sectionIdByName(const std::string &name);
 
     // The name of a catalogue record (causes, section), or nothing when the id names none.
     std::optional<std::string> catalogueName(std::string_view catalogue, std::int64_t id);
@@ -122,6 +136,8 @@ private:
     std::optional<Report> readReport(SqlConnection &c, std::int64_t id);
     void appendHistory(SqlConnection &c, HistoryRow row);
     std::vector<Report> searchPostgres(const ListQuery &q);
+    // The catalogue ids and workers of a filing (inside its transaction).
+    void storePeople(SqlConnection &c, std::int64_t id, const ReportFiling &form, std::int64_t senderWorkerId);
 
     ConnectionPool m_pool;
     SqlConnection::Dialect m_dialect;
