@@ -213,7 +213,8 @@ private Q_SLOTS:
         QCOMPARE(r.acceptedBy ? r.acceptedBy->name : QString(), QStringLiteral("Tagir Mesdanov"));
         QCOMPARE(r.acceptedAt, QDateTime::fromString(QStringLiteral("2026-11-03T06:10:00Z"), Qt::ISODate));
         QCOMPARE(r.date, QStringLiteral("2026-11-03"));
-        QCOMPARE(r.initiator, QStringLiteral("Aşkarlayan Bir"));
+        // The server names the initiator after the filing account, not after what the client sent.
+        QCOMPARE(r.initiator, QStringLiteral("Rovan Dalbeyov"));
         QCOMPARE(r.persons, (QStringList { QStringLiteral("Şəxs İki"), QStringLiteral("Şəxs Üç") }));
         QCOMPARE(r.raisedTo, QStringLiteral("Aidiyyət Dörd"));
         QCOMPARE(r.appliesTo, QStringLiteral("Tətbiq Beş"));
@@ -266,7 +267,7 @@ private Q_SLOTS:
             = ReportForm::values(r, { QStringLiteral("/f/one.jpg"), QStringLiteral("/f/two.jpg") }, Baku);
         QCOMPARE(v.date, QStringLiteral("03.11.2026"));
         QCOMPARE(v.area, QStringLiteral("Bölmə Altı / Sahə Yeddi"));
-        QCOMPARE(v.initiator, QStringLiteral("Aşkarlayan Bir"));
+        QCOMPARE(v.initiator, QStringLiteral("Rovan Dalbeyov"));
         QCOMPARE(v.raisedTo, QStringLiteral("Aidiyyət Dörd"));
         QCOMPARE(v.raisedToName, QStringLiteral("Tagir Mesdanov"));
         QCOMPARE(v.appliesTo, QStringLiteral("Tətbiq Beş"));
@@ -274,7 +275,7 @@ private Q_SLOTS:
         QCOMPARE(v.finding, QStringLiteral("MÜŞAHİDƏ\nBaşlıq Səkkiz"));
         QCOMPARE(v.description, QStringLiteral("Açıqlama Doqquz\nikinci sətir"));
         QCOMPARE(v.standardClause, QStringLiteral("Maddə On"));
-        QCOMPARE(v.initiatorSigned, QStringLiteral("Aşkarlayan Bir, 03.11.2026 10:00"));
+        QCOMPARE(v.initiatorSigned, QStringLiteral("Rovan Dalbeyov, 03.11.2026 10:00"));
         QCOMPARE(v.raisedToSigned, QStringLiteral("Tagir Mesdanov, 03.11.2026 10:10"));
         QCOMPARE(v.rcaRequired, QStringLiteral("Bəli / Yes"));
         QCOMPARE(v.causes, QStringLiteral("Səbəb On bir"));
