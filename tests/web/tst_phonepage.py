@@ -285,8 +285,11 @@ class Filing(PhonePage):
         self.shot("phone-sent-768x1024.png")
 
     def test_badInput_showsTheFormsMessages_andSendsNothing(self):
+        self.driver.set_window_size(320, 640)  # the narrowest phone: nothing runs off to the side
         self.driver.get(self.server.page)
         self.sign_in()
+        self.assertLessEqual(self.driver.execute_script("return document.documentElement.scrollWidth"),
+                             self.driver.execute_script("return document.documentElement.clientWidth"))
         before = len(self.server.reports(self.server.token()))
         self.type("title", "ab")
         self.wait_text("title-message", "Ən az 3 hərf olmalıdır")
