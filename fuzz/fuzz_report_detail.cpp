@@ -2,7 +2,9 @@
 // photos and history), a page of the inbox list, and a refusal carrying the
 // current report. Whatever the bytes, reading gives a report that is either
 // invalid or has a positive id, photos only on this server's paths and at
-// most five "why" answers.
+// most five "why" answers; the page offers only what the answer offers (an
+// invalid report nothing, every open action shown, nothing open twice).
+#include "core/reports/ReportActions.h"
 #include "core/reports/ReportData.h"
 
 #include <QJsonDocument>
@@ -24,6 +26,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     for (const ReportPhotoRef &photo : report.photos)
         if (!photo.url.startsWith(QLatin1Char('/')) || photo.url.startsWith(QLatin1String("//")))
             std::abort();
+    const QList<ReportAction> shown = ReportActions::shown(report);
+    if (!report.isValid() && !shown.isEmpty())
+        std::abort();
+    for (const ReportAction action : { ReportAction::Accept, ReportAction::EditOffice, ReportAction::Submit,
+             ReportAction::Approve, ReportAction::Return, ReportAction::Cancel }) {
+        if (shown.count(action) > 1 || (ReportActions::isOpen(report, action) && !shown.contains(action)))
+            std::abort();
+        (void)ReportActions::missing(report, action);
+    }
     const ReportPage page = ReportPage::fromJson(object);
     for (const TestMesaj &m : page.items)
         (void)m.toJsonText();
