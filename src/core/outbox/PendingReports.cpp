@@ -1,5 +1,7 @@
 #include "core/outbox/PendingReports.h"
 
+#include "core/reports/ReportState.h"
+
 #include <QDateTime>
 
 #include <algorithm>
@@ -25,14 +27,16 @@ TestMesaj toMesaj(const ReportDraft &report)
         m.tarix = QDateTime::fromMSecsSinceEpoch(report.createdAtMs).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     else if (!report.date.isEmpty())
         m.tarix = report.date;
-    m.mesajStatus = 1;
+    m.mesajStatus = ReportStates::number(ReportState::Waiting);
     return m;
 }
 
 QList<TestMesaj> forInbox(const QList<OutboxItem> &items, int state, const QString &search)
 {
     QList<TestMesaj> cards;
-    if (state != 0 && state != 1)
+    // Waiting to be sent, they stand with the waiting reports and under "every report".
+    const ReportState shown = ReportStates::fromNumber(state);
+    if (state != 0 && shown != ReportState::Waiting)
         return cards;
     const QStringList words = search.toCaseFolded().split(QLatin1Char(' '), Qt::SkipEmptyParts);
     // The outbox keeps its reports in the order they were queued.

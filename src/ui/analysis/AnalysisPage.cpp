@@ -1,6 +1,7 @@
 #include "ui/analysis/AnalysisPage.h"
 
 #include "core/analysis/AnalysisController.h"
+#include "core/reports/ReportState.h"
 #include "core/response/ResponsiveLayout.h"
 #include "export/ChartDataWorkbook.h"
 #include "ui/analysis/AnalysisCharts.h"
@@ -29,6 +30,9 @@
 #include <cmath>
 
 namespace {
+// The workflow states the figures name, first to last.
+constexpr int kFirstState = ReportStates::number(ReportState::Waiting);
+constexpr int kLastState = ReportStates::number(ReportState::Cancelled);
 
 using AnalysisFigures::Period;
 
@@ -106,7 +110,7 @@ AnalysisPage::AnalysisPage(AnalysisController &controller, QWidget *parent)
     flow->addWidget(periodBox);
     auto *statesLabel = new QLabel(QStringLiteral("Vəziyyətlər (Pareto):"), choices);
     flow->addWidget(statesLabel);
-    for (int s = 1; s <= 6; ++s) {
+    for (int s = kFirstState; s <= kLastState; ++s) {
         auto *box = new QCheckBox(AnalysisCharts::stateName(s), choices);
         box->setObjectName(QStringLiteral("stateCheckBox%1").arg(s));
         m_states[std::size_t(s - 1)] = box;
@@ -249,7 +253,7 @@ void AnalysisPage::redraw()
         if (Period(m_period->itemData(i).toInt()) == m_controller.period())
             m_period->setCurrentIndex(i);
     const QList<int> chosen = m_controller.states();
-    for (int s = 1; s <= 6; ++s) {
+    for (int s = kFirstState; s <= kLastState; ++s) {
         QCheckBox *box = m_states[std::size_t(s - 1)];
         const QSignalBlocker block(box);
         box->setChecked(chosen.contains(s));
