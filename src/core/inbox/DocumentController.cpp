@@ -135,10 +135,12 @@ void DocumentController::fetchMore()
                        });
 }
 
-void DocumentController::shellOpened()
+bool DocumentController::shellOpened()
 {
-    if (fromServer())
-        reload();
+    if (!fromServer())
+        return false;
+    reload();
+    return true;
 }
 
 void DocumentController::followOutbox(ReportOutbox &outbox)

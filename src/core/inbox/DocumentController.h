@@ -56,9 +56,10 @@ public:
 
     // What a screen needs of either world (built-in samples or the server's
     // reports), without asking which one it is:
-    // A shell opened: the server's reports are read afresh (the filter and
-    // the search stay); the samples are already there.
-    void shellOpened();
+    // A shell opened or came back into view: the server's reports are read
+    // afresh (the filter and the search stay); the samples are already
+    // there. True when a read started.
+    bool shellOpened();
     // Reports the outbox delivers join the server's list.
     void followOutbox(ReportOutbox &outbox);
     // The server's report a card stands for, when it has a page of its own

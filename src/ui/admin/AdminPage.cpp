@@ -158,10 +158,9 @@ void AdminPage::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     auto &documents = Get::find<DocumentController>();
-    if (m_shownBefore && documents.fromServer()) {
-        // The list read again comes back where it was, as far as its first page reaches.
-        const int at = m_documentScreen->verticalScrollBar()->value();
-        documents.reload();
+    // The list read again comes back where it was, as far as its first page reaches.
+    const int at = m_documentScreen->verticalScrollBar()->value();
+    if (m_shownBefore && documents.shellOpened()) {
         if (at > 0) {
             auto *once = new QObject(this);
             connect(&documents, &DocumentController::loadingChanged, once, [this, once, at, &documents] {
