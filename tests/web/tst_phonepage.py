@@ -210,6 +210,20 @@ class PhonePage(unittest.TestCase):
     def send(self):
         self.by("send").click()
 
+    def stored_draft_title(self):
+        """The title of the draft the page keeps in IndexedDB (None without one)."""
+        return self.driver.execute_async_script("""
+            const done = arguments[arguments.length - 1];
+            const open = indexedDB.open("ncrdesk-m");
+            open.onerror = () => done(null);
+            open.onsuccess = () => {
+              const db = open.result;
+              if (!db.objectStoreNames.contains("draft")) { db.close(); return done(null); }
+              const get = db.transaction("draft").objectStore("draft").get("current");
+              get.onsuccess = () => { db.close(); done(get.result ? get.result.title : null); };
+              get.onerror = () => { db.close(); done(null); };
+            };""")
+
     def service_worker_ready(self):
         self.wait(lambda: self.driver.execute_script("return !!navigator.serviceWorker.controller"), 20,
                   "the service worker to control the page")
@@ -325,7 +339,7 @@ class Offline(PhonePage):
         self.shot("phone-queued-360x740.png")
         # A new draft, then a reload with no network: the worker serves the page.
         self.type("title", "Yarımçıq qaralama")
-        time.sleep(0.6)  # the draft is kept 150 ms after the last change
+        self.wait(lambda: self.stored_draft_title() == "Yarımçıq qaralama", what="the draft to be kept")
         self.driver.refresh()
         self.wait(lambda: self.by("signin").is_displayed(), what="the page served offline")
         self.assertEqual(self.count("Şəbəkəsiz hesabat"), 0, "nothing reached the server while offline")
