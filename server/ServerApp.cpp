@@ -16,6 +16,7 @@
 #include "reports/PhotoStore.h"
 #include "reports/ReportStore.h"
 #include "reports/SampleReports.h"
+#include "store/StartupLock.h"
 
 #include <QDateTime>
 
@@ -76,6 +77,8 @@ bool ServerApp::openStores()
         m_authStore = AuthStore::open(o.databaseUrl, o.dbConnections);
         m_orgStore = OrgStore::open(o.databaseUrl, o.dbConnections);
         if (o.sampleData) {
+            // Under the schema's lock: instances started together seed once.
+            const StartupLock seeding(o.databaseUrl);
             if (const int added = SampleUsers::install(*m_authStore, o.samplePassword, now()))
                 ServerLog::line("sample data: " + std::to_string(added) + " users (" + SampleUsers::kAdminMail + ", "
                     + SampleUsers::kUserMail + ")");
@@ -116,6 +119,7 @@ bool ServerApp::build()
         m_reportStore->useZoneOffset(m_plantZone.offsetFromUtc(QDateTime::fromMSecsSinceEpoch(now(), Qt::UTC)));
         m_photos = std::make_unique<PhotoStore>(o.photoFolder());
         if (o.sampleData) {
+            const StartupLock seeding(o.databaseUrl);
             std::vector<std::string> pictures;
             for (const auto &picture : m_pictures)
                 pictures.push_back(picture.second);

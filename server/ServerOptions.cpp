@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QUrl>
 
 #include <cstdio>
 
@@ -97,7 +98,9 @@ std::optional<ServerOptions> ServerOptions::parse(const QCoreApplication &app, i
         QStringLiteral("TCP port (default 8080; 0 picks a free one)."), QStringLiteral("N"), QStringLiteral("8080"));
     const QCommandLineOption database(QStringLiteral("database"),
         QStringLiteral("sqlite:PATH (default: catalogue.sqlite under the user's data location, %1) or "
-                       "postgresql://USER:PASSWORD@HOST:PORT/DBNAME (several servers may share one).")
+                       "postgresql://USER@HOST:PORT/DBNAME (several servers may share one). Leave the "
+                       "password out of the URL, where ps shows it: libpq reads it from the file PGPASSFILE "
+                       "names (default ~/.pgpass) or from PGPASSWORD; or put `database = URL` in the --config file.")
             .arg(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)),
         QStringLiteral("URL"));
     const QCommandLineOption basePath(QStringLiteral("base-path"),
@@ -126,7 +129,10 @@ std::optional<ServerOptions> ServerOptions::parse(const QCoreApplication &app, i
         QStringLiteral("Fill a fresh database with the sample reports of the inbox and, when it holds no user, "
                        "the two sample users admin@ncrdesk.az (administrator) and user@ncrdesk.az."));
     const QCommandLineOption samplePassword(QStringLiteral("sample-password"),
-        QStringLiteral("Password of the sample users made by --sample-data (default: the README's)."),
+        QStringLiteral("Password of the sample users made by --sample-data (default: the README's). Rather than "
+                       "here, where ps shows it, set `sample-password = ...` in the --config file or the "
+                       "environment variable NCRDESK_SAMPLE_PASSWORD (this option wins, then the file, then the "
+                       "environment)."),
         QStringLiteral("PASSWORD"), QStringLiteral("Sample#2026"));
     const QCommandLineOption openChanges(QStringLiteral("open-catalogue-changes"),
         QStringLiteral("Accept catalogue changes without an administrator's sign-in (a trusted network only; "
@@ -216,6 +222,8 @@ std::optional<ServerOptions> ServerOptions::parse(const QCoreApplication &app, i
     o.verifyHistory = parser.isSet(verifyHistory);
     o.sampleData = parser.isSet(sampleData);
     o.samplePassword = parser.value(samplePassword).toStdString();
+    if (!parser.isSet(samplePassword) && qEnvironmentVariableIsSet("NCRDESK_SAMPLE_PASSWORD"))
+        o.samplePassword = qEnvironmentVariable("NCRDESK_SAMPLE_PASSWORD").toStdString();
     if (o.samplePassword.empty())
         return fail(exitCode, QStringLiteral("--sample-password must not be empty"));
     o.openCatalogueChanges = parser.isSet(openChanges);
@@ -255,6 +263,22 @@ std::optional<ServerOptions> ServerOptions::parse(const QCoreApplication &app, i
         return fail(exitCode, QStringLiteral("--tls-cert and --tls-key go together"));
 
     o.databaseUrl = parser.isSet(database) ? parser.value(database).toStdString() : defaultDatabaseUrl();
+    // Secrets typed on the command line itself (not read from the file) are
+    // visible to every user of the machine: say where they belong.
+    const QStringList typed = app.arguments().mid(1);
+    for (qsizetype i = 0; i < typed.size(); ++i) {
+        const QString &word = typed.at(i);
+        const QString next = i + 1 < typed.size() ? typed.at(i + 1) : QString();
+        if (word == u"--sample-password" || word.startsWith(u"--sample-password="))
+            o.warnings.push_back("--sample-password on the command line is visible to every user of this machine "
+                                 "(ps); use `sample-password` in the --config file or NCRDESK_SAMPLE_PASSWORD");
+        const QString url = word.startsWith(u"--database=") ? word.mid(11) : word == u"--database" ? next : QString();
+        if (!url.isEmpty() && url.startsWith(u"postgres")
+            && (!QUrl(url).password().isEmpty() || url.contains(u"password=")))
+            o.warnings.push_back("the --database URL on the command line holds a password, visible to every user of "
+                                 "this machine (ps); leave it out and use PGPASSFILE (~/.pgpass), or `database` in the "
+                                 "--config file");
+    }
     if (!parser.positionalArguments().isEmpty())
         return fail(exitCode, QStringLiteral("unexpected argument: ") + parser.positionalArguments().constFirst());
     return o;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 class QCoreApplication;
 
@@ -49,6 +50,9 @@ struct ServerOptions
     // The shop-floor page's folder ("" finds it beside the program), and the program itself.
     std::string webRoot;
     std::string programPath;
+
+    // What the start-up log warns about (secrets typed on the command line).
+    std::vector<std::string> warnings;
 
     // The photo folder to use (photoDir or its default for the database).
     std::string photoFolder() const;

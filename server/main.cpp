@@ -95,6 +95,9 @@ int main(int argc, char *argv[])
     if (!options)
         return exitCode;
 
+    for (const std::string &warning : options->warnings)
+        ServerLog::line("WARNING: " + warning);
+
     std::vector<std::pair<std::string, std::string>> pictures;
     for (const char *name : { "sample-1.jpg", "sample-2.jpg" })
         pictures.emplace_back(name, resourceBytes(QStringLiteral(":/assets/samples/") + QString::fromLatin1(name)));

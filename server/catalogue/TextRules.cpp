@@ -112,6 +112,16 @@ bool hasControlCharacter(std::string_view utf8)
     return found;
 }
 
+bool hasDirectionControl(std::string_view utf8)
+{
+    bool found = false;
+    forEachCodePoint(utf8, [&](char32_t cp) {
+        found = (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069);
+        return !found;
+    });
+    return found;
+}
+
 bool isBlank(std::string_view utf8)
 {
     bool blank = true;

@@ -19,6 +19,11 @@ std::size_t codePointCount(std::string_view utf8);
 // True when the valid UTF-8 text holds a C0 or C1 control character or DEL.
 bool hasControlCharacter(std::string_view utf8);
 
+// True when the valid UTF-8 text holds a bidirectional embedding, override or
+// isolate (U+202A to U+202E, U+2066 to U+2069), which make it read otherwise
+// than it is stored. The plain marks U+200E/U+200F stay allowed.
+bool hasDirectionControl(std::string_view utf8);
+
 // True when the text is empty or holds only white space.
 bool isBlank(std::string_view utf8);
 

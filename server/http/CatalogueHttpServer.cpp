@@ -118,6 +118,9 @@ CatalogueHttpServer::CatalogueHttpServer(CatalogueService &service, Limits limit
     // is enforced here (declared lengths before reading, chunked bodies after).
     m_server->set_payload_max_length(2 * limits.maxBodyBytes);
     m_maxBodyBytes = limits.maxBodyBytes;
+    // Every answer, refusals and photos included, is to be taken as the type
+    // it names: a browser never sniffs a stored photo into a page.
+    m_server->set_default_headers({ { "X-Content-Type-Options", "nosniff" } });
 
     // Requests without a body are answered before routing (no regex, no body read).
     const auto maxBody = static_cast<long long>(limits.maxBodyBytes);

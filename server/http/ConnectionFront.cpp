@@ -60,7 +60,8 @@ std::string frontAnswer(int status)
 {
     const std::string body = JsonText::error(sentence(status));
     std::string out = "HTTP/1.1 " + std::to_string(status) + " " + reasonPhrase(status)
-        + "\r\nContent-Type: application/json; charset=utf-8\r\nContent-Length: " + std::to_string(body.size());
+        + "\r\nContent-Type: application/json; charset=utf-8\r\nX-Content-Type-Options: nosniff\r\nContent-Length: "
+        + std::to_string(body.size());
     if (status == 503)
         out += "\r\nRetry-After: 5";
     return out + "\r\nConnection: close\r\n\r\n" + body;

@@ -67,12 +67,34 @@ std::unique_ptr<PhotoStore::Upload> PhotoStore::begin(std::size_t maxBytes)
     return std::unique_ptr<Upload>(new Upload(*this, maxBytes));
 }
 
+bool PhotoStore::ensureFolder(const std::filesystem::path &folder) const
+{
+    // Made again when it went away under the running server (removed by
+    // hand, a storage remounted); each new level is synced into its parent.
+    std::error_code ec;
+    if (std::filesystem::is_directory(folder, ec))
+        return true;
+    if (folder != m_folder && folder.has_parent_path() && !ensureFolder(folder.parent_path()))
+        return false;
+    const bool made = folder == m_folder ? std::filesystem::create_directories(folder, ec)
+                                         : std::filesystem::create_directory(folder, ec);
+    if (!made && !std::filesystem::is_directory(folder, ec))
+        return false;
+    syncFolder(folder.parent_path());
+    return true;
+}
+
 PhotoStore::Upload::Upload(PhotoStore &store, std::size_t maxBytes)
     : m_store(store)
     , m_maxBytes(maxBytes)
 {
-    std::string pattern = (store.m_folder / "tmp" / "upload-XXXXXX").string();
+    const std::filesystem::path folder = store.m_folder / "tmp";
+    std::string pattern = (folder / "upload-XXXXXX").string();
     m_fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (m_fd < 0 && errno == ENOENT && store.ensureFolder(folder)) {
+        pattern = (folder / "upload-XXXXXX").string();
+        m_fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    }
     if (m_fd < 0)
         m_problem = Problem::Io;
     else
@@ -129,6 +151,35 @@ bool PhotoStore::Upload::write(const char *data, std::size_t length)
     return true;
 }
 
+bool PhotoStore::Upload::decode()
+{
+    // The format its first bytes named, and no other: bytes that only start
+    // like a JPEG (a web page behind a JPEG marker) do not decode as one.
+    QImageReader reader(QString::fromStdString(m_tempPath.string()), m_contentType == "image/png" ? "png" : "jpeg");
+    reader.setDecideFormatFromContent(false);
+    reader.setAutoTransform(true);
+    const QSize size = reader.size(); // from the header: nothing decoded yet
+    if (!size.isValid() || size.isEmpty()) {
+        m_problem = Problem::NotAPicture;
+        return false;
+    }
+    if (std::int64_t { size.width() } * size.height() > kMaxPixels) {
+        m_problem = Problem::TooManyPixels;
+        return false;
+    }
+    // A JPEG decodes straight at the small size (a fraction of the work);
+    // a PNG decodes whole and is then scaled.
+    if (size.width() > 256 || size.height() > 256)
+        reader.setScaledSize(size.scaled(256, 256, Qt::KeepAspectRatio));
+    QImage image = reader.read();
+    if (image.isNull()) {
+        m_problem = Problem::NotAPicture;
+        return false;
+    }
+    m_tile = std::make_unique<QImage>(tileOf(std::move(image)));
+    return true;
+}
+
 std::optional<ReportPhoto> PhotoStore::Upload::finish()
 {
     if (m_problem == Problem::None && m_contentType.empty() && !flushHead())
@@ -141,6 +192,8 @@ std::optional<ReportPhoto> PhotoStore::Upload::finish()
     }
     ::close(m_fd);
     m_fd = -1;
+    if (!decode())
+        return std::nullopt;
     m_sha256 = m_hash.result().toHex().toStdString();
     m_finished = true;
     ReportPhoto photo;
@@ -157,8 +210,12 @@ bool PhotoStore::Upload::place()
     if (!m_finished)
         return false;
     const std::filesystem::path target = m_store.pathOf(m_sha256);
-    std::error_code ec;
-    std::filesystem::create_directories(target.parent_path(), ec);
+    // A new prefix folder is synced into the photo folder, so the file's
+    // name survives a crash once the filing commits.
+    if (!m_store.ensureFolder(target.parent_path())) {
+        m_problem = Problem::Io;
+        return false;
+    }
     if (::access(target.c_str(), F_OK) == 0) {
         // The same bytes are there already. Its time is moved on, so the sweep's
         // grace period counts from this use too.
@@ -172,6 +229,9 @@ bool PhotoStore::Upload::place()
         syncFolder(target.parent_path());
     }
     m_placed = true;
+    // The tile made while decoding saves decoding the photo again at its first showing.
+    if (m_tile)
+        m_store.writeTile(m_sha256, *m_tile);
     return true;
 }
 
@@ -219,6 +279,41 @@ std::optional<ReportPhoto> PhotoStore::put(const std::string &bytes)
     return photo;
 }
 
+QImage PhotoStore::tileOf(QImage image)
+{
+    if (image.width() > 256 || image.height() > 256)
+        image = image.scaled(256, 256, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    // Whatever the decoder gave (grey, 16 bits a channel, a palette, alpha):
+    // plain RGB, on white where it was transparent, which every JPEG writer takes.
+    if (!image.hasAlphaChannel())
+        return image.convertToFormat(QImage::Format_RGB32);
+    image = image.convertToFormat(QImage::Format_ARGB32);
+    QImage flat(image.size(), QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *in = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        auto *out = reinterpret_cast<QRgb *>(flat.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const int a = qAlpha(in[x]);
+            const auto blend = [a](int c) { return (c * a + 255 * (255 - a)) / 255; };
+            out[x] = qRgb(blend(qRed(in[x])), blend(qGreen(in[x])), blend(qBlue(in[x])));
+        }
+    }
+    return flat;
+}
+
+bool PhotoStore::writeTile(const std::string &sha256, const QImage &tile) const
+{
+    const std::filesystem::path target = m_folder / "tiles" / (sha256 + ".jpg");
+    std::error_code ec;
+    if (std::filesystem::exists(target, ec))
+        return true;
+    if (!ensureFolder(target.parent_path()))
+        return false;
+    // Written whole under a temporary name, so readers never see half a tile.
+    QSaveFile file(QString::fromStdString(target.string()));
+    return file.open(QIODevice::WriteOnly) && tile.save(&file, "JPEG", 85) && file.commit();
+}
+
 std::optional<std::filesystem::path> PhotoStore::tile(const ReportPhoto &photo)
 {
     const std::filesystem::path target = m_folder / "tiles" / (photo.sha256 + ".jpg");
@@ -228,29 +323,14 @@ std::optional<std::filesystem::path> PhotoStore::tile(const ReportPhoto &photo)
     QImageReader reader(QString::fromStdString(pathOf(photo.sha256).string()));
     reader.setAutoTransform(true);
     const QSize size = reader.size();
-    if (size.isValid() && (size.width() > 256 || size.height() > 256))
+    // A stored photo from before photos were decoded at filing may name more
+    // pixels than can be decoded: no tile, rather than seconds of work.
+    if (!size.isValid() || std::int64_t { size.width() } * size.height() > kMaxPixels)
+        return std::nullopt;
+    if (size.width() > 256 || size.height() > 256)
         reader.setScaledSize(size.scaled(256, 256, Qt::KeepAspectRatio)); // JPEG decodes at the small size
     QImage image = reader.read();
-    if (image.isNull())
-        return std::nullopt;
-    if (image.width() > 256 || image.height() > 256)
-        image = image.scaled(256, 256, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    if (image.hasAlphaChannel()) {
-        QImage flat(image.size(), QImage::Format_RGB32);
-        flat.fill(Qt::white);
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x) {
-                const QColor c = image.pixelColor(x, y);
-                const double a = c.alphaF();
-                flat.setPixelColor(x, y,
-                    QColor::fromRgbF(static_cast<float>(c.redF() * a + (1 - a)),
-                        static_cast<float>(c.greenF() * a + (1 - a)), static_cast<float>(c.blueF() * a + (1 - a))));
-            }
-        image = flat;
-    }
-    // Written whole under a temporary name, so readers never see half a tile.
-    QSaveFile file(QString::fromStdString(target.string()));
-    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "JPEG", 85) || !file.commit())
+    if (image.isNull() || !writeTile(photo.sha256, tileOf(std::move(image))))
         return std::nullopt;
     return target;
 }

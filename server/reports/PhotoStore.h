@@ -4,6 +4,8 @@
 
 #include <QCryptographicHash>
 
+class QImage;
+
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
@@ -26,7 +28,14 @@ class PhotoStore final
 public:
     explicit PhotoStore(std::filesystem::path folder);
 
-    enum class Problem { None, TooLarge, NotAPicture, Io };
+    // NotAPicture: neither JPEG nor PNG by its first bytes, or it does not
+    // decode as what it says; TooManyPixels: its header names more than
+    // kMaxPixels (refused before anything is decoded).
+    enum class Problem { None, TooLarge, NotAPicture, TooManyPixels, Io };
+
+    // The most pixels a photo may have (a 50-megapixel camera's photo fits);
+    // decoding a PNG holds all of them, 4 bytes each.
+    static constexpr std::int64_t kMaxPixels = 52'000'000;
 
     class Upload final
     {
@@ -37,7 +46,9 @@ public:
 
         // False once the photo is refused (problem() says why) or cannot be written.
         bool write(const char *data, std::size_t length);
-        // Judges and syncs the temporary file; the photo's hash, type and size.
+        // Syncs the temporary file and decodes it (at tile size where the
+        // format allows): the photo's hash, type and size, or nothing when it
+        // does not decode or has too many pixels (problem()).
         std::optional<ReportPhoto> finish();
         // Moves the finished file to its shared name (or drops it when a file
         // with these bytes is there already, marking that one as just used).
@@ -49,6 +60,7 @@ public:
         friend class PhotoStore;
         Upload(PhotoStore &store, std::size_t maxBytes);
         bool flushHead();
+        bool decode();
 
         PhotoStore &m_store;
         std::size_t m_maxBytes;
@@ -57,6 +69,7 @@ public:
         std::string m_contentType;
         QCryptographicHash m_hash { QCryptographicHash::Sha256 };
         std::filesystem::path m_tempPath;
+        std::unique_ptr<QImage> m_tile; // made while decoding, written when placed
         int m_fd = -1;
         std::string m_sha256;
         Problem m_problem = Problem::None;
@@ -81,5 +94,12 @@ public:
     const std::filesystem::path &folder() const { return m_folder; }
 
 private:
+    // The tile of a decoded picture: at most 256 pixels a side, on white.
+    static QImage tileOf(QImage image);
+    bool writeTile(const std::string &sha256, const QImage &tile) const;
+    // The folder exists (made again, with its parents up to the photo
+    // folder, each synced into its parent); false when it cannot be made.
+    bool ensureFolder(const std::filesystem::path &folder) const;
+
     std::filesystem::path m_folder;
 };

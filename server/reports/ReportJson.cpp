@@ -3,6 +3,7 @@
 #include "reports/Workflow.h"
 
 #include "catalogue/TextRules.h"
+#include "http/StrictJson.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -64,6 +65,10 @@ bool readText(
         return refuse(refusal, field, std::string(field) + " is longer than " + std::to_string(max) + " characters.");
     if (hasForbiddenControl(out, multiLine))
         return refuse(refusal, field, std::string(field) + " holds a control character.");
+    // A right-to-left override or isolate makes a text read otherwise than it is stored.
+    if (TextRules::hasDirectionControl(out))
+        return refuse(refusal, field,
+            std::string(field) + " holds a text direction control character (such as a right-to-left override).");
     return true;
 }
 
@@ -154,6 +159,16 @@ std::optional<QJsonObject> parseObject(std::string_view text, std::string_view w
 {
     if (!TextRules::isValidUtf8(text)) {
         refuse(refusal, what, std::string(what) + " is not valid UTF-8.");
+        return std::nullopt;
+    }
+    const StrictJson::Finding strict = StrictJson::check(text);
+    if (strict.problem == StrictJson::Problem::DuplicateKey) {
+        refuse(refusal, strict.key, std::string(what) + " gives the key " + strict.key + " more than once.");
+        return std::nullopt;
+    }
+    if (strict.problem == StrictJson::Problem::LoneSurrogate) {
+        refuse(refusal, strict.key.empty() ? std::string(what) : strict.key,
+            std::string(what) + " holds a \\u escape of half a UTF-16 surrogate pair, which is no character.");
         return std::nullopt;
     }
     QJsonParseError error {};

@@ -1,6 +1,7 @@
 #include "reports/ReportService.h"
 
 #include "catalogue/TextRules.h"
+#include "http/StrictJson.h"
 #include "reports/PhotoStore.h"
 #include "reports/ReportAnalysis.h"
 #include "reports/ReportJson.h"
@@ -236,10 +237,14 @@ ReportReply ReportService::file(const Caller &caller, const ReportRequest &reque
         const auto problem = upload->problem();
         if (!photo) {
             upload.reset();
+            const std::string which = "Photo " + std::to_string(photos.size() + 1);
             if (problem == PhotoStore::Problem::NotAPicture)
-                return refuse(
-                    415, "Photo " + std::to_string(photos.size() + 1) + " is not a JPEG or PNG picture.", "photo");
-            return refuse(500, "The photo could not be stored.", "photo");
+                return refuse(415, which + " is not a JPEG or PNG picture that can be read.", "photo");
+            if (problem == PhotoStore::Problem::TooManyPixels)
+                return refuse(413,
+                    which + " has more than " + std::to_string(PhotoStore::kMaxPixels / 1000000) + " million pixels.",
+                    "photo");
+            return refuse(503, "The server cannot store photos at the moment; nothing was filed.", "photo");
         }
         staged.push_back(std::move(upload));
         photos.push_back(*photo);
@@ -285,7 +290,7 @@ ReportReply ReportService::file(const Caller &caller, const ReportRequest &reque
             return refuse(
                 415, "Photo " + std::to_string(photos.size() + 1) + " is not a JPEG or PNG picture.", "photo");
         default:
-            return refuse(500, "The photo could not be stored.", "photo");
+            return refuse(503, "The server cannot store photos at the moment; nothing was filed.", "photo");
         }
     };
     const bool complete = request.readMultipart(onPart, onData) && finishPhoto();
@@ -482,8 +487,11 @@ std::optional<QJsonObject> ReportService::jsonBody(
         refused->closeConnection = true;
         return std::nullopt;
     }
-    if (request.contentType.rfind("application/json", 0) != 0) {
-        refused = refusal(415, "The body must be sent as application/json.", "Content-Type");
+    bool wrongCharset = false;
+    if (!StrictJson::isJsonContentType(request.contentType, &wrongCharset)) {
+        refused = refusal(415,
+            wrongCharset ? "The body must be encoded in UTF-8." : "The body must be sent as application/json.",
+            "Content-Type");
         return std::nullopt;
     }
     ReportJson::Refusal why;
@@ -579,11 +587,14 @@ ReportReply ReportService::transition(const Caller &caller, std::int64_t id, con
     const auto report = visible(caller, id);
     if (!report)
         return refusal(404, "There is no such report.");
+    const Workflow::Rule &rule = Workflow::rule(*action);
+    // Who may act is told before anything about the report's current state.
+    if (rule.administratorOnly && !caller.administrator)
+        return refusal(403, "Only an administrator moves a report through the workflow.", "action");
     if (report->version != t->version)
         return conflict(caller, "The report was changed meanwhile; this is its current state.", "version", id);
     if (t->effectivenessCheck && *action != Workflow::Action::Approve)
         return refusal(400, "effectivenessCheck goes only with approve.", "effectivenessCheck");
-    const Workflow::Rule &rule = Workflow::rule(*action);
     switch (Workflow::decide(*action, report->state, caller.administrator, report->office.readyForApproval(),
         !TextRules::isBlank(t->comment))) {
     case Workflow::Verdict::NotAdministrator:

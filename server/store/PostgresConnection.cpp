@@ -131,7 +131,7 @@ void PostgresConnection::beginWrite()
 void PostgresConnection::lockForMigration()
 {
     // Any fixed key: servers starting together migrate one after the other.
-    exec("SELECT pg_advisory_xact_lock(7305640211)");
+    exec("SELECT pg_advisory_xact_lock(" + std::to_string(kMigrationLockKey) + ")");
 }
 
 void PostgresConnection::recover()

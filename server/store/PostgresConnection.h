@@ -11,6 +11,9 @@ struct pg_conn;
 class PostgresConnection final : public SqlConnection
 {
 public:
+    // The advisory lock key of schema migrations (and of StartupLock).
+    static constexpr long long kMigrationLockKey = 7305640211;
+
     explicit PostgresConnection(const std::string &url);
     ~PostgresConnection() override;
     PostgresConnection(const PostgresConnection &) = delete;

@@ -4,8 +4,32 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// A new database file is made readable by its owner and group only (0640),
+// whatever the umask of whoever started the server: it holds the users'
+// password digests and every report. SQLite gives its -wal and -shm files the
+// mode of the database file.
+void createPrivately(const std::string &path)
+{
+    if (path.empty() || path == ":memory:" || path.rfind("file:", 0) == 0)
+        return;
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0640);
+    if (fd < 0)
+        return; // there already (or not makeable: sqlite3_open says why)
+    ::fchmod(fd, 0640);
+    ::close(fd);
+}
+
+} // namespace
+
 SqliteConnection::SqliteConnection(const std::string &path)
 {
+    createPrivately(path);
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(path.c_str(), &m_db, flags, nullptr) != SQLITE_OK) {
         const std::string message = m_db ? sqlite3_errmsg(m_db) : "out of memory";
@@ -16,7 +40,18 @@ SqliteConnection::SqliteConnection(const std::string &path)
     sqlite3_extended_result_codes(m_db, 1);
     // Another process (a second server, a backup) may hold the write lock briefly.
     sqlite3_busy_timeout(m_db, 10000);
-    exec("PRAGMA journal_mode=WAL");
+    // Switching a fresh file to WAL takes its lock without waiting through the
+    // busy handler: servers started together on a new file take turns here.
+    for (int attempt = 0;; ++attempt) {
+        try {
+            exec("PRAGMA journal_mode=WAL");
+            break;
+        } catch (const StoreError &) {
+            if ((sqlite3_errcode(m_db) & 0xFF) != SQLITE_BUSY || attempt >= 200)
+                throw;
+            sqlite3_sleep(50);
+        }
+    }
     // FULL: every commit syncs the write-ahead log, so an acknowledged change
     // survives a crash of the process or of the machine.
     exec("PRAGMA synchronous=FULL");

@@ -14,6 +14,7 @@
 #include "store/SqliteConnection.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -30,6 +31,8 @@
 
 #include <chrono>
 #include <memory>
+
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -164,7 +167,9 @@ private Q_SLOTS:
         QTest::addColumn<int>("role");
         const QString pw = ServerSignIn::kSamplePassword;
         for (const QString &backend : { u"sqlite"_s, u"postgresql"_s }) {
-            const auto row = [&](const char *name) -> QTestData & { return QTest::newRow(qPrintable(backend + u": "_s + QLatin1String(name))); };
+            const auto row = [&](const char *name) -> QTestData & {
+                return QTest::newRow(qPrintable(backend + u": "_s + QLatin1String(name)));
+            };
             row("administrator") << backend << u"admin@ncrdesk.az"_s << pw << 200 << 1;
             row("ordinary user") << backend << u"user@ncrdesk.az"_s << pw << 200 << 0;
             row("wrong password") << backend << u"admin@ncrdesk.az"_s << u"Sample#2027"_s << 401 << -1;
@@ -225,7 +230,8 @@ private Q_SLOTS:
         for (const QString &backend : { u"sqlite"_s, u"postgresql"_s })
             for (const char *catalogue : { "section", "applies", "causes", "raised" })
                 for (const char *action : { "save", "update", "vis" })
-                    QTest::newRow(qPrintable(u"%1 %2/%3"_s.arg(backend, QLatin1String(catalogue), QLatin1String(action))))
+                    QTest::newRow(
+                        qPrintable(u"%1 %2/%3"_s.arg(backend, QLatin1String(catalogue), QLatin1String(action))))
                         << backend << QByteArray(catalogue) << QByteArray(action);
     }
     void changeRoutes_needAnAdministrator()
@@ -282,17 +288,19 @@ private Q_SLOTS:
         const QByteArray act = R"({"version": 1, "action": "accept"})";
         for (const QByteArray &token : { QByteArray(), QByteArray(43, 'A') }) {
             QCOMPARE(ServerSignIn::request(port, "GET", "/brenmor/reports", token).status, 401);
-            QCOMPARE(ServerSignIn::request(port, "POST", "/brenmor/reports", token, "multipart/form-data; boundary=x",
-                         "--x--\r\n")
+            QCOMPARE(ServerSignIn::request(
+                         port, "POST", "/brenmor/reports", token, "multipart/form-data; boundary=x", "--x--\r\n")
                          .status,
                 401);
             QCOMPARE(ServerSignIn::request(port, "PATCH", "/brenmor/reports/1", token, "application/json", edit).status,
                 401);
-            QCOMPARE(ServerSignIn::request(port, "POST", "/brenmor/reports/1/transitions", token, "application/json", act)
-                         .status,
+            QCOMPARE(
+                ServerSignIn::request(port, "POST", "/brenmor/reports/1/transitions", token, "application/json", act)
+                    .status,
                 401);
         }
-        QCOMPARE(ServerSignIn::request(port, "PATCH", "/brenmor/reports/1", user, "application/json", edit).status, 403);
+        QCOMPARE(
+            ServerSignIn::request(port, "PATCH", "/brenmor/reports/1", user, "application/json", edit).status, 403);
         const Answer list = ServerSignIn::request(port, "GET", "/brenmor/reports", admin);
         QCOMPARE(list.status, 200);
         QVERIFY(list.body.contains("\"basliq\""));
@@ -410,8 +418,8 @@ private Q_SLOTS:
         QVERIFY(!admin.isEmpty());
         const Answer waiting = ServerSignIn::request(port, "GET", "/brenmor/reports?state=1&limit=1", admin);
         const QJsonObject report = waiting.json.value(u"items"_s).toArray().first().toObject();
-        const QByteArray path = "/brenmor/reports/" + QByteArray::number(report.value(u"id"_s).toInteger())
-            + "/transitions";
+        const QByteArray path
+            = "/brenmor/reports/" + QByteArray::number(report.value(u"id"_s).toInteger()) + "/transitions";
         const auto cancel = [&](const char *password) {
             const QJsonObject transition { { u"action"_s, u"cancel"_s }, { u"comment"_s, u"Təkrar"_s },
                 { u"version"_s, report.value(u"version"_s) }, { u"password"_s, QString::fromUtf8(password) } };
@@ -457,7 +465,8 @@ private Q_SLOTS:
         QProcess openssl;
         openssl.start(u"openssl"_s,
             { u"req"_s, u"-x509"_s, u"-newkey"_s, u"rsa:2048"_s, u"-nodes"_s, u"-days"_s, u"1"_s, u"-subj"_s,
-                u"/CN=127.0.0.1"_s, u"-addext"_s, u"subjectAltName=IP:127.0.0.1"_s, u"-keyout"_s, key, u"-out"_s, cert });
+                u"/CN=127.0.0.1"_s, u"-addext"_s, u"subjectAltName=IP:127.0.0.1"_s, u"-keyout"_s, key, u"-out"_s,
+                cert });
         QVERIFY2(openssl.waitForFinished(60000) && openssl.exitCode() == 0, openssl.readAllStandardError().constData());
         CatalogueServerProcess s(QString(), { u"--sample-data"_s, u"--tls-cert"_s, cert, u"--tls-key"_s, key });
         QVERIFY2(s.start(), qPrintable(s.errorString()));
@@ -521,9 +530,9 @@ private Q_SLOTS:
                                          "GET /brenmor/causes/all HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
         QCOMPARE(pipelined.count("HTTP/1.1 200 OK"), 2);
         const QByteArray upload(1 << 20, 'a');
-        const QByteArray refused = raw("POST /brenmor/section/save HTTP/1.1\r\nHost: x\r\nAuthorization: Bearer " + token
-            + "\r\nContent-Type: " + kForm + "\r\nContent-Length: " + QByteArray::number(upload.size()) + "\r\n\r\n"
-            + upload);
+        const QByteArray refused = raw("POST /brenmor/section/save HTTP/1.1\r\nHost: x\r\nAuthorization: Bearer "
+            + token + "\r\nContent-Type: " + kForm + "\r\nContent-Length: " + QByteArray::number(upload.size())
+            + "\r\n\r\n" + upload);
         QVERIFY2(refused.startsWith("HTTP/1.1 413") && refused.contains("64 KiB"), refused.left(200).constData());
 
         QCOMPARE(https({}, "GET", "/brenmor/section/all", {}, {}).status, 0); // not trusted
@@ -592,7 +601,8 @@ private Q_SLOTS:
                     c.exec(m.sqliteSql);
                 c.query("INSERT INTO schema_version (version) VALUES ($1)", { std::int64_t { m.version } });
             }
-            c.query("INSERT INTO catalogue_record (catalogue, id, name, status) VALUES ('causes', 1, 'Köhnə', '0')", {});
+            c.query(
+                "INSERT INTO catalogue_record (catalogue, id, name, status) VALUES ('causes', 1, 'Köhnə', '0')", {});
             c.exec("UPDATE catalogue_state SET last_id = 1, revision = 1 WHERE catalogue = 'causes'");
         }
         CatalogueServerProcess s(QString::fromStdString("sqlite:" + path), { u"--sample-data"_s });
@@ -604,13 +614,131 @@ private Q_SLOTS:
     }
 
     // Nothing of a sign-in reaches the log: no password, token or digest.
+    // Several instances started at the same moment on one fresh database with
+    // --sample-data: every one of them starts, and the sample data is there once.
+    void sampleData_instancesStartedTogether_seedOnce_data() { addBackendRows(); }
+    void sampleData_instancesStartedTogether_seedOnce()
+    {
+        QFETCH(QString, backend);
+        if (backend == u"postgresql"_s && m_pgAdminUrl.isEmpty())
+            QSKIP("NCR_TEST_PG_URL is not set");
+        QTemporaryDir dir;
+        const QString url = ownDatabase(backend, dir.filePath(u"seed.db"_s));
+        constexpr int kInstances = 8;
+        std::vector<std::unique_ptr<QProcess>> servers;
+        for (int i = 0; i < kInstances; ++i) {
+            auto p = std::make_unique<QProcess>();
+            p->setProgram(QStringLiteral(NCR_SERVER_BINARY));
+            p->setArguments({ u"--port"_s, u"0"_s, u"--database"_s, url, u"--sample-data"_s, u"--photo-dir"_s,
+                dir.filePath(u"photos"_s) });
+            p->setStandardErrorFile(dir.filePath(u"server-%1.log"_s.arg(i)));
+            servers.push_back(std::move(p));
+        }
+        for (auto &p : servers)
+            p->start();
+        int port = 0;
+        for (int i = 0; i < kInstances; ++i) {
+            QProcess &p = *servers[static_cast<std::size_t>(i)];
+            QByteArray out;
+            QDeadlineTimer deadline(30000);
+            while (!out.contains("listening on") && p.state() != QProcess::NotRunning && !deadline.hasExpired())
+                if (p.waitForReadyRead(100))
+                    out += p.readAllStandardOutput();
+            QFile log(dir.filePath(u"server-%1.log"_s.arg(i)));
+            log.open(QIODevice::ReadOnly);
+            QVERIFY2(out.contains("listening on"), log.readAll().constData());
+            port = QRegularExpression(u":(\\d+)/"_s).match(QString::fromLatin1(out)).captured(1).toInt();
+        }
+        const QByteArray admin = ServerSignIn::adminToken(port);
+        QVERIFY(!admin.isEmpty());
+        const Answer all = ServerSignIn::request(port, "GET", "/brenmor/reports?limit=200", admin);
+        QCOMPARE(all.json.value(u"items"_s).toArray().size(), 14);
+        auto users = AuthStore::open(url.toStdString(), 1);
+        QCOMPARE(users->userCount(), 2);
+        for (auto &p : servers) {
+            p->terminate();
+            QVERIFY(p->waitForFinished(10000));
+        }
+    }
+
+    // The sample password and a PostgreSQL password need not be on the command
+    // line: the environment and the password file do, and --help says so.
+    void secrets_comeFromTheEnvironment_notTheCommandLine()
+    {
+        QProcess help;
+        help.start(QStringLiteral(NCR_SERVER_BINARY), { u"--help"_s });
+        QVERIFY(help.waitForFinished(10000));
+        const QByteArray text = help.readAllStandardOutput().simplified();
+        QVERIFY2(text.contains("NCRDESK_SAMPLE_PASSWORD") && text.contains("PGPASSFILE"), text.constData());
+
+        QTemporaryDir dir;
+        CatalogueServerProcess s(u"sqlite:"_s + dir.filePath(u"env.db"_s), { u"--sample-data"_s });
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"NCRDESK_SAMPLE_PASSWORD"_s, u"Env#Secret-42"_s);
+        s.process().setProcessEnvironment(env);
+        QVERIFY2(s.start(), qPrintable(s.errorString()));
+        QCOMPARE(ServerSignIn::signIn(s.port(), ServerSignIn::kAdminMail, u"Env#Secret-42"_s).status, 200);
+        QCOMPARE(ServerSignIn::signIn(s.port(), ServerSignIn::kUserMail, ServerSignIn::kSamplePassword).status, 401);
+        s.stop();
+
+        // Typed on the command line, it works but the log warns.
+        CatalogueServerProcess typed(
+            u"sqlite:"_s + dir.filePath(u"typed.db"_s), { u"--sample-data"_s, u"--sample-password"_s, u"Typed#1"_s });
+        QVERIFY2(typed.start(), qPrintable(typed.errorString()));
+        QVERIFY(logOf(typed).contains("WARNING: --sample-password on the command line"));
+        typed.stop();
+
+        if (m_pgAdminUrl.isEmpty())
+            return;
+        QUrl url(freshPostgres());
+        QVERIFY(!url.isEmpty());
+        const QString password = url.password();
+        url.setPassword({});
+        QFile pass(dir.filePath(u"pgpass"_s));
+        QVERIFY(pass.open(QIODevice::WriteOnly));
+        pass.write(QStringLiteral("%1:%2:%3:%4:%5\n")
+                       .arg(url.host())
+                       .arg(url.port(5432))
+                       .arg(url.path().mid(1), url.userName(), password)
+                       .toUtf8());
+        pass.close();
+        QVERIFY(pass.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        CatalogueServerProcess pg(url.toString(), { u"--sample-data"_s });
+        env = QProcessEnvironment::systemEnvironment();
+        env.remove(u"PGPASSWORD"_s);
+        env.insert(u"PGPASSFILE"_s, pass.fileName());
+        pg.process().setProcessEnvironment(env);
+        QVERIFY2(pg.start(), qPrintable(pg.errorString()));
+        QCOMPARE(ServerSignIn::signIn(pg.port(), ServerSignIn::kAdminMail, ServerSignIn::kSamplePassword).status, 200);
+        QVERIFY(!logOf(pg).contains("WARNING"));
+    }
+
+    // Started by hand under a permissive umask, the server still makes its
+    // database (and SQLite's companion files) readable by owner and group only.
+    void databaseFile_isPrivate_whateverTheUmask()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"private.db"_s);
+        CatalogueServerProcess s(u"sqlite:"_s + path, { u"--sample-data"_s });
+        s.process().setChildProcessModifier([] { ::umask(0); });
+        QVERIFY2(s.start(), qPrintable(s.errorString()));
+        QCOMPARE(ServerSignIn::signIn(s.port(), ServerSignIn::kAdminMail, ServerSignIn::kSamplePassword).status, 200);
+        for (const QString &file : QStringList { path, path + u"-wal"_s, path + u"-shm"_s }) {
+            struct stat st
+            {
+            };
+            QVERIFY2(::stat(QFile::encodeName(file).constData(), &st) == 0, qPrintable(file));
+            QCOMPARE(st.st_mode & 0777, 0640u);
+        }
+    }
+
     void log_holdsNoSecrets()
     {
         const QString password = ServerSignIn::kSamplePassword;
         const Answer a = ServerSignIn::signIn(m_sqlite->port(), ServerSignIn::kAdminMail, password);
         QCOMPARE(a.status, 200);
-        QCOMPARE(ServerSignIn::request(m_sqlite->port(), "POST", "/brenmor/auth/logout", a.token().toLatin1()).status,
-            204);
+        QCOMPARE(
+            ServerSignIn::request(m_sqlite->port(), "POST", "/brenmor/auth/logout", a.token().toLatin1()).status, 204);
         const QByteArray log = logOf(*m_sqlite);
         QVERIFY(log.contains("POST /brenmor/auth/login 200"));
         QVERIFY(!log.contains(password.toUtf8()));

@@ -49,6 +49,29 @@ QByteArray picture(const char *format, const QColor &color, QSize size = QSize(6
     return bytes;
 }
 
+// A PNG whose header names other dimensions (its CRC made right), its pixels left as they are.
+QByteArray withDimensions(QByteArray png, quint32 width, quint32 height)
+{
+    const auto crc32 = [](const QByteArray &bytes) {
+        quint32 crc = 0xFFFFFFFFu;
+        for (const char c : bytes) {
+            crc ^= static_cast<quint8>(c);
+            for (int k = 0; k < 8; ++k)
+                crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        }
+        return crc ^ 0xFFFFFFFFu;
+    };
+    const auto put32 = [&png](int at, quint32 value) {
+        for (int i = 0; i < 4; ++i)
+            png[at + i] = static_cast<char>((value >> (24 - 8 * i)) & 0xFF);
+    };
+    // Signature (8), length (4), "IHDR" at 12, width at 16, height at 20, data to 29, CRC at 29.
+    put32(16, width);
+    put32(20, height);
+    put32(29, crc32(png.mid(12, 17)));
+    return png;
+}
+
 QJsonObject sampleForm(const QString &title = QStringLiteral("Ultrasəs cihazında xəta"))
 {
     return QJsonObject { { QStringLiteral("date"), QStringLiteral("2026-12-16") },
@@ -437,6 +460,133 @@ private Q_SLOTS:
         QVERIFY(std::filesystem::exists(oldPath));
     }
 
+    // Every photo is decoded before its filing is accepted: what does not
+    // decode as the format its first bytes name is refused naming the photo,
+    // a header naming too many pixels is refused before any decoding, and
+    // what is accepted has its tile, whatever its pixel format.
+    void photoTable_decodedBeforeTheFilingIsAccepted_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<QByteArray>("photo");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QSize>("tile");
+        const auto image = [](QImage::Format format, QSize size, const char *type) {
+            QImage i(size, format);
+            i.fill(Qt::gray);
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            i.save(&buffer, type);
+            return bytes;
+        };
+        const QByteArray jpeg = picture("JPEG", Qt::blue, QSize(1200, 900));
+        const QByteArray png = picture("PNG", Qt::red, QSize(300, 600));
+        QByteArray fakeJpeg("\xFF\xD8\xFF\xE0", 4);
+        fakeJpeg += "<html><body><script>alert('stored')</script></body></html>";
+        fakeJpeg += QByteArray(2000, ' ');
+        for (const char *b : { "sqlite", "postgresql" }) {
+            const QString backend = QString::fromLatin1(b);
+            QTest::addRow("%s: jpeg", b) << backend << jpeg << 201 << QSize(256, 192);
+            QTest::addRow("%s: png", b) << backend << png << 201 << QSize(128, 256);
+            QTest::addRow("%s: large greyscale png", b)
+                << backend << image(QImage::Format_Grayscale8, QSize(4000, 3000), "PNG") << 201 << QSize(256, 192);
+            QTest::addRow("%s: 16-bit greyscale png", b)
+                << backend << image(QImage::Format_Grayscale16, QSize(1000, 500), "PNG") << 201 << QSize(256, 128);
+            QTest::addRow("%s: png with alpha", b)
+                << backend << image(QImage::Format_ARGB32, QSize(512, 512), "PNG") << 201 << QSize(256, 256);
+            QTest::addRow("%s: web page behind a jpeg marker", b) << backend << fakeJpeg << 415 << QSize();
+            QTest::addRow("%s: png cut in half", b) << backend << png.left(png.size() / 2) << 415 << QSize();
+            QTest::addRow("%s: png header alone", b) << backend << png.left(33) << 415 << QSize();
+            QTest::addRow("%s: tiny png naming 60000 x 60000 pixels", b)
+                << backend << withDimensions(picture("PNG", Qt::red, QSize(4, 4)), 60000, 60000) << 413 << QSize();
+        }
+    }
+    void photoTable_decodedBeforeTheFilingIsAccepted()
+    {
+        if (!available())
+            QSKIP("NCR_TEST_PG_URL is not set");
+        QFETCH(QByteArray, photo);
+        QFETCH(int, status);
+        QFETCH(QSize, tile);
+        const int reportsBefore = reportCount();
+        const int filesBefore = photoFiles();
+        // The photo in question comes second, after a good one.
+        const HttpAnswer filed = file(sampleForm(), { picture("JPEG", Qt::green, QSize(64, 64)), photo });
+        QCOMPARE(filed.status, status);
+        if (status != 201) {
+            QCOMPARE(filed.field(), QStringLiteral("photo"));
+            QVERIFY2(filed.error().startsWith(QLatin1String("Photo 2 ")), qPrintable(filed.error()));
+            QCOMPARE(reportCount(), reportsBefore);
+            QCOMPARE(photoFiles(), filesBefore);
+            QVERIFY(QDir(backend().dir.filePath(QStringLiteral("photos/tmp"))).isEmpty());
+            return;
+        }
+        const QJsonObject second = filed.object().value(QStringLiteral("photos")).toArray().at(1).toObject();
+        const HttpAnswer t = get(second.value(QStringLiteral("tileUrl")).toString().toLatin1().mid(8));
+        QCOMPARE(t.status, 200);
+        QCOMPARE(QImage::fromData(t.body, "JPEG").size(), tile);
+        const HttpAnswer bytes = get(second.value(QStringLiteral("url")).toString().toLatin1().mid(8));
+        QVERIFY(bytes.body == photo);
+    }
+
+    // The photo folder removed under a running server (by hand, a storage
+    // remounted empty): the next filing makes it again and is stored whole.
+    void photoFolder_removedUnderTheServer_isMadeAgain_data() { backendRows(); }
+    void photoFolder_removedUnderTheServer_isMadeAgain()
+    {
+        if (!available())
+            QSKIP("NCR_TEST_PG_URL is not set");
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("photos"));
+        ReportTestServer server;
+        QString error;
+        QVERIFY2(server.start(backend().url, folder, &error), qPrintable(error));
+        std::filesystem::remove_all(folder.toStdString());
+        const QByteArray jpeg = picture("JPEG", Qt::darkRed, QSize(800, 600));
+        Multipart m;
+        m.part("report", json(sampleForm()), {}, "application/json");
+        m.part("photo", jpeg, "a.jpg", "image/jpeg");
+        const HttpAnswer filed = httpExchange(server.port(), "POST", "/brenmor/reports", ReportTestServer::userToken,
+            m.contentType(), m.body(), { "Idempotency-Key: " + newKey() });
+        QCOMPARE(filed.status, 201);
+        const QJsonObject photo = filed.object().value(QStringLiteral("photos")).toArray().at(0).toObject();
+        const HttpAnswer bytes = httpExchange(server.port(), "GET",
+            photo.value(QStringLiteral("url")).toString().toLatin1(), ReportTestServer::adminToken);
+        QCOMPARE(bytes.status, 200);
+        QVERIFY(bytes.body == jpeg);
+        QCOMPARE(httpExchange(server.port(), "GET", photo.value(QStringLiteral("tileUrl")).toString().toLatin1(),
+                     ReportTestServer::adminToken)
+                     .status,
+            200);
+    }
+
+    // No answer of any kind lets a browser guess a type other than the one named.
+    void everyAnswer_saysNoSniff()
+    {
+        const int p = m_sqlite.server->port();
+        const qint64 id = ReportFixtures::file(p, ReportTestServer::userToken, QStringLiteral("Sızma"), 1);
+        QVERIFY(id > 0);
+        const QByteArray photoPath = "/brenmor/reports/" + QByteArray::number(id) + "/photos/"
+            + QByteArray::number(m_sqlite.server->store().get(id)->photos.front().id);
+        const QList<QByteArray> requests {
+            "GET /brenmor/section/all HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n",
+            "GET /nowhere HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n",
+            "GET /brenmor/reports HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n",
+            "GET " + photoPath
+                + " HTTP/1.1\r\nHost: x\r\nAuthorization: Bearer admin-token\r\nConnection: close\r\n\r\n",
+            "GET " + photoPath
+                + "/tile HTTP/1.1\r\nHost: x\r\nAuthorization: Bearer admin-token\r\nConnection: close\r\n\r\n",
+            "POST /brenmor/section/save HTTP/1.1\r\nHost: x\r\nContent-Length: 999999999\r\n\r\n",
+            "NONSENSE\r\n\r\n",
+        };
+        for (const QByteArray &request : requests) {
+            const HttpAnswer a = exchangeRaw(p, request, 10000);
+            QVERIFY2(a.status >= 200, request.constData());
+            QVERIFY2(
+                a.header("X-Content-Type-Options").toLower() == "nosniff", QByteArray(request + a.head).constData());
+        }
+    }
+
     void badFiling_refusedNamingField_storesNothing_data()
     {
         QTest::addColumn<QString>("backend");
@@ -452,6 +602,16 @@ private Q_SLOTS:
             for (const QByteArray &p : photos)
                 m.part("photo", p, "a.jpg", "image/jpeg");
             return std::make_pair(m.contentType(), m.body(closed));
+        };
+        // The report part as written, with raw JSON text for the title's value.
+        const auto rawReport = [](const QByteArray &titleJson) {
+            QJsonObject form = sampleForm();
+            form.insert(QStringLiteral("title"), QStringLiteral("TITLE"));
+            QByteArray text = json(form);
+            text.replace("\"TITLE\"", titleJson);
+            Multipart m;
+            m.part("report", text, {}, "application/json");
+            return std::make_pair(m.contentType(), m.body());
         };
         const auto changed = [](const char *key, const QJsonValue &value) {
             QJsonObject f = sampleForm();
@@ -501,6 +661,10 @@ private Q_SLOTS:
                 "findingType" },
             { "persons not a list", newKey(), with(changed("persons", QStringLiteral("Aqil"))), 400, "persons" },
             { "unknown field", newKey(), with(changed("mesajStatus", 5)), 400, "mesajStatus" },
+            { "title with a right-to-left override", newKey(),
+                with(changed("title", QStringLiteral("Sızma \u202Eatəx\u202C"))), 400, "title" },
+            { "title with a lone surrogate escape", newKey(), rawReport("\"a\\ud800b\""), 400, "title" },
+            { "title given twice", newKey(), rawReport("\"Sızma\",\"title\":\"Başqa\""), 400, "title" },
             { "photo not a picture", newKey(), with(sampleForm(), { png, "GIF89a not really" }), 415, "photo" },
             { "31 photos", newKey(), with(sampleForm(), tooMany), 413, "photo" },
             { "photo over 20 MiB", newKey(), with(sampleForm(), { huge }), 413, "photo" },
@@ -790,6 +954,10 @@ private Q_SLOTS:
             { "unknown action", 1, R"({"action":"delete","version":%1})", 400, "action" },
             { "version a string", 1, R"({"action":"accept","version":"1"})", 400, "version" },
             { "not json", 1, R"({"action":)", 400, "body" },
+            { "action given twice", 1, R"({"action":"accept","action":"cancel","version":%1})", 400, "action" },
+            { "comment with a lone surrogate escape", 1,
+                R"({"action":"cancel","version":%1,"password":"right-password","comment":"a\udc00b"})", 400,
+                "comment" },
         };
         for (const char *b : { "sqlite", "postgresql" })
             for (const Case &c : cases)
@@ -855,6 +1023,58 @@ private Q_SLOTS:
             last.value(QStringLiteral("changedFields")).toArray(), QJsonArray { QStringLiteral("effectivenessCheck") });
         QCOMPARE(last.value(QStringLiteral("signature")).toObject().value(QStringLiteral("meaning")).toString(),
             QStringLiteral("approved"));
+    }
+
+    void jsonBody_onlyApplicationJsonInUtf8_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<int>("status");
+        for (const char *b : { "sqlite", "postgresql" }) {
+            const QString backend = QString::fromLatin1(b);
+            QTest::addRow("%s: application/json", b) << backend << QByteArray("application/json") << 200;
+            QTest::addRow("%s: upper case, quoted UTF-8", b)
+                << backend << QByteArray("Application/JSON ; charset=\"UTF-8\"") << 200;
+            QTest::addRow("%s: application/jsonx", b) << backend << QByteArray("application/jsonx") << 415;
+            QTest::addRow("%s: application/json-patch+json", b)
+                << backend << QByteArray("application/json-patch+json") << 415;
+            QTest::addRow("%s: text/json", b) << backend << QByteArray("text/json") << 415;
+            QTest::addRow("%s: latin-1", b) << backend << QByteArray("application/json; charset=latin1") << 415;
+        }
+    }
+    void jsonBody_onlyApplicationJsonInUtf8()
+    {
+        if (!available())
+            QSKIP("NCR_TEST_PG_URL is not set");
+        QFETCH(QByteArray, contentType);
+        QFETCH(int, status);
+        const qint64 id = reportInState(1);
+        const int v = version(id);
+        const HttpAnswer a = httpExchange(port(), "POST", "/brenmor/reports/" + QByteArray::number(id) + "/transitions",
+            ReportTestServer::adminToken, contentType, json(transition("accept", v, false)));
+        QCOMPARE(a.status, status);
+        if (status == 415)
+            QCOMPARE(a.field(), QStringLiteral("Content-Type"));
+        QCOMPARE(version(id), status == 200 ? v + 1 : v);
+    }
+
+    // The sender of a report who is no administrator learns that the action is
+    // not theirs, whatever version they name; a stale one gets no 409 with the report.
+    void transitionByOwner_roleCheckedBeforeVersion_data() { backendRows(); }
+    void transitionByOwner_roleCheckedBeforeVersion()
+    {
+        if (!available())
+            QSKIP("NCR_TEST_PG_URL is not set");
+        const qint64 id = file(sampleForm()).object().value(QStringLiteral("id")).toInteger();
+        QVERIFY(id > 0);
+        const int v = version(id);
+        for (const int named : { v - 1, v, v + 1 }) {
+            const HttpAnswer a = act(id, transition("accept", named, false), ReportTestServer::userToken);
+            QCOMPARE(a.status, 403);
+            QCOMPARE(a.field(), QStringLiteral("action"));
+            QVERIFY(!a.object().contains(QStringLiteral("report")));
+        }
+        QCOMPARE(version(id), v);
     }
 
     void officeEdit_recordsChangedFields_andRefusesStaleOrUser_data() { backendRows(); }
