@@ -73,9 +73,11 @@ start() {
   local port ok=""
   for _ in 1 2 3 4 5; do
     port=$(free_port)
+    # The server outlives this script: it must not inherit the caller's lock
+    # descriptors (land's lock on 8, a build slot's on 9), or it holds them for good.
     if as_pg "$PGBIN/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 30 \
       -o "-c listen_addresses=127.0.0.1 -p $port -k $dir -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=200" \
-      start >/dev/null 2>&1; then
+      start >/dev/null 2>&1 8>&- 9>&-; then
       ok=1
       break
     fi

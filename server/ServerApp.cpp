@@ -142,6 +142,7 @@ bool ServerApp::build()
     limits.minBodyBytesPerSecond = o.minBodyRate;
     limits.maxConnections = o.maxConnections;
     limits.maxConnectionsPerAddress = o.maxConnectionsPerAddress;
+    limits.trustedProxies = o.trustedProxies;
     m_http = std::make_unique<CatalogueHttpServer>(*m_catalogueService, limits);
     if (!m_http->valid())
         return fail(1, "TLS: " + m_http->tlsError());
@@ -151,6 +152,7 @@ bool ServerApp::build()
     AuthService::Settings authSettings;
     authSettings.idleMs = o.sessionIdleMs;
     authSettings.throttle.freeFailures = o.signInAttempts;
+    authSettings.clientThrottle.freeFailures = o.clientSignInAttempts;
     m_auth = std::make_unique<AuthService>(*m_authStore, authSettings);
     if (m_seams.clock)
         m_auth->now = m_seams.clock;

@@ -11,6 +11,8 @@
 
 #include <cstdio>
 
+#include <arpa/inet.h>
+
 namespace {
 
 std::nullopt_t fail(int &exitCode, const QString &message)
@@ -159,9 +161,19 @@ std::optional<ServerOptions> ServerOptions::parse(const QCoreApplication &app, i
                        "every client has the proxy's address)."),
         QStringLiteral("N"), QStringLiteral("1000"));
     const QCommandLineOption signInAttempts(QStringLiteral("sign-in-attempts"),
-        QStringLiteral("Failed sign-ins allowed per address and per client address before each further one makes "
-                       "it wait, longer every time up to 5 minutes (default 5)."),
+        QStringLiteral("Failed sign-ins (and signatures) allowed per account before each further one makes it "
+                       "wait, longer every time up to 5 minutes (default 5)."),
         QStringLiteral("N"), QStringLiteral("5"));
+    const QCommandLineOption clientAttempts(QStringLiteral("sign-in-attempts-per-client"),
+        QStringLiteral("Failed sign-ins allowed from one client address (whatever the accounts) before it waits "
+                       "likewise; a success does not clear it, and it never holds back the right password of an "
+                       "account that has not failed itself (default 100)."),
+        QStringLiteral("N"), QStringLiteral("100"));
+    const QCommandLineOption trustedProxy(QStringLiteral("trusted-proxy"),
+        QStringLiteral("Address of a reverse proxy in front of this server (comma-separated for several): for "
+                       "requests from it the client address is taken from X-Forwarded-For (the last address "
+                       "there that is not a trusted proxy). Without it X-Forwarded-For is ignored."),
+        QStringLiteral("ADDR"));
     const QCommandLineOption tlsCert(QStringLiteral("tls-cert"),
         QStringLiteral("Serve HTTPS with this PEM certificate (chain) file; needs --tls-key."), QStringLiteral("FILE"));
     const QCommandLineOption tlsKey(
@@ -172,7 +184,7 @@ std::optional<ServerOptions> ServerOptions::parse(const QCoreApplication &app, i
         QStringLiteral("DIR"));
     parser.addOptions({ listen, port, database, basePath, threads, connections, photoDir, timeZone, acceptHours,
         verifyHistory, sampleData, samplePassword, openChanges, sessionIdle, headerTimeout, idleTimeout, minBodyRate,
-        maxConnections, maxPerAddress, signInAttempts, tlsCert, tlsKey, webRoot });
+        maxConnections, maxPerAddress, signInAttempts, clientAttempts, trustedProxy, tlsCert, tlsKey, webRoot });
     const QCommandLineOption config(QStringLiteral("config"),
         QStringLiteral("Read options from FILE first, one `name = value` a line (e.g. `port = 8080`; a switch "
                        "alone); options on the command line win. SIGHUP reads it again (and says what changed). "
@@ -255,6 +267,21 @@ std::optional<ServerOptions> ServerOptions::parse(const QCoreApplication &app, i
     if (!ok || attempts < 1 || attempts > 1000000)
         return fail(exitCode, QStringLiteral("--sign-in-attempts must be a number from 1 to 1000000"));
     o.signInAttempts = attempts;
+    const int perClient = parser.value(clientAttempts).toInt(&ok);
+    if (!ok || perClient < 1 || perClient > 1000000)
+        return fail(exitCode, QStringLiteral("--sign-in-attempts-per-client must be a number from 1 to 1000000"));
+    o.clientSignInAttempts = perClient;
+    for (const QString &value : parser.values(trustedProxy))
+        for (const QString &address : value.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            const QString trimmed = address.trimmed();
+            const QByteArray text = trimmed.toLatin1();
+            unsigned char buffer[16];
+            if (trimmed.isEmpty()
+                || (inet_pton(AF_INET, text.constData(), buffer) != 1
+                    && inet_pton(AF_INET6, text.constData(), buffer) != 1))
+                return fail(exitCode, QStringLiteral("--trusted-proxy: not an address: ") + trimmed);
+            o.trustedProxies.push_back(trimmed.toStdString());
+        }
     o.tlsCert = parser.value(tlsCert).toStdString();
     o.tlsKey = parser.value(tlsKey).toStdString();
     o.webRoot = parser.value(webRoot).toStdString();

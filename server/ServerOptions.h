@@ -43,7 +43,12 @@ struct ServerOptions
     std::size_t minBodyRate = 1024; // bytes per second a request body keeps up (0: no minimum)
     std::size_t maxConnections = 10000; // held at once; more are refused with a 503
     std::size_t maxConnectionsPerAddress = 1000; // from one client address
-    int signInAttempts = 5; // failed sign-ins per address and per peer before they slow down
+    int signInAttempts = 5; // failed sign-ins (and signatures) per account before they slow down
+    // Failed sign-ins per client address before that address slows down the
+    // accounts that failed themselves (never a correct password of one that did not).
+    int clientSignInAttempts = 100;
+    // Reverse proxies whose X-Forwarded-For names the client (exact addresses).
+    std::vector<std::string> trustedProxies;
     // HTTPS: both files given, or neither (plain HTTP).
     std::string tlsCert;
     std::string tlsKey;

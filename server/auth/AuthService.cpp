@@ -35,42 +35,54 @@ AuthService::AuthService(AuthStore &store, Settings settings)
     , m_store(store)
     , m_settings(settings)
     , m_throttle(settings.throttle)
+    , m_clients(settings.clientThrottle)
 {
     PasswordDigest::ensureInitialised();
-}
-
-std::int64_t AuthService::wait(const std::string &mail, const std::string &peer, std::int64_t nowMs)
-{
-    return std::max(m_throttle.waitMs(mailKey(mail), nowMs), m_throttle.waitMs(peerKey(peer), nowMs));
-}
-
-void AuthService::failed(const std::string &mail, const std::string &peer, std::int64_t nowMs)
-{
-    m_throttle.failed(mailKey(mail), nowMs);
-    m_throttle.failed(peerKey(peer), nowMs);
 }
 
 AuthService::Login AuthService::login(const std::string &mail, const std::string &password, const std::string &peer)
 {
     Login out;
+    const std::string account = mailKey(mail);
     const std::int64_t start = now();
-    if (const std::int64_t w = wait(mail, peer, start); w > 0) {
+    // The account's own count first, taken atomically: racing guesses are
+    // checked no more often than guesses one after the other.
+    if (const std::int64_t w = m_throttle.begin(account, start); w > 0) {
         out.outcome = Login::Outcome::Throttled;
         out.retryAfterMs = w;
         return out;
     }
-    const std::optional<AuthStore::User> user = m_store.userByMail(mail);
-    bool match = false;
-    if (user)
-        match = PasswordDigest::verify(user->digest, password) == PasswordDigest::Verdict::Match;
-    else
-        PasswordDigest::verifyDummy(password);
-    if (!match || !grantsAccess(*user)) {
-        failed(mail, peer, now());
+    // A client address past its (much higher) threshold holds back only the
+    // accounts that failed themselves: the right password of an account nobody
+    // guessed at is never refused because someone else at that address guessed.
+    if (const std::int64_t w = m_clients.waitMs(peerKey(peer), start);
+        w > 0 && m_throttle.failures(account, start) > 0) {
+        m_throttle.finished(account, LoginThrottle::Result::Dropped, start);
+        out.outcome = Login::Outcome::Throttled;
+        out.retryAfterMs = w;
         return out;
     }
-    m_throttle.succeeded(mailKey(mail));
-    m_throttle.succeeded(peerKey(peer));
+    std::optional<AuthStore::User> user;
+    bool match = false;
+    try {
+        user = m_store.userByMail(mail);
+        if (user)
+            match = PasswordDigest::verify(user->digest, password) == PasswordDigest::Verdict::Match;
+        else
+            PasswordDigest::verifyDummy(password);
+    } catch (...) {
+        m_throttle.finished(account, LoginThrottle::Result::Dropped, now());
+        throw;
+    }
+    if (!match || !grantsAccess(*user)) {
+        const std::int64_t t = now();
+        m_throttle.finished(account, LoginThrottle::Result::Failed, t);
+        m_clients.failed(peerKey(peer), t);
+        return out;
+    }
+    // The client's count stays: a success of its own would otherwise wipe out
+    // its guesses at other accounts.
+    m_throttle.finished(account, LoginThrottle::Result::Succeeded, now());
     const std::int64_t signedIn = now();
     // Sessions nobody presents again would stay for ever: each sign-in (rare
     // next to the argon2id verify it costs) clears the ones past their idle time.
@@ -118,28 +130,32 @@ std::optional<Caller> AuthService::identify(std::string_view authorization)
     return Caller { u.id, u.displayName(), u.status == 1, u.workerId, vision, u.sectionId };
 }
 
-AuthService::Check AuthService::verifyPassword(
-    const Caller &caller, const std::string &password, const std::string &peer, std::int64_t *retryAfterMs)
+AuthService::Check AuthService::verifyPassword(const Caller &caller, const std::string &password,
+    const std::string & /*peer: not counted*/, std::int64_t *retryAfterMs)
 {
     // Counted under the sign-in address, like the sign-ins (the caller's name is the worker's).
-    const std::optional<AuthStore::User> user = m_store.userById(caller.userId);
-    const std::string mail = user ? user->mail : caller.name;
+    std::optional<AuthStore::User> user = m_store.userById(caller.userId);
+    const std::string account = mailKey(user ? user->mail : caller.name);
     const std::int64_t start = now();
-    if (const std::int64_t w = wait(mail, peer, start); w > 0) {
+    if (const std::int64_t w = m_throttle.begin(account, start); w > 0) {
         if (retryAfterMs)
             *retryAfterMs = w;
         return Check::Throttled;
     }
     bool match = false;
-    if (user)
-        match = PasswordDigest::verify(user->digest, password) == PasswordDigest::Verdict::Match;
-    else
-        PasswordDigest::verifyDummy(password);
+    try {
+        if (user)
+            match = PasswordDigest::verify(user->digest, password) == PasswordDigest::Verdict::Match;
+        else
+            PasswordDigest::verifyDummy(password);
+    } catch (...) {
+        m_throttle.finished(account, LoginThrottle::Result::Dropped, now());
+        throw;
+    }
     if (!match || !grantsAccess(*user)) {
-        failed(mail, peer, now());
+        m_throttle.finished(account, LoginThrottle::Result::Failed, now());
         return Check::Wrong;
     }
-    m_throttle.succeeded(mailKey(mail));
-    m_throttle.succeeded(peerKey(peer));
+    m_throttle.finished(account, LoginThrottle::Result::Succeeded, now());
     return Check::Valid;
 }

@@ -23,7 +23,14 @@ public:
     struct Settings
     {
         std::int64_t idleMs = 12LL * 3600 * 1000;
-        LoginThrottle::Settings throttle;
+        LoginThrottle::Settings throttle; // per account (sign-ins and signatures)
+        // Per client address, sign-ins only: a much higher threshold, not
+        // cleared by a success, and holding back only accounts that failed.
+        LoginThrottle::Settings clientThrottle = [] {
+            LoginThrottle::Settings s;
+            s.freeFailures = 100;
+            return s;
+        }();
     };
 
     struct Login
@@ -49,7 +56,8 @@ public:
     // status 0 or 1; nothing otherwise. Keeps the session alive.
     std::optional<Caller> identify(std::string_view authorization);
     // The caller's password again (an electronic signature), under the same
-    // throttle; when Throttled, `retryAfterMs` (if given) gets the wait left.
+    // per-account throttle as sign-in (the client address does not count);
+    // when Throttled, `retryAfterMs` (if given) gets the wait left.
     Check verifyPassword(const Caller &caller, const std::string &password, const std::string &peer,
         std::int64_t *retryAfterMs = nullptr);
 
@@ -59,10 +67,8 @@ public:
     std::function<std::int64_t()> now;
 
 private:
-    std::int64_t wait(const std::string &mail, const std::string &peer, std::int64_t nowMs);
-    void failed(const std::string &mail, const std::string &peer, std::int64_t nowMs);
-
     AuthStore &m_store;
     Settings m_settings;
-    LoginThrottle m_throttle;
+    LoginThrottle m_throttle; // per account
+    LoginThrottle m_clients; // per client address
 };

@@ -107,8 +107,8 @@ std::optional<AuthStore::User> AuthStore::addUser(
         return inWrite(s, [&](SqlConnection &w) -> std::optional<User> {
             if (!w.query("SELECT id FROM app_user WHERE mail = $1", { std::string_view(mail) }).empty())
                 return std::nullopt;
-            const auto ids
-                = w.query("UPDATE auth_state SET last_user_id = last_user_id + 1 WHERE id = 1 RETURNING last_user_id", {});
+            const auto ids = w.query(
+                "UPDATE auth_state SET last_user_id = last_user_id + 1 WHERE id = 1 RETURNING last_user_id", {});
             if (ids.empty())
                 throw StoreError("auth_state has no row");
             User u;

@@ -62,7 +62,7 @@ Verdict verify(const std::string &digest, std::string_view password)
         return Verdict::Malformed;
     }
     return crypto_pwhash_str_verify(digest.c_str(), password.data(), password.size()) == 0 ? Verdict::Match
-                                                                                             : Verdict::NoMatch;
+                                                                                           : Verdict::NoMatch;
 }
 
 void verifyDummy(std::string_view password)

@@ -98,6 +98,7 @@ bool carriesBody(const httplib::Request &req)
 
 CatalogueHttpServer::CatalogueHttpServer(CatalogueService &service, Limits limits)
     : m_service(service)
+    , m_trustedProxies(limits.trustedProxies)
     , m_tls(!limits.tlsCertFile.empty())
 {
     m_server = std::make_unique<ConnectionServer>();
@@ -288,6 +289,40 @@ std::optional<std::string> CatalogueHttpServer::orgPath(const std::string &path)
     return relative;
 }
 
+std::string CatalogueHttpServer::clientAddress(const httplib::Request &req) const
+{
+    const auto trusted = [this](const std::string &address) {
+        return std::find(m_trustedProxies.begin(), m_trustedProxies.end(), address) != m_trustedProxies.end();
+    };
+    if (!trusted(req.remote_addr) || !req.has_header("X-Forwarded-For"))
+        return req.remote_addr;
+    // Every proxy appends the address it was reached from: read from the end,
+    // past our own proxies; what lies before the first other address is the
+    // client's to write and is not believed.
+    std::string chain;
+    for (std::size_t i = 0; i < req.get_header_value_count("X-Forwarded-For"); ++i)
+        chain += (chain.empty() ? "" : ",") + req.get_header_value("X-Forwarded-For", i);
+    std::string client = req.remote_addr;
+    std::size_t end = chain.size();
+    while (end > 0) {
+        const std::size_t comma = chain.rfind(',', end - 1);
+        const std::size_t begin = comma == std::string::npos ? 0 : comma + 1;
+        std::string address = chain.substr(begin, end - begin);
+        address.erase(0, address.find_first_not_of(" \t"));
+        address.erase(address.find_last_not_of(" \t") + 1);
+        if (address.empty() || address.size() > 45
+            || address.find_first_not_of("0123456789abcdefABCDEF:.") != std::string::npos)
+            break; // not an address: keep the last one believed
+        client = address;
+        if (!trusted(address))
+            break;
+        if (comma == std::string::npos)
+            break;
+        end = comma;
+    }
+    return client;
+}
+
 void CatalogueHttpServer::setAuthService(AuthService *auth, std::string basePath)
 {
     m_auth = auth;
@@ -312,7 +347,7 @@ void CatalogueHttpServer::dispatch(const httplib::Request &req, const std::strin
     if (m_auth && req.path.compare(0, m_authBasePath.size(), m_authBasePath) == 0) {
         const std::string_view relative = std::string_view(req.path).substr(m_authBasePath.size());
         if (auto reply = AuthRoutes::handle(*m_auth, req.method, relative, req.get_header_value("Content-Type"), body,
-                req.get_header_value("Authorization"), req.remote_addr)) {
+                req.get_header_value("Authorization"), clientAddress(req))) {
             apply(*reply, res);
             return;
         }

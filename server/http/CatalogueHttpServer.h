@@ -49,6 +49,8 @@ public:
         // are refused at once (503 with Retry-After).
         std::size_t maxConnections = 10000;
         std::size_t maxConnectionsPerAddress = 1000;
+        // Reverse proxies whose X-Forwarded-For names the client (sign-in's count per client).
+        std::vector<std::string> trustedProxies;
     };
 
     CatalogueHttpServer(CatalogueService &service, Limits limits);
@@ -85,6 +87,9 @@ public:
 
 private:
     void dispatch(const httplib::Request &req, const std::string &body, httplib::Response &res);
+    // The client's address: the peer's, or for a trusted proxy the last address
+    // of X-Forwarded-For that is not a trusted proxy itself.
+    std::string clientAddress(const httplib::Request &req) const;
     // The path below the base path when it belongs to the report service.
     std::optional<std::string> reportPath(const std::string &path) const;
     // The path below the base path when it belongs to the organisation's service.
@@ -109,6 +114,7 @@ private:
     std::map<std::string, StaticFile, std::less<>> m_static;
     int m_port = -1;
     std::size_t m_maxBodyBytes = 0;
+    std::vector<std::string> m_trustedProxies;
     bool m_tls = false;
     std::string m_tlsError;
 };

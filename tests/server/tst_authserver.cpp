@@ -29,8 +29,10 @@
 #include <QTest>
 #include <QUrl>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
+#include <thread>
 
 #include <sys/stat.h>
 
@@ -396,6 +398,114 @@ private Q_SLOTS:
         // A success clears the count.
         QCOMPARE(ServerSignIn::signIn(port, mail, u"Wrong#0000"_s).status, 401);
         QCOMPARE(ServerSignIn::signIn(port, mail, ServerSignIn::kSamplePassword).status, 200);
+    }
+
+    // Wrong guesses for another account (one that does not even exist) from
+    // the same client address hold back neither the real user's right
+    // password nor their signatures.
+    void throttle_guessesForAnotherAccount_lockNobodyOut_data() { addBackendRows(); }
+    void throttle_guessesForAnotherAccount_lockNobodyOut()
+    {
+        QFETCH(QString, backend);
+        if (backend == u"postgresql"_s && m_pgAdminUrl.isEmpty())
+            QSKIP("NCR_TEST_PG_URL is not set");
+        QTemporaryDir dir;
+        CatalogueServerProcess s(ownDatabase(backend, dir.filePath(u"other.db"_s)), { u"--sample-data"_s });
+        QVERIFY2(s.start(), qPrintable(s.errorString()));
+        const int port = s.port();
+        for (int i = 0; i < 6; ++i)
+            QCOMPARE(ServerSignIn::signIn(port, u"nobody@ncrdesk.az"_s, u"Wrong#0000"_s).status, 401);
+        QCOMPARE(ServerSignIn::signIn(port, u"nobody@ncrdesk.az"_s, u"Wrong#0000"_s).status, 429);
+        const Answer in = ServerSignIn::signIn(port, ServerSignIn::kAdminMail, ServerSignIn::kSamplePassword);
+        QCOMPARE(in.status, 200);
+        const QByteArray admin = in.token().toLatin1();
+        const Answer waiting = ServerSignIn::request(port, "GET", "/brenmor/reports?state=1&limit=1", admin);
+        const QJsonObject report = waiting.json.value(u"items"_s).toArray().first().toObject();
+        const QJsonObject cancel { { u"action"_s, u"cancel"_s }, { u"comment"_s, u"Təkrar"_s },
+            { u"version"_s, report.value(u"version"_s) }, { u"password"_s, ServerSignIn::kSamplePassword } };
+        const Answer signed_ = ServerSignIn::request(port, "POST",
+            "/brenmor/reports/" + QByteArray::number(report.value(u"id"_s).toInteger()) + "/transitions", admin,
+            "application/json", QJsonDocument(cancel).toJson(QJsonDocument::Compact));
+        QCOMPARE(signed_.status, 200);
+    }
+
+    // One client address: its count runs across accounts at a higher
+    // threshold, its own successful sign-in does not clear it, and once over it
+    // holds back the accounts that failed, never one that did not.
+    void throttle_perClient_notClearedBySuccess_sparesUnfailedAccounts_data() { addBackendRows(); }
+    void throttle_perClient_notClearedBySuccess_sparesUnfailedAccounts()
+    {
+        QFETCH(QString, backend);
+        if (backend == u"postgresql"_s && m_pgAdminUrl.isEmpty())
+            QSKIP("NCR_TEST_PG_URL is not set");
+        QTemporaryDir dir;
+        CatalogueServerProcess s(ownDatabase(backend, dir.filePath(u"client.db"_s)),
+            { u"--sample-data"_s, u"--sign-in-attempts"_s, u"3"_s, u"--sign-in-attempts-per-client"_s, u"4"_s });
+        QVERIFY2(s.start(), qPrintable(s.errorString()));
+        const int port = s.port();
+        const auto guess = [port](const char *mail) {
+            return ServerSignIn::signIn(port, QString::fromLatin1(mail), u"Wrong#0000"_s).status;
+        };
+        QCOMPARE(guess("a1@ncrdesk.az"), 401);
+        QCOMPARE(guess("a2@ncrdesk.az"), 401);
+        QCOMPARE(ServerSignIn::signIn(port, ServerSignIn::kUserMail, ServerSignIn::kSamplePassword).status, 200);
+        QCOMPARE(guess("a3@ncrdesk.az"), 401);
+        QCOMPARE(guess("a4@ncrdesk.az"), 401);
+        QCOMPARE(guess("a1@ncrdesk.az"), 401); // the client's fifth failure: it waits from now on
+        QCOMPARE(guess("a1@ncrdesk.az"), 429); // an account that failed
+        QCOMPARE(guess("a5@ncrdesk.az"), 401); // one that did not is still checked
+        QCOMPARE(ServerSignIn::signIn(port, ServerSignIn::kAdminMail, ServerSignIn::kSamplePassword).status, 200);
+        QCOMPARE(ServerSignIn::signIn(port, ServerSignIn::kUserMail, ServerSignIn::kSamplePassword).status, 200);
+    }
+
+    // Guesses sent at the same moment are checked no more often than one
+    // after the other would be.
+    void throttle_racingGuesses_checkedNoMoreThanInTurn_data() { addBackendRows(); }
+    void throttle_racingGuesses_checkedNoMoreThanInTurn()
+    {
+        QFETCH(QString, backend);
+        if (backend == u"postgresql"_s && m_pgAdminUrl.isEmpty())
+            QSKIP("NCR_TEST_PG_URL is not set");
+        QTemporaryDir dir;
+        CatalogueServerProcess s(ownDatabase(backend, dir.filePath(u"race.db"_s)), { u"--sample-data"_s });
+        QVERIFY2(s.start(), qPrintable(s.errorString()));
+        const int port = s.port();
+        std::vector<int> statuses(14);
+        std::vector<std::thread> guesses;
+        for (std::size_t i = 0; i < statuses.size(); ++i)
+            guesses.emplace_back(
+                [&, i] { statuses[i] = ServerSignIn::signIn(port, ServerSignIn::kAdminMail, u"Wrong#0000"_s).status; });
+        for (auto &t : guesses)
+            t.join();
+        const auto checked = std::count(statuses.begin(), statuses.end(), 401);
+        const auto held = std::count(statuses.begin(), statuses.end(), 429);
+        QVERIFY2(checked >= 5 && checked <= 6, qPrintable(QString::number(checked)));
+        QCOMPARE(checked + held, 14);
+    }
+
+    // Behind a reverse proxy named with --trusted-proxy, each client counts on
+    // its own (the last X-Forwarded-For address not a trusted proxy); addresses
+    // a client writes in front of its own are not believed, and without the
+    // option the header is ignored.
+    void throttle_behindTrustedProxy_countsEachClient()
+    {
+        for (const bool trusted : { true, false }) {
+            QStringList arguments { u"--sample-data"_s, u"--sign-in-attempts-per-client"_s, u"2"_s };
+            if (trusted)
+                arguments << u"--trusted-proxy"_s << u"127.0.0.1"_s;
+            CatalogueServerProcess s(QString(), arguments);
+            QVERIFY2(s.start(), qPrintable(s.errorString()));
+            const auto guess = [&](const QByteArray &forwardedFor) {
+                return httpExchange(s.port(), "POST", "/brenmor/auth/login", {}, kForm,
+                    "mail=a1%40ncrdesk.az&password=Wrong", { "X-Forwarded-For: " + forwardedFor })
+                    .status;
+            };
+            for (int i = 0; i < 3; ++i)
+                QCOMPARE(guess("10.0.0.1"), 401);
+            QCOMPARE(guess("10.0.0.1"), 429);
+            QCOMPARE(guess("10.0.0.9, 10.0.0.1"), 429);
+            QCOMPARE(guess("10.0.0.2"), trusted ? 401 : 429);
+        }
     }
 
     // A signature's password is throttled like a sign-in: the 429 names the

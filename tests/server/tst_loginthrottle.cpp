@@ -59,6 +59,43 @@ private Q_SLOTS:
         QCOMPARE(throttle.waitMs("mail:a", hourLater), qint64(0)); // counting starts over
     }
 
+    // Attempts racing each other (taken before any of them ended) are let
+    // through no more often than attempts one after the other: the free ones
+    // at once, then one at a time, each after the wait the one before earned.
+    void racingAttempts_checkedNoMoreOftenThanInTurn()
+    {
+        LoginThrottle throttle;
+        int admitted = 0;
+        for (int i = 0; i < 14; ++i)
+            admitted += throttle.begin("mail:a", 0) == 0;
+        QCOMPARE(admitted, 5);
+        QVERIFY(throttle.begin("mail:a", 0) > 0);
+        for (int i = 0; i < 5; ++i)
+            throttle.finished("mail:a", LoginThrottle::Result::Failed, 0);
+        // The free failures are used up: one more attempt, alone.
+        QCOMPARE(throttle.begin("mail:a", 0), qint64(0));
+        QVERIFY(throttle.begin("mail:a", 0) > 0);
+        throttle.finished("mail:a", LoginThrottle::Result::Failed, 0);
+        QCOMPARE(throttle.begin("mail:a", 10), qint64(990)); // the sixth failure's wait
+        QCOMPARE(throttle.failures("mail:a", 10), 6);
+    }
+
+    void droppedAttempt_countsNothing_successClears()
+    {
+        LoginThrottle throttle;
+        QCOMPARE(throttle.begin("mail:a", 0), qint64(0));
+        throttle.finished("mail:a", LoginThrottle::Result::Dropped, 0);
+        QCOMPARE(throttle.failures("mail:a", 0), 0);
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(throttle.begin("mail:a", 0), qint64(0));
+            throttle.finished("mail:a", LoginThrottle::Result::Failed, 0);
+        }
+        QCOMPARE(throttle.failures("mail:a", 0), 3);
+        QCOMPARE(throttle.begin("mail:a", 0), qint64(0));
+        throttle.finished("mail:a", LoginThrottle::Result::Succeeded, 0);
+        QCOMPARE(throttle.failures("mail:a", 0), 0);
+    }
+
     // A flood of distinct keys does not grow the table without bound.
     void manyKeys_stayBounded()
     {
