@@ -13,6 +13,7 @@
 #include "http/ServerLog.h"
 #include "org/OrgService.h"
 #include "org/OrgStore.h"
+#include "reports/HistoryKey.h"
 #include "reports/PhotoStore.h"
 #include "reports/ReportStore.h"
 #include "reports/SampleReports.h"
@@ -105,6 +106,39 @@ bool ServerApp::openStores()
     }
     try {
         m_reportStore = ReportStore::open(o.databaseUrl, o.dbConnections);
+    } catch (const std::exception &e) {
+        return fail(1, e.what());
+    }
+    return useHistoryKey();
+}
+
+// The key of the history chain: made at the first start, never in place of
+// one the database was already keyed with; verification only reads it.
+bool ServerApp::useHistoryKey()
+{
+    const ServerOptions &o = m_options;
+    try {
+        std::string key = m_seams.historyKey;
+        if (key.empty()) {
+            const std::string file = o.historyKeyFile();
+            const bool mayCreate = !o.verifyHistory && m_reportStore->recordedHistoryKeyId().empty();
+            std::string error;
+            bool created = false;
+            const auto loaded = HistoryKey::load(file, mayCreate, &error, &created);
+            if (!loaded)
+                return fail(o.verifyHistory ? 2 : 1,
+                    error
+                        + (mayCreate ? ""
+                                     : " (the database's history is keyed: restore the key file from its backup)"));
+            if (created)
+                ServerLog::line("history key: made " + file
+                    + " (mode 0600); back it up apart from the database (docs/install.md): without it the history "
+                      "cannot be checked");
+            key = *loaded;
+        }
+        m_reportStore->setHistoryKey(std::move(key));
+        if (!o.verifyHistory && m_reportStore->adoptHistoryKey())
+            ServerLog::line("history: the rows written before the history was keyed are sealed with its key");
     } catch (const std::exception &e) {
         return fail(1, e.what());
     }
@@ -282,6 +316,14 @@ void ServerApp::startSweeper()
         std::unique_lock lock(m_sweepMutex);
         do {
             lock.unlock();
+            try {
+                // Written down outside the database (the log), a head later
+                // checked with --verify-history --head shows a rewrite.
+                const auto [seq, hash] = m_reportStore->historyHead();
+                ServerLog::line("history head: row " + std::to_string(seq) + " " + hash);
+            } catch (const std::exception &e) {
+                ServerLog::line(std::string("history head: ") + e.what());
+            }
             try {
                 if (const std::size_t removed = m_reports->sweepOrphanPhotos(photoGrace))
                     ServerLog::line("removed " + std::to_string(removed) + " photo files no report names");

@@ -47,6 +47,8 @@ public:
         // How often unnamed photo files are swept (the first sweep at start);
         // zero: never.
         std::chrono::hours sweepEvery { 6 };
+        // The history key itself instead of the key file.
+        std::string historyKey;
     };
 
     // A failure while building: what to print and the exit code.
@@ -95,6 +97,7 @@ public:
 
 private:
     bool fail(int exitCode, std::string message);
+    bool useHistoryKey();
     std::int64_t now() const;
     void startSweeper();
     void addWebPage();

@@ -46,6 +46,21 @@ std::string ServerOptions::photoFolder() const
     return QDir(dir).filePath(QStringLiteral("photos")).toStdString();
 }
 
+std::string ServerOptions::historyKeyFile() const
+{
+    if (!historyKey.empty())
+        return historyKey;
+    if (databaseUrl.rfind("sqlite:", 0) == 0) {
+        std::string path = databaseUrl.substr(7);
+        if (path.rfind("//", 0) == 0)
+            path = path.substr(2);
+        const QFileInfo file(QString::fromStdString(path));
+        return file.absoluteDir().filePath(QStringLiteral("history.key")).toStdString();
+    }
+    const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    return QDir(dir).filePath(QStringLiteral("history.key")).toStdString();
+}
+
 std::optional<std::int64_t> ServerOptions::durationMs(const QString &text)
 {
     const QString t = text.trimmed().toLower();
@@ -125,8 +140,18 @@ std::optional<ServerOptions> ServerOptions::parse(const QCoreApplication &app, i
         QStringLiteral("Hours from sending within which a report is to be accepted (default 24)."), QStringLiteral("N"),
         QStringLiteral("24"));
     const QCommandLineOption verifyHistory(QStringLiteral("verify-history"),
-        QStringLiteral("Check the report history's hash chain, name the first broken row and exit "
-                       "(0 intact, 1 broken)."));
+        QStringLiteral("Check the report history's keyed chain and every report's content against its last "
+                       "history row, name the first break and exit (0 intact, 1 broken). Needs the history key."));
+    const QCommandLineOption verifyHead(QStringLiteral("head"),
+        QStringLiteral("With --verify-history: a head hash written down earlier (the log's daily \"history head\" "
+                       "line) that the chain must still hold."),
+        QStringLiteral("HEX"));
+    const QCommandLineOption historyKey(QStringLiteral("history-key"),
+        QStringLiteral("File of the key that seals the report history (made at the first start, mode 0600; "
+                       "default: history.key beside the SQLite file, or under the data location). Keep it where "
+                       "the database's other writers cannot read it, and back it up apart from the database: "
+                       "without it the history cannot be checked. Servers sharing a database share the key."),
+        QStringLiteral("FILE"));
     const QCommandLineOption sampleData(QStringLiteral("sample-data"),
         QStringLiteral("Fill a fresh database with the sample reports of the inbox and, when it holds no user, "
                        "the two sample users admin@ncrdesk.az (administrator) and user@ncrdesk.az."));
@@ -185,6 +210,7 @@ std::optional<ServerOptions> ServerOptions::parse(const QCoreApplication &app, i
     parser.addOptions({ listen, port, database, basePath, threads, connections, photoDir, timeZone, acceptHours,
         verifyHistory, sampleData, samplePassword, openChanges, sessionIdle, headerTimeout, idleTimeout, minBodyRate,
         maxConnections, maxPerAddress, signInAttempts, clientAttempts, trustedProxy, tlsCert, tlsKey, webRoot });
+    parser.addOptions({ verifyHead, historyKey });
     const QCommandLineOption config(QStringLiteral("config"),
         QStringLiteral("Read options from FILE first, one `name = value` a line (e.g. `port = 8080`; a switch "
                        "alone); options on the command line win. SIGHUP reads it again (and says what changed). "
@@ -232,6 +258,13 @@ std::optional<ServerOptions> ServerOptions::parse(const QCoreApplication &app, i
         return fail(exitCode, QStringLiteral("--accept-hours must be a number from 1 to 8760"));
     o.acceptHours = hours;
     o.verifyHistory = parser.isSet(verifyHistory);
+    o.verifyHead = parser.value(verifyHead).toLower().toStdString();
+    if (!o.verifyHead.empty()
+        && (o.verifyHead.size() != 64 || o.verifyHead.find_first_not_of("0123456789abcdef") != std::string::npos))
+        return fail(exitCode, QStringLiteral("--head must be a history hash of 64 hex digits"));
+    if (!o.verifyHead.empty() && !o.verifyHistory)
+        return fail(exitCode, QStringLiteral("--head goes with --verify-history"));
+    o.historyKey = parser.value(historyKey).toStdString();
     o.sampleData = parser.isSet(sampleData);
     o.samplePassword = parser.value(samplePassword).toStdString();
     if (!parser.isSet(samplePassword) && qEnvironmentVariableIsSet("NCRDESK_SAMPLE_PASSWORD"))

@@ -31,6 +31,9 @@ struct ServerOptions
     std::string timeZone;
     int acceptHours = 24; // deadline for accepting a report, from its sending
     bool verifyHistory = false; // check the report history chain and exit
+    std::string verifyHead; // with verifyHistory: a head hash written down earlier that the chain must hold
+    // The key of the history chain; empty: history.key beside the SQLite file, or under the data location.
+    std::string historyKey;
     bool sampleData = false; // a fresh database gets the sample reports and the two sample users
     // The sample users' password (sample data only; never a built-in account of a real plant).
     std::string samplePassword = "Sample#2026";
@@ -59,6 +62,8 @@ struct ServerOptions
     // What the start-up log warns about (secrets typed on the command line).
     std::vector<std::string> warnings;
 
+    // The history key file to use (historyKey or its default for the database).
+    std::string historyKeyFile() const;
     // The photo folder to use (photoDir or its default for the database).
     std::string photoFolder() const;
 

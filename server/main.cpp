@@ -111,17 +111,29 @@ int main(int argc, char *argv[])
         return failed();
     if (options->verifyHistory) {
         try {
-            const auto broken = server.reportStore().verifyHistory();
-            if (broken) {
-                std::printf(
-                    "history broken at row %lld: %s\n", static_cast<long long>(broken->seq), broken->reason.c_str());
+            ReportStore &reports = server.reportStore();
+            const ReportStore::HistoryCheck check = reports.checkHistory();
+            if (check.broken) {
+                std::printf("history broken at row %lld: %s\n", static_cast<long long>(check.broken->seq),
+                    check.broken->reason.c_str());
                 return 1;
             }
+            if (!options->verifyHead.empty() && !reports.historyHolds(options->verifyHead)) {
+                std::printf("history broken: the head %s written down earlier is not in the chain (the history "
+                            "was rewritten)\n",
+                    options->verifyHead.c_str());
+                return 1;
+            }
+            std::printf("history intact: %lld rows (%lld keyed, %lld from before keying, sealed), %lld reports say "
+                        "what their last row recorded, %lld last changed before content digests; head row %lld %s\n",
+                static_cast<long long>(check.chain.rows), static_cast<long long>(check.chain.keyedRows),
+                static_cast<long long>(check.chain.legacyRows), static_cast<long long>(check.reportsChecked),
+                static_cast<long long>(check.reportsUncovered), static_cast<long long>(check.headSeq),
+                check.headHash.c_str());
         } catch (const std::exception &e) {
             std::fprintf(stderr, "ncrdesk-server: %s\n", e.what());
             return 1;
         }
-        std::printf("history intact\n");
         return 0;
     }
     if (!server.build())

@@ -22,17 +22,32 @@ struct HistoryRow
     std::string signatureMeaning; // approved, returned, cancelled; empty when not signed
     std::string prevHash;
     std::string hash;
+    // 1: written before the chain was keyed (SHA-256, no content digest);
+    // 2: HMAC-SHA-256 with the history key over every field below as well.
+    int chainVersion = 2;
+    int contentVersion = 0; // ReportContent::kVersion of contentDigest; 0: none
+    std::string contentDigest; // the report's content after this change
+    std::string signedDigest; // a signature: the content the signer approved (before the change)
+    std::string signatureStatement; // a signature: "Təsdiq etdi / Approved", ...
 };
 
-// The history rows form one chain: each row carries the SHA-256 of the row
+// The history rows form one chain: each row carries the hash of the row
 // before it and of its own content, so a changed, inserted or removed row
-// breaks the chain from that row on.
+// breaks the chain from that row on. Rows of chain version 2 are hashed with
+// HMAC-SHA-256 under the history key, so nobody without the key can write a
+// row, or rewrite the chain, that verifies. Rows of version 1 (written before
+// the key) are plain SHA-256; their last one is sealed with the key once
+// (`legacySeal`), so they cannot be rewritten unseen either.
 namespace HistoryChain {
 
 inline constexpr const char *genesisHash = "0000000000000000000000000000000000000000000000000000000000000000";
 
-// SHA-256 (lower-case hex) of the row's content and its prevHash; `hash` itself is not part of it.
-std::string hashOf(const HistoryRow &row);
+// The row's hash (lower-case hex) of its content and its prevHash; `hash`
+// itself is not part of it. Version 2 rows need the key.
+std::string hashOf(const HistoryRow &row, const std::string &key = {});
+
+// The seal of the last row written before keying (its seq and hash).
+std::string legacySeal(std::int64_t seq, const std::string &hash, const std::string &key);
 
 struct Break
 {
@@ -40,10 +55,25 @@ struct Break
     std::string reason;
 };
 
+struct Head
+{
+    std::int64_t seq = 0;
+    std::string hash;
+    std::int64_t legacySeq = 0; // the sealed last row of version 1 (0: none sealed)
+    std::string legacySeal;
+};
+
+struct Summary
+{
+    std::int64_t rows = 0;
+    std::int64_t keyedRows = 0;
+    std::int64_t legacyRows = 0;
+};
+
 // Reads the rows in seq order through `next` (which returns nothing at the
-// end) and checks them against each other and against the chain head (the
-// last seq and hash recorded beside the table). Returns the first break.
-std::optional<Break> verify(
-    const std::function<std::optional<HistoryRow>()> &next, std::int64_t headSeq, const std::string &headHash);
+// end) and checks them against each other, against the chain head and the
+// seal, with the history key. Returns the first break.
+std::optional<Break> verify(const std::function<std::optional<HistoryRow>()> &next, const Head &head,
+    const std::string &key, Summary *summary = nullptr);
 
 } // namespace HistoryChain

@@ -86,8 +86,8 @@ std::vector<StateTimeRow> stateTimes(SqlConnection &c, const Filter &filter)
             params.emplace_back(std::string_view(g.month));
             sql += " AND state = " + next();
             params.emplace_back(std::int64_t { g.state });
-            sql += std::string(" ORDER BY length_ms ") + (p90 ? "DESC" : "ASC") + " LIMIT 1 OFFSET " + next()
-                + ") rank" + slot;
+            sql += std::string(" ORDER BY length_ms ") + (p90 ? "DESC" : "ASC") + " LIMIT 1 OFFSET " + next() + ") rank"
+                + slot;
             // Nearest rank: the ceil(p·n)-th shortest, counted from its end for p90.
             params.emplace_back(p90 ? g.count - (9 * g.count + 9) / 10 : (g.count + 1) / 2 - 1);
         }

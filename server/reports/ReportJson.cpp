@@ -4,6 +4,7 @@
 
 #include "catalogue/TextRules.h"
 #include "http/StrictJson.h"
+#include "reports/ReportContent.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -549,14 +550,20 @@ QJsonObject Writer::report(const Report &r) const
             { QStringLiteral("toState"), h.toState }, { QStringLiteral("changedFields"), changed },
             { QStringLiteral("comment"), orNull(h.comment) },
             { QStringLiteral("prevHash"), QString::fromStdString(h.prevHash) },
-            { QStringLiteral("hash"), QString::fromStdString(h.hash) } };
+            { QStringLiteral("hash"), QString::fromStdString(h.hash) },
+            { QStringLiteral("contentDigest"), orNull(h.contentDigest) } };
         if (h.signatureMeaning.empty())
             row.insert(QStringLiteral("signature"), QJsonValue::Null);
         else
             row.insert(QStringLiteral("signature"),
                 QJsonObject { { QStringLiteral("signer"), person(h.actorUserId, h.actorName) },
                     { QStringLiteral("at"), utcText(h.at) },
-                    { QStringLiteral("meaning"), QString::fromStdString(h.signatureMeaning) } });
+                    { QStringLiteral("meaning"), QString::fromStdString(h.signatureMeaning) },
+                    { QStringLiteral("statement"),
+                        QString::fromStdString(h.signatureStatement.empty()
+                                ? ReportContent::signatureStatement(h.signatureMeaning)
+                                : h.signatureStatement) },
+                    { QStringLiteral("contentDigest"), orNull(h.signedDigest) } });
         history.append(row);
     }
     out.insert(QStringLiteral("history"), history);

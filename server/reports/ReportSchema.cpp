@@ -128,8 +128,9 @@ CREATE TABLE report_stay (
     "CREATE INDEX report_cause_state_sent ON report (cause_id, state, sent_at, cause_name);\n"                         \
     "CREATE INDEX report_section_state_sent ON report (section, state, sent_at);\n"                                    \
     "CREATE INDEX report_stay_open ON report_stay (report_id) WHERE left_at = 0;\n"                                    \
-    "CREATE INDEX report_id_due ON report (id, action_due_date);\n"                                                   \
-    "CREATE INDEX report_stay_ended ON report_stay (month, state, length_ms, entered_at, left_at) WHERE left_at > 0;\n" \
+    "CREATE INDEX report_id_due ON report (id, action_due_date);\n"                                                    \
+    "CREATE INDEX report_stay_ended ON report_stay (month, state, length_ms, entered_at, left_at) WHERE left_at > "    \
+    "0;\n"                                                                                                             \
     "CREATE INDEX report_stay_state_month ON report_stay (state, month, entered_at, report_id);\n"
 
 #define NCR_ANALYSIS_STAYS(MONTH)                                                                                      \
@@ -152,5 +153,16 @@ const std::string_view analysisPostgresSql
 
 #undef NCR_ANALYSIS_STAYS
 #undef NCR_ANALYSIS_INDEXES
+
+const std::string_view keyedHistorySql = R"SQL(
+ALTER TABLE report_history ADD COLUMN chain_version INTEGER NOT NULL DEFAULT 1;
+ALTER TABLE report_history ADD COLUMN content_version INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE report_history ADD COLUMN content_digest TEXT NOT NULL DEFAULT '';
+ALTER TABLE report_history ADD COLUMN signed_digest TEXT NOT NULL DEFAULT '';
+ALTER TABLE report_history ADD COLUMN signature_statement TEXT NOT NULL DEFAULT '';
+ALTER TABLE report_chain ADD COLUMN key_id TEXT NOT NULL DEFAULT '';
+ALTER TABLE report_chain ADD COLUMN legacy_seq BIGINT NOT NULL DEFAULT 0;
+ALTER TABLE report_chain ADD COLUMN legacy_seal TEXT NOT NULL DEFAULT '';
+)SQL";
 
 } // namespace ReportSchema

@@ -17,4 +17,9 @@ extern const std::string_view analysisSql;
 extern const std::string_view analysisSqliteSql;
 extern const std::string_view analysisPostgresSql;
 
+// Migration 6: the keyed history: each row's chain version, the content digest
+// after its change, a signature's approved digest and stated meaning; beside
+// the chain head the key's id and the seal of the rows from before keying.
+extern const std::string_view keyedHistorySql;
+
 } // namespace ReportSchema

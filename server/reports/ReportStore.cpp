@@ -1,9 +1,13 @@
 #include "reports/ReportStore.h"
 
+#include "reports/HistoryKey.h"
 #include "reports/ReportAnalysis.h"
+#include "reports/ReportContent.h"
 #include "reports/ReportJson.h"
 #include "reports/SearchText.h"
 #include "store/StoreError.h"
+
+#include <sodium.h>
 
 #include <algorithm>
 #include <set>
@@ -78,11 +82,25 @@ HistoryRow toHistory(const SqlConnection::Row &row)
     h.signatureMeaning = row.at(10);
     h.prevHash = row.at(11);
     h.hash = row.at(12);
+    h.chainVersion = static_cast<int>(toInt(row.at(13)));
+    h.contentVersion = static_cast<int>(toInt(row.at(14)));
+    h.contentDigest = row.at(15);
+    h.signedDigest = row.at(16);
+    h.signatureStatement = row.at(17);
     return h;
 }
 
-constexpr const char *kHistoryColumns = "seq, report_id, at, actor_user_id, actor_name, action, from_state, to_state, "
-                                        "changed_fields, comment, signature_meaning, prev_hash, hash";
+constexpr const char *kHistoryColumns
+    = "seq, report_id, at, actor_user_id, actor_name, action, from_state, to_state, changed_fields, comment, "
+      "signature_meaning, prev_hash, hash, chain_version, content_version, content_digest, signed_digest, "
+      "signature_statement";
+
+std::string randomKey()
+{
+    std::string key(32, '\0');
+    randombytes_buf(key.data(), key.size());
+    return key;
+}
 
 } // namespace
 
@@ -95,7 +113,8 @@ public:
 };
 
 ReportStore::ReportStore(ConnectionFactory factory, std::size_t connections)
-    : m_pool(std::move(factory), connections)
+    : m_historyKey(randomKey())
+    , m_pool(std::move(factory), connections)
 {
     auto first = m_pool.acquire();
     m_dialect = first->dialect();
@@ -147,14 +166,22 @@ void ReportStore::appendHistory(SqlConnection &c, HistoryRow row)
         throw StoreError("report_chain has no row");
     row.seq = toInt(head.front().at(0));
     row.prevHash = head.front().at(1);
-    row.hash = HistoryChain::hashOf(row);
+    row.chainVersion = 2;
+    row.contentVersion = ReportContent::kVersion;
+    row.contentDigest = contentDigest(c, row.reportId);
+    if (!row.signatureMeaning.empty())
+        row.signatureStatement = ReportContent::signatureStatement(row.signatureMeaning);
+    row.hash = HistoryChain::hashOf(row, m_historyKey);
     c.query("INSERT INTO report_history (seq, report_id, at, actor_user_id, actor_name, action, from_state, to_state, "
-            "changed_fields, comment, signature_meaning, prev_hash, hash) "
-            "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13)",
+            "changed_fields, comment, signature_meaning, prev_hash, hash, chain_version, content_version, "
+            "content_digest, signed_digest, signature_statement) "
+            "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15, $16, $17, $18)",
         { row.seq, row.reportId, row.at, row.actorUserId, std::string_view(row.actorName), std::string_view(row.action),
             std::int64_t { row.fromState }, std::int64_t { row.toState }, std::string_view(row.changedFields),
             std::string_view(row.comment), std::string_view(row.signatureMeaning), std::string_view(row.prevHash),
-            std::string_view(row.hash) });
+            std::string_view(row.hash), std::int64_t { row.chainVersion }, std::int64_t { row.contentVersion },
+            std::string_view(row.contentDigest), std::string_view(row.signedDigest),
+            std::string_view(row.signatureStatement) });
     c.query("UPDATE report_chain SET last_hash = $1 WHERE id = 1", { std::string_view(row.hash) });
     if (row.fromState == row.toState)
         return; // an edit: the stay goes on
@@ -166,6 +193,15 @@ void ReportStore::appendHistory(SqlConnection &c, HistoryRow row)
             + ReportAnalysis::calendarSql(m_dialect, "CAST($4 AS BIGINT)", "offset_seconds", false)
             + " FROM report_stay_zone WHERE id = 1",
         { row.seq, row.reportId, std::int64_t { row.toState }, row.at });
+}
+
+std::string ReportStore::contentDigest(SqlConnection &c, std::int64_t id)
+{
+    auto report = readReport(c, id);
+    if (!report)
+        throw StoreError("report " + std::to_string(id) + " is missing from its own change");
+    report->photos = photosOf(c, id);
+    return ReportContent::digest(*report);
 }
 
 std::optional<Report> ReportStore::findByKey(std::int64_t senderUserId, const std::string &idempotencyKey)
@@ -481,6 +517,8 @@ ReportStore::Outcome ReportStore::apply(const Change &change)
             return Outcome::Stale;
         }
         const int fromState = static_cast<int>(toInt(current.front().at(1)));
+        // A signature approves what the signer saw: the report at the version named.
+        const std::string signedDigest = change.signatureMeaning.empty() ? std::string() : contentDigest(c, change.id);
         if (change.office) {
             // An edit keeps the state (toState is the report's own); a signed
             // step with a text of its own moves it in the same update.
@@ -510,6 +548,7 @@ ReportStore::Outcome ReportStore::apply(const Change &change)
         row.changedFields = change.changedFields;
         row.comment = change.comment;
         row.signatureMeaning = change.signatureMeaning;
+        row.signedDigest = signedDigest;
         appendHistory(c, std::move(row));
         c.exec("COMMIT");
         return Outcome::Done;
@@ -659,13 +698,84 @@ void ReportStore::insertSample(const Report &r)
     });
 }
 
-std::optional<HistoryChain::Break> ReportStore::verifyHistory()
+bool ReportStore::adoptHistoryKey()
+{
+    const std::string id = HistoryKey::id(m_historyKey);
+    Lease lease(*this);
+    return lease.run([&](SqlConnection &c) {
+        c.beginWrite();
+        const auto head
+            = c.query("UPDATE report_chain SET last_seq = last_seq WHERE id = 1 RETURNING key_id, legacy_seal", {});
+        if (head.empty())
+            throw StoreError("report_chain has no row");
+        const std::string recorded = head.front().at(0);
+        if (!recorded.empty() && recorded != id) {
+            c.exec("ROLLBACK");
+            throw StoreError("the report history of this database is keyed with another history key (id " + recorded
+                + ", this one " + id + "): give the server that key's file with --history-key");
+        }
+        bool sealed = false;
+        if (head.front().at(1).empty()) {
+            const auto last
+                = c.query("SELECT seq, hash FROM report_history WHERE chain_version = 1 ORDER BY seq DESC LIMIT 1", {});
+            if (!last.empty()) {
+                const std::int64_t seq = toInt(last.front().at(0));
+                const std::string seal = HistoryChain::legacySeal(seq, last.front().at(1), m_historyKey);
+                c.query("UPDATE report_chain SET legacy_seq = $1, legacy_seal = $2 WHERE id = 1",
+                    { seq, std::string_view(seal) });
+                sealed = true;
+            }
+        }
+        if (recorded.empty())
+            c.query("UPDATE report_chain SET key_id = $1 WHERE id = 1", { std::string_view(id) });
+        c.exec("COMMIT");
+        return sealed;
+    });
+}
+
+std::string ReportStore::recordedHistoryKeyId()
+{
+    Lease lease(*this);
+    return lease.run([](SqlConnection &c) {
+        const auto rows = c.query("SELECT key_id FROM report_chain WHERE id = 1", {});
+        return rows.empty() ? std::string() : rows.front().at(0);
+    });
+}
+
+std::pair<std::int64_t, std::string> ReportStore::historyHead()
+{
+    Lease lease(*this);
+    return lease.run([](SqlConnection &c) {
+        const auto rows = c.query("SELECT last_seq, last_hash FROM report_chain WHERE id = 1", {});
+        if (rows.empty())
+            throw StoreError("report_chain has no row");
+        return std::pair { toInt(rows.front().at(0)), rows.front().at(1) };
+    });
+}
+
+bool ReportStore::historyHolds(const std::string &hash)
 {
     Lease lease(*this);
     return lease.run([&](SqlConnection &c) {
-        const auto head = c.query("SELECT last_seq, last_hash FROM report_chain WHERE id = 1", {});
-        if (head.empty())
-            return std::optional<HistoryChain::Break>(HistoryChain::Break { 0, "the chain head is missing" });
+        return !c.query("SELECT seq FROM report_history WHERE hash = $1", { std::string_view(hash) }).empty();
+    });
+}
+
+ReportStore::HistoryCheck ReportStore::checkHistory()
+{
+    Lease lease(*this);
+    return lease.run([&](SqlConnection &c) {
+        HistoryCheck check;
+        const auto head
+            = c.query("SELECT last_seq, last_hash, legacy_seq, legacy_seal FROM report_chain WHERE id = 1", {});
+        if (head.empty()) {
+            check.broken = HistoryChain::Break { 0, "the chain head is missing" };
+            return check;
+        }
+        HistoryChain::Head h { toInt(head.front().at(0)), head.front().at(1), toInt(head.front().at(2)),
+            head.front().at(3) };
+        check.headSeq = h.seq;
+        check.headHash = h.hash;
         // Read in slices so a long history never sits in memory at once.
         std::vector<HistoryRow> slice;
         std::size_t index = 0;
@@ -689,6 +799,39 @@ std::optional<HistoryChain::Break> ReportStore::verifyHistory()
             }
             return slice[index++];
         };
-        return HistoryChain::verify(next, toInt(head.front().at(0)), head.front().at(1));
+        check.broken = HistoryChain::verify(next, h, m_historyKey, &check.chain);
+        if (check.broken)
+            return check;
+        // The chain holds: now what every report says against its last row.
+        std::int64_t afterId = 0;
+        while (true) {
+            const auto ids = c.query("SELECT id FROM report WHERE id > $1 ORDER BY id LIMIT 1000", { afterId });
+            for (const auto &idRow : ids) {
+                const std::int64_t id = toInt(idRow.at(0));
+                afterId = id;
+                const auto last = c.query("SELECT seq, content_version, content_digest FROM report_history "
+                                          "WHERE report_id = $1 ORDER BY seq DESC LIMIT 1",
+                    { id });
+                if (last.empty()) {
+                    check.broken = HistoryChain::Break { 0, "report " + std::to_string(id) + " has no history" };
+                    return check;
+                }
+                const int version = static_cast<int>(toInt(last.front().at(1)));
+                if (version == 0) {
+                    ++check.reportsUncovered;
+                    continue;
+                }
+                if (version != ReportContent::kVersion || contentDigest(c, id) != last.front().at(2)) {
+                    check.broken = HistoryChain::Break { toInt(last.front().at(0)),
+                        "report " + std::to_string(id) + " no longer says what its last history row (row "
+                            + last.front().at(0) + ") recorded: it was changed outside the server" };
+                    return check;
+                }
+                ++check.reportsChecked;
+            }
+            if (ids.size() < 1000)
+                break;
+        }
+        return check;
     });
 }

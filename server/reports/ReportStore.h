@@ -109,8 +109,35 @@ public:
     void insertSample(const Report &report);
     bool empty();
 
-    // Reads the whole history in order and checks the chain.
-    std::optional<HistoryChain::Break> verifyHistory();
+    // The key of the history chain (HMAC). A store starts with a random one
+    // of its own (rows it writes then verify only through this store); the
+    // server sets the key of its key file before anything is written.
+    void setHistoryKey(std::string key) { m_historyKey = std::move(key); }
+    const std::string &historyKey() const { return m_historyKey; }
+    // Makes the database's history this key's: records the key's id beside
+    // the chain, or refuses (StoreError) a key other than the one recorded;
+    // seals the rows from before keying once. True when it sealed rows now.
+    bool adoptHistoryKey();
+    // The id of the key the history is keyed with ("" before the first keyed start).
+    std::string recordedHistoryKeyId();
+    // The newest row's seq and hash (0 and the genesis hash for none).
+    std::pair<std::int64_t, std::string> historyHead();
+    // Whether a row with this hash is in the history (an earlier head written down elsewhere).
+    bool historyHolds(const std::string &hash);
+
+    struct HistoryCheck
+    {
+        std::optional<HistoryChain::Break> broken;
+        HistoryChain::Summary chain;
+        std::int64_t reportsChecked = 0; // reports whose content matched their last row
+        std::int64_t reportsUncovered = 0; // reports last changed before content digests
+        std::int64_t headSeq = 0;
+        std::string headHash;
+    };
+    // Reads the whole history in order and checks the chain under the key,
+    // then every report's content against the digest its last row recorded.
+    HistoryCheck checkHistory();
+    std::optional<HistoryChain::Break> verifyHistory() { return checkHistory().broken; }
 
     SqlConnection::Dialect dialect() const { return m_dialect; }
 
@@ -135,10 +162,13 @@ private:
     std::vector<HistoryRow> historyOf(SqlConnection &c, std::int64_t id);
     std::optional<Report> readReport(SqlConnection &c, std::int64_t id);
     void appendHistory(SqlConnection &c, HistoryRow row);
+    // The content digest of the report as this transaction sees it.
+    std::string contentDigest(SqlConnection &c, std::int64_t id);
     std::vector<Report> searchPostgres(const ListQuery &q);
     // The catalogue ids and workers of a filing (inside its transaction).
     void storePeople(SqlConnection &c, std::int64_t id, const ReportFiling &form, std::int64_t senderWorkerId);
 
+    std::string m_historyKey;
     ConnectionPool m_pool;
     SqlConnection::Dialect m_dialect;
     std::atomic<std::int64_t> m_stayZone { INT64_MIN }; // the offset the stays are known to carry

@@ -36,6 +36,7 @@ CREATE TABLE catalogue_record (
         { 2, AuthSchema::sql },
         { 3, ReportSchema::sql, ReportSchema::sqliteSql, ReportSchema::postgresSql },
         { 4, ReportSchema::analysisSql, ReportSchema::analysisSqliteSql, ReportSchema::analysisPostgresSql },
+        { 6, ReportSchema::keyedHistorySql },
         { 7, OrgSchema::sql, OrgSchema::sqliteSql, OrgSchema::postgresSql },
     };
     return migrations;

@@ -31,7 +31,7 @@ Reply exchange(quint16 port, const QByteArray &request, int timeoutMs = 5000)
 }
 
 QByteArray request(const QByteArray &method, const QByteArray &path, const QByteArray &contentType = {},
-                   const QByteArray &body = {}, bool withLength = true)
+    const QByteArray &body = {}, bool withLength = true)
 {
     QByteArray r = method + ' ' + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n";
     if (!contentType.isEmpty())
@@ -70,9 +70,9 @@ class TestCatalogueServer : public QObject
     static bool psql(const QString &url, const QString &sql, QString *error = nullptr)
     {
         QProcess p;
-        p.start(QStringLiteral("psql"), {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"),
-                                         QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-d"), url,
-                                         QStringLiteral("-c"), sql});
+        p.start(QStringLiteral("psql"),
+            { QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
+                QStringLiteral("-d"), url, QStringLiteral("-c"), sql });
         const bool ok = p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
         if (!ok && error)
             *error = QString::fromUtf8(p.readAllStandardError());
@@ -86,9 +86,9 @@ class TestCatalogueServer : public QObject
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("PGCLIENTENCODING"), QStringLiteral("UTF8"));
         p.setProcessEnvironment(env);
-        p.start(QStringLiteral("psql"), {QStringLiteral("-X"), QStringLiteral("-tA"), QStringLiteral("-v"),
-                                         QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-d"), url,
-                                         QStringLiteral("-c"), sql});
+        p.start(QStringLiteral("psql"),
+            { QStringLiteral("-X"), QStringLiteral("-tA"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
+                QStringLiteral("-d"), url, QStringLiteral("-c"), sql });
         if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
             qWarning("psql: %s", p.readAllStandardError().constData());
             return {};
@@ -128,7 +128,7 @@ class TestCatalogueServer : public QObject
         return exchange(static_cast<quint16>(s.port()), request("GET", "/brenmor" + path));
     }
     static Reply post(CatalogueServerProcess &s, const QByteArray &path, const QByteArray &body,
-                      const QByteArray &contentType = kForm)
+        const QByteArray &contentType = kForm)
     {
         return exchange(static_cast<quint16>(s.port()), request("POST", "/brenmor" + path, contentType, body));
     }
@@ -139,8 +139,8 @@ class TestCatalogueServer : public QObject
             qWarning("GET all answered %d", r.status);
         return r.document().array();
     }
-    static QString saveName(CatalogueServerProcess &s, const QByteArray &catalogue, const QString &name,
-                            const QByteArray &status = "0")
+    static QString saveName(
+        CatalogueServerProcess &s, const QByteArray &catalogue, const QString &name, const QByteArray &status = "0")
     {
         const Reply r = post(s, "/" + catalogue + "/save", "name=" + encoded(name) + "&status=" + status);
         return r.document().object().value(QStringLiteral("id")).toString();
@@ -224,8 +224,8 @@ private Q_SLOTS:
         CatalogueServerProcess &s = server();
         QCOMPARE(all(s, "raised"), QJsonArray());
 
-        const QStringList names{QStringLiteral("Məhsul"), QStringLiteral("Prosses"), QStringLiteral("Ad  with  spaces "),
-                                QStringLiteral("\"quoted\" \\ back/slash <tag> & 100%")};
+        const QStringList names { QStringLiteral("Məhsul"), QStringLiteral("Prosses"),
+            QStringLiteral("Ad  with  spaces "), QStringLiteral("\"quoted\" \\ back/slash <tag> & 100%") };
         QStringList ids;
         for (const QString &n : names)
             ids << saveName(s, "raised", n);
@@ -235,7 +235,8 @@ private Q_SLOTS:
         QCOMPARE(raised.size(), names.size());
         for (qsizetype i = 0; i < names.size(); ++i) {
             const QJsonObject o = raised.at(i).toObject();
-            QCOMPARE(o.keys(), (QStringList{QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("status")}));
+            QCOMPARE(
+                o.keys(), (QStringList { QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("status") }));
             QVERIFY(o.value(QStringLiteral("id")).isString());
             QCOMPARE(o.value(QStringLiteral("id")).toString(), ids.at(i));
             QCOMPARE(o.value(QStringLiteral("name")).toString(), names.at(i));
@@ -255,7 +256,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("status");
         const QString longAz = QString(255, QChar(0x0259)); // ə: 2 bytes in UTF-8, 255 characters
-        for (const QString &b : {QStringLiteral("sqlite"), QStringLiteral("postgresql")}) {
+        for (const QString &b : { QStringLiteral("sqlite"), QStringLiteral("postgresql") }) {
             QTest::addRow("%s: 255 characters", qPrintable(b)) << b << longAz << 201;
             QTest::addRow("%s: 256 characters", qPrintable(b)) << b << (longAz + QLatin1Char('x')) << 400;
             QTest::addRow("%s: one character", qPrintable(b)) << b << QStringLiteral("ğ") << 201;
@@ -297,44 +298,44 @@ private Q_SLOTS:
             int status;
         };
         const QByteArray form = "application/x-www-form-urlencoded";
-        const QList<Case> cases{
-            {"update unknown id", "POST", "/section/update", form, "id=999999&name=X", 404},
-            {"hide unknown id", "POST", "/section/vis", form, "id=999999&status=1", 404},
-            {"id not a number", "POST", "/section/vis", form, "id=abc&status=1", 404},
-            {"id with sql", "POST", "/section/update", form, "id=1+OR+1%3D1&name=X", 404},
-            {"id with leading zero", "POST", "/section/update", form, "id=01&name=X", 404},
-            {"save without name", "POST", "/section/save", form, "status=0", 400},
-            {"save with empty name", "POST", "/section/save", form, "name=&status=0", 400},
-            {"name alone", "POST", "/section/save", form, "name&status=0", 400},
-            {"blank name", "POST", "/section/save", form, "name=+%09+&status=0", 400},
-            {"name not UTF-8", "POST", "/section/save", form, "name=%FF%FE&status=0", 400},
-            {"overlong UTF-8", "POST", "/section/save", form, "name=%C0%AF&status=0", 400},
-            {"name with newline", "POST", "/section/save", form, "name=a%0Ab&status=0", 400},
-            {"name with NUL", "POST", "/section/save", form, "name=a%00b&status=0", 400},
-            {"name with DEL", "POST", "/section/save", form, "name=a%7Fb&status=0", 400},
-            {"name with C1 control", "POST", "/section/save", form, "name=a%C2%85b&status=0", 400},
-            {"status 2", "POST", "/section/save", form, "name=X&status=2", 400},
-            {"status missing", "POST", "/section/save", form, "name=X", 400},
-            {"status empty on hide", "POST", "/section/vis", form, "id=1&status=", 400},
-            {"hide without id", "POST", "/section/vis", form, "status=1", 400},
-            {"rename with empty name", "POST", "/section/update", form, "id=1&name=", 400},
-            {"broken percent escape", "POST", "/section/save", form, "name=%ZZ&status=0", 400},
-            {"truncated percent escape", "POST", "/section/save", form, "name=ab%4&status=0", 400},
-            {"field given twice", "POST", "/section/save", form, "name=X&name=Y&status=0", 400},
-            {"JSON body", "POST", "/section/save", "application/json", "{\"name\":\"X\",\"status\":\"0\"}", 415},
-            {"no content type", "POST", "/section/save", "", "name=X&status=0", 415},
-            {"text body", "POST", "/section/save", "text/plain", "name=X&status=0", 415},
-            {"latin-1 form", "POST", "/section/save", form + "; charset=ISO-8859-1", "name=X&status=0", 415},
-            {"GET on save", "GET", "/section/save", "", "", 405},
-            {"POST on all", "POST", "/section/all", form, "name=X&status=0", 405},
-            {"PUT on update", "PUT", "/section/update", form, "id=1&name=X", 405},
-            {"DELETE on all", "DELETE", "/section/all", "", "", 405},
-            {"unknown catalogue", "GET", "/finding/all", "", "", 404},
-            {"unknown action", "POST", "/section/delete", form, "id=1", 404},
-            {"path with extra part", "GET", "/section/all/x", "", "", 404},
-            {"raised path nothing asks for", "GET", "/raised/raised", "", "", 404},
+        const QList<Case> cases {
+            { "update unknown id", "POST", "/section/update", form, "id=999999&name=X", 404 },
+            { "hide unknown id", "POST", "/section/vis", form, "id=999999&status=1", 404 },
+            { "id not a number", "POST", "/section/vis", form, "id=abc&status=1", 404 },
+            { "id with sql", "POST", "/section/update", form, "id=1+OR+1%3D1&name=X", 404 },
+            { "id with leading zero", "POST", "/section/update", form, "id=01&name=X", 404 },
+            { "save without name", "POST", "/section/save", form, "status=0", 400 },
+            { "save with empty name", "POST", "/section/save", form, "name=&status=0", 400 },
+            { "name alone", "POST", "/section/save", form, "name&status=0", 400 },
+            { "blank name", "POST", "/section/save", form, "name=+%09+&status=0", 400 },
+            { "name not UTF-8", "POST", "/section/save", form, "name=%FF%FE&status=0", 400 },
+            { "overlong UTF-8", "POST", "/section/save", form, "name=%C0%AF&status=0", 400 },
+            { "name with newline", "POST", "/section/save", form, "name=a%0Ab&status=0", 400 },
+            { "name with NUL", "POST", "/section/save", form, "name=a%00b&status=0", 400 },
+            { "name with DEL", "POST", "/section/save", form, "name=a%7Fb&status=0", 400 },
+            { "name with C1 control", "POST", "/section/save", form, "name=a%C2%85b&status=0", 400 },
+            { "status 2", "POST", "/section/save", form, "name=X&status=2", 400 },
+            { "status missing", "POST", "/section/save", form, "name=X", 400 },
+            { "status empty on hide", "POST", "/section/vis", form, "id=1&status=", 400 },
+            { "hide without id", "POST", "/section/vis", form, "status=1", 400 },
+            { "rename with empty name", "POST", "/section/update", form, "id=1&name=", 400 },
+            { "broken percent escape", "POST", "/section/save", form, "name=%ZZ&status=0", 400 },
+            { "truncated percent escape", "POST", "/section/save", form, "name=ab%4&status=0", 400 },
+            { "field given twice", "POST", "/section/save", form, "name=X&name=Y&status=0", 400 },
+            { "JSON body", "POST", "/section/save", "application/json", "{\"name\":\"X\",\"status\":\"0\"}", 415 },
+            { "no content type", "POST", "/section/save", "", "name=X&status=0", 415 },
+            { "text body", "POST", "/section/save", "text/plain", "name=X&status=0", 415 },
+            { "latin-1 form", "POST", "/section/save", form + "; charset=ISO-8859-1", "name=X&status=0", 415 },
+            { "GET on save", "GET", "/section/save", "", "", 405 },
+            { "POST on all", "POST", "/section/all", form, "name=X&status=0", 405 },
+            { "PUT on update", "PUT", "/section/update", form, "id=1&name=X", 405 },
+            { "DELETE on all", "DELETE", "/section/all", "", "", 405 },
+            { "unknown catalogue", "GET", "/finding/all", "", "", 404 },
+            { "unknown action", "POST", "/section/delete", form, "id=1", 404 },
+            { "path with extra part", "GET", "/section/all/x", "", "", 404 },
+            { "raised path nothing asks for", "GET", "/raised/raised", "", "", 404 },
         };
-        for (const QString &b : {QStringLiteral("sqlite"), QStringLiteral("postgresql")}) {
+        for (const QString &b : { QStringLiteral("sqlite"), QStringLiteral("postgresql") }) {
             for (const Case &c : cases)
                 QTest::addRow("%s: %s", qPrintable(b), c.name)
                     << b << c.method << c.path << c.contentType << c.body << c.status;
@@ -370,11 +371,13 @@ private Q_SLOTS:
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("contentType");
         QTest::newRow("root") << QByteArray("/") << 404 << QByteArray("application/json; charset=utf-8");
-        QTest::newRow("without base") << QByteArray("/section/all") << 404 << QByteArray("application/json; charset=utf-8");
+        QTest::newRow("without base") << QByteArray("/section/all") << 404
+                                      << QByteArray("application/json; charset=utf-8");
         QTest::newRow("base only") << QByteArray("/brenmor") << 404 << QByteArray("application/json; charset=utf-8");
         QTest::newRow("sample 1") << QByteArray("/static/sample-1.jpg") << 200 << QByteArray("image/jpeg");
         QTest::newRow("sample 2") << QByteArray("/static/sample-2.jpg") << 200 << QByteArray("image/jpeg");
-        QTest::newRow("sample 3") << QByteArray("/static/sample-3.jpg") << 404 << QByteArray("application/json; charset=utf-8");
+        QTest::newRow("sample 3") << QByteArray("/static/sample-3.jpg") << 404
+                                  << QByteArray("application/json; charset=utf-8");
         QTest::newRow("path climbing") << QByteArray("/static/../CMakeCache.txt") << 404
                                        << QByteArray("application/json; charset=utf-8");
     }
@@ -402,11 +405,12 @@ private Q_SLOTS:
                                 "Content-Type: application/x-www-form-urlencoded\r\n";
         QTest::newRow("garbage line") << QByteArray("GARBAGE\r\n\r\n") << 400;
         QTest::newRow("binary noise") << QByteArray("\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03\r\n\r\n", 15) << 400;
-        QTest::newRow("body over 64 KiB") << head + "Content-Length: 65537\r\n\r\nname=" + QByteArray(65532, 'a')
-                                          << 413;
+        QTest::newRow("body over 64 KiB")
+            << head + "Content-Length: 65537\r\n\r\nname=" + QByteArray(65532, 'a') << 413;
         QTest::newRow("huge length, no body") << head + "Content-Length: 99999999999\r\n\r\nname=x" << 413;
         QTest::newRow("chunked body over 64 KiB")
-            << head + "Transfer-Encoding: chunked\r\n\r\n10001\r\n" + QByteArray(0x10001, 'a') + "\r\n0\r\n\r\n" << 413;
+            << head + "Transfer-Encoding: chunked\r\n\r\n10001\r\n" + QByteArray(0x10001, 'a') + "\r\n0\r\n\r\n"
+            << 413;
         QTest::newRow("length not a number") << head + "Content-Length: twelve\r\n\r\nname=x" << 400;
     }
     void unreadableRequests_refusedAndConnectionClosed()
@@ -450,7 +454,7 @@ private Q_SLOTS:
             auto socket = std::make_unique<QTcpSocket>();
             QTcpSocket *raw = socket.get();
             const QByteArray req = request("POST", "/brenmor/applies/save", kForm,
-                                           "name=" + encoded(QStringLiteral("Paralel qeyd %1").arg(i)) + "&status=0");
+                "name=" + encoded(QStringLiteral("Paralel qeyd %1").arg(i)) + "&status=0");
             connect(raw, &QTcpSocket::connected, raw, [raw, req] { raw->write(req); });
             connect(raw, &QTcpSocket::readyRead, raw, [raw, &answers, i] { answers[i] += raw->readAll(); });
             connect(raw, &QTcpSocket::disconnected, raw, [&finished] { ++finished; });
@@ -531,13 +535,15 @@ private Q_SLOTS:
         all(a, "raised"); // fills a's cache
         const QString id = saveName(b, "raised", QStringLiteral("B serverindən"));
         QVERIFY(!id.isEmpty());
-        QVERIFY(all(a, "raised").contains(QJsonObject{{QStringLiteral("id"), id},
-                                                      {QStringLiteral("name"), QStringLiteral("B serverindən")},
-                                                      {QStringLiteral("status"), QStringLiteral("0")}}));
+        QVERIFY(all(a, "raised")
+                    .contains(QJsonObject { { QStringLiteral("id"), id },
+                        { QStringLiteral("name"), QStringLiteral("B serverindən") },
+                        { QStringLiteral("status"), QStringLiteral("0") } }));
         QCOMPARE(post(a, "/raised/vis", "id=" + id.toUtf8() + "&status=1").status, 200);
-        QVERIFY(all(b, "raised").contains(QJsonObject{{QStringLiteral("id"), id},
-                                                      {QStringLiteral("name"), QStringLiteral("B serverindən")},
-                                                      {QStringLiteral("status"), QStringLiteral("1")}}));
+        QVERIFY(all(b, "raised")
+                    .contains(QJsonObject { { QStringLiteral("id"), id },
+                        { QStringLiteral("name"), QStringLiteral("B serverindən") },
+                        { QStringLiteral("status"), QStringLiteral("1") } }));
     }
 
     // The schema is versioned: a fresh database gets every migration recorded,
@@ -555,14 +561,15 @@ private Q_SLOTS:
             QProcess p;
             if (backend == m_sqlite.name) {
                 p.start(QStringLiteral("/usr/bin/python3"),
-                        {QStringLiteral("-c"),
-                         QStringLiteral("import sqlite3,sys; c=sqlite3.connect(sys.argv[1]); "
-                                        "r=c.execute(sys.argv[2]).fetchall(); c.commit(); print(r)"),
-                         dir.filePath(QStringLiteral("schema.sqlite")), statement});
+                    { QStringLiteral("-c"),
+                        QStringLiteral("import sqlite3,sys; c=sqlite3.connect(sys.argv[1]); "
+                                       "r=c.execute(sys.argv[2]).fetchall(); c.commit(); print(r)"),
+                        dir.filePath(QStringLiteral("schema.sqlite")), statement });
             } else {
-                p.start(QStringLiteral("psql"), {QStringLiteral("-X"), QStringLiteral("-tA"), QStringLiteral("-v"),
-                                                 QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-d"), url,
-                                                 QStringLiteral("-c"), statement});
+                p.start(QStringLiteral("psql"),
+                    { QStringLiteral("-X"), QStringLiteral("-tA"), QStringLiteral("-v"),
+                        QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-d"), url, QStringLiteral("-c"),
+                        statement });
             }
             const bool ok = p.waitForFinished(30000) && p.exitCode() == 0;
             if (out)
@@ -585,16 +592,16 @@ private Q_SLOTS:
         QString versions;
         QVERIFY(sql(QStringLiteral("SELECT version FROM schema_version ORDER BY version"), &versions));
         // Every migration the server knows is recorded once (1 catalogues, 2 users, 3 reports,
-        // 4 the office's figures, 7 the organisation).
-        QVERIFY2(
-            versions == QStringLiteral("[(1,), (2,), (3,), (4,), (7,)]") || versions == QStringLiteral("1\n2\n3\n4\n7"),
+        // 4 the office's figures, 6 the keyed history, 7 the organisation).
+        QVERIFY2(versions == QStringLiteral("[(1,), (2,), (3,), (4,), (6,), (7,)]")
+                || versions == QStringLiteral("1\n2\n3\n4\n6\n7"),
             qPrintable(versions));
 
         QVERIFY(sql(QStringLiteral("INSERT INTO schema_version (version) VALUES (99)"), nullptr));
         CatalogueServerProcess second(url, openChanges());
         QVERIFY(!second.start());
-        QVERIFY2(second.errorString().contains(QLatin1String("newer than this server")),
-                 qPrintable(second.errorString()));
+        QVERIFY2(
+            second.errorString().contains(QLatin1String("newer than this server")), qPrintable(second.errorString()));
         QTRY_COMPARE(second.process().state(), QProcess::NotRunning);
         QVERIFY(second.process().exitCode() != 0);
         if (!database.isEmpty())
@@ -611,14 +618,13 @@ private Q_SLOTS:
         const QString database = m_pgDatabase + QStringLiteral("_reconnect");
         QString error;
         QVERIFY2(psql(m_pgAdminUrl, QStringLiteral("CREATE DATABASE ") + database, &error), qPrintable(error));
-        const auto dropDatabase = qScopeGuard([&] {
-            psql(m_pgAdminUrl, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(database));
-        });
+        const auto dropDatabase = qScopeGuard(
+            [&] { psql(m_pgAdminUrl, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(database)); });
         for (const char *setting :
-             {"synchronous_commit = off", "client_encoding = 'LATIN1'", "client_min_messages = notice"}) {
+            { "synchronous_commit = off", "client_encoding = 'LATIN1'", "client_min_messages = notice" }) {
             QVERIFY2(psql(m_pgAdminUrl,
-                          QStringLiteral("ALTER DATABASE %1 SET %2").arg(database, QLatin1String(setting)), &error),
-                     qPrintable(error));
+                         QStringLiteral("ALTER DATABASE %1 SET %2").arg(database, QLatin1String(setting)), &error),
+                qPrintable(error));
         }
         QUrl u(m_pgAdminUrl);
         u.setPath(QLatin1Char('/') + database);
@@ -628,24 +634,24 @@ private Q_SLOTS:
         QVERIFY2(s.start(), qPrintable(s.errorString()));
         // Every stored record notes the session that wrote it.
         QVERIFY2(psql(url,
-                      QStringLiteral(
-                          "CREATE TABLE session_seen (seen serial, name text, pid int, settings text);"
-                          "CREATE FUNCTION note_session() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
-                          "INSERT INTO session_seen (name, pid, settings) VALUES (NEW.name, pg_backend_pid(), "
-                          "concat_ws(' ', current_setting('synchronous_commit'), current_setting('client_encoding'), "
-                          "current_setting('client_min_messages'))); RETURN NEW; END $$;"
-                          "CREATE TRIGGER note_session AFTER INSERT ON catalogue_record "
-                          "FOR EACH ROW EXECUTE FUNCTION note_session()"),
-                      &error),
-                 qPrintable(error));
+                     QStringLiteral(
+                         "CREATE TABLE session_seen (seen serial, name text, pid int, settings text);"
+                         "CREATE FUNCTION note_session() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                         "INSERT INTO session_seen (name, pid, settings) VALUES (NEW.name, pg_backend_pid(), "
+                         "concat_ws(' ', current_setting('synchronous_commit'), current_setting('client_encoding'), "
+                         "current_setting('client_min_messages'))); RETURN NEW; END $$;"
+                         "CREATE TRIGGER note_session AFTER INSERT ON catalogue_record "
+                         "FOR EACH ROW EXECUTE FUNCTION note_session()"),
+                     &error),
+            qPrintable(error));
 
         const QString before = QStringLiteral("Qoşulmadan əvvəl");
         QVERIFY(!saveName(s, "section", before).isEmpty());
         QCOMPARE(psqlRows(m_pgAdminUrl,
-                          QStringLiteral("SELECT bool_and(pg_terminate_backend(pid, 5000)) FROM pg_stat_activity "
-                                         "WHERE datname = '%1'")
-                              .arg(database)),
-                 QStringLiteral("t"));
+                     QStringLiteral("SELECT bool_and(pg_terminate_backend(pid, 5000)) FROM pg_stat_activity "
+                                    "WHERE datname = '%1'")
+                         .arg(database)),
+            QStringLiteral("t"));
 
         // The first requests may meet the dropped connections; the server
         // opens them again and the next save goes through.
@@ -654,13 +660,13 @@ private Q_SLOTS:
         for (int attempt = 0; attempt < 5 && id.isEmpty(); ++attempt)
             id = saveName(s, "section", after);
         QVERIFY(!id.isEmpty());
-        QTRY_VERIFY(all(s, "section").contains(QJsonObject{{QStringLiteral("id"), id},
-                                                           {QStringLiteral("name"), after},
-                                                           {QStringLiteral("status"), QStringLiteral("0")}}));
+        QTRY_VERIFY(all(s, "section")
+                        .contains(QJsonObject { { QStringLiteral("id"), id }, { QStringLiteral("name"), after },
+                            { QStringLiteral("status"), QStringLiteral("0") } }));
 
-        const QStringList rows =
-            psqlRows(url, QStringLiteral("SELECT name, pid, settings FROM session_seen ORDER BY seen"))
-                .split(QLatin1Char('\n'));
+        const QStringList rows
+            = psqlRows(url, QStringLiteral("SELECT name, pid, settings FROM session_seen ORDER BY seen"))
+                  .split(QLatin1Char('\n'));
         QCOMPARE(rows.size(), 2);
         const QStringList first = rows.at(0).split(QLatin1Char('|'));
         const QStringList second = rows.at(1).split(QLatin1Char('|'));
@@ -714,11 +720,10 @@ private Q_SLOTS:
     void badCommandLine_refusedWithMessage_data()
     {
         QTest::addColumn<QStringList>("arguments");
-        QTest::newRow("port out of range") << QStringList{QStringLiteral("--port"), QStringLiteral("70000")};
-        QTest::newRow("unknown database kind")
-            << QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--database"),
-                           QStringLiteral("mysql://x")};
-        QTest::newRow("unknown option") << QStringList{QStringLiteral("--frobnicate")};
+        QTest::newRow("port out of range") << QStringList { QStringLiteral("--port"), QStringLiteral("70000") };
+        QTest::newRow("unknown database kind") << QStringList { QStringLiteral("--port"), QStringLiteral("0"),
+            QStringLiteral("--database"), QStringLiteral("mysql://x") };
+        QTest::newRow("unknown option") << QStringList { QStringLiteral("--frobnicate") };
     }
     void badCommandLine_refusedWithMessage()
     {

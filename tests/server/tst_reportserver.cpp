@@ -7,7 +7,9 @@
 #include "ReportTestServer.h"
 
 #include "core/inbox/MesajDocument.h"
+#include "reports/HistoryChain.h"
 #include "reports/PhotoStore.h"
+#include "reports/ReportContent.h"
 #include "reports/ReportStore.h"
 #include "reports/SampleReports.h"
 
@@ -242,6 +244,16 @@ class TestReportServer : public QObject
             cursor = page.value(QStringLiteral("nextCursor")).toString().toLatin1();
         }
     }
+    // The test servers' history key as a key file for the server binary.
+    QString historyKeyFile()
+    {
+        const QString path = m_sqlite.dir.filePath(QStringLiteral("test-history.key"));
+        QFile f(path);
+        if (!f.exists() && f.open(QIODevice::WriteOnly))
+            f.write(QByteArray(ReportTestServer::historyKey).toHex().append('\n'));
+        return path;
+    }
+
     int photoFiles()
     {
         int count = 0;
@@ -252,6 +264,83 @@ class TestReportServer : public QObject
                 ++count;
         }
         return count;
+    }
+
+    // A database of its own for a test that tampers with it: while it lives,
+    // the backend's helpers (file, act, edit...) go to a server on it.
+    class FreshDatabase
+    {
+    public:
+        FreshDatabase(TestReportServer &test, const QString &backend)
+            : m_test(test)
+            , m_backend(backend == QLatin1String("sqlite") ? test.m_sqlite : test.m_postgres)
+        {
+            if (backend == QLatin1String("sqlite")) {
+                m_url = QStringLiteral("sqlite:") + m_dir.filePath(QStringLiteral("fresh.db"));
+            } else {
+                m_pgName = test.m_pgDatabase + QStringLiteral("_fresh_")
+                    + QString::number(QRandomGenerator::global()->bounded(1000000));
+                if (!psql(test.m_pgAdminUrl, QStringLiteral("CREATE DATABASE ") + m_pgName))
+                    return;
+                QUrl u(test.m_pgAdminUrl);
+                u.setPath(QLatin1Char('/') + m_pgName);
+                m_url = u.toString();
+            }
+            auto server = std::make_unique<ReportTestServer>();
+            QString error;
+            if (!server->start(m_url, m_dir.filePath(QStringLiteral("photos")), &error))
+                return;
+            std::swap(m_backend.server, server);
+            m_shared = std::move(server);
+            std::swap(m_backend.url, m_url);
+            test.m_cause = test.causeId();
+        }
+        ~FreshDatabase()
+        {
+            if (m_shared) {
+                std::swap(m_backend.server, m_shared);
+                std::swap(m_backend.url, m_url);
+                m_shared.reset(); // the fresh one
+            }
+            if (!m_pgName.isEmpty())
+                psql(m_test.m_pgAdminUrl, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_pgName));
+        }
+        bool ok() const { return bool(m_shared); }
+        QString url() const { return m_backend.url; }
+
+    private:
+        TestReportServer &m_test;
+        Backend &m_backend;
+        QTemporaryDir m_dir;
+        QString m_url;
+        QString m_pgName;
+        std::unique_ptr<ReportTestServer> m_shared;
+    };
+
+    // Runs SQL on the backend's database past the history's guard.
+    bool tamper(const QString &backend, const QString &url, const QString &sql)
+    {
+        if (backend == QLatin1String("sqlite"))
+            return sqlite(url.mid(7), QStringLiteral("DROP TRIGGER IF EXISTS report_history_no_update; ") + sql);
+        return psql(url, QStringLiteral("ALTER TABLE report_history DISABLE TRIGGER report_history_no_change; ") + sql);
+    }
+
+    // ncrdesk-server --verify-history over the database; its exit code and output.
+    std::pair<int, QByteArray> verifyWithServer(const QString &url, const QStringList &more = {})
+    {
+#ifdef NCR_SERVER_BINARY
+        QProcess verify;
+        verify.start(QStringLiteral(NCR_SERVER_BINARY),
+            QStringList { QStringLiteral("--database"), url, QStringLiteral("--verify-history"),
+                QStringLiteral("--history-key"), historyKeyFile() }
+                + more);
+        verify.waitForFinished(30000);
+        return { verify.exitCode(), verify.readAllStandardOutput() + verify.readAllStandardError() };
+#else
+        Q_UNUSED(url)
+        Q_UNUSED(more)
+        return { -1, {} };
+#endif
     }
 
 private Q_SLOTS:
@@ -292,7 +381,10 @@ private Q_SLOTS:
             m_cause = causeId();
     }
 
-    void fileWithPhotos_showsReportPhotosAndTile_data() { backendRows(); }
+    void fileWithPhotos_showsReportPhotosAndTile_data()
+    {
+        backendRows();
+    }
     void fileWithPhotos_showsReportPhotosAndTile()
     {
         if (!available())
@@ -343,7 +435,10 @@ private Q_SLOTS:
         QCOMPARE(get("/reports/" + QByteArray::number(id), {}).status, 401);
     }
 
-    void sameIdempotencyKey_returnsFirstReport_storesOnce_data() { backendRows(); }
+    void sameIdempotencyKey_returnsFirstReport_storesOnce_data()
+    {
+        backendRows();
+    }
     void sameIdempotencyKey_returnsFirstReport_storesOnce()
     {
         if (!available())
@@ -369,7 +464,10 @@ private Q_SLOTS:
     // Filings of one photo at the same time, with one key repeated and some
     // refused after their photo was stored: one report, whose photo is
     // still served afterwards, and no temporary file left behind.
-    void concurrentFilings_ofOnePhoto_keepTheStoredReportsFile_data() { backendRows(); }
+    void concurrentFilings_ofOnePhoto_keepTheStoredReportsFile_data()
+    {
+        backendRows();
+    }
     void concurrentFilings_ofOnePhoto_keepTheStoredReportsFile()
     {
         if (!available())
@@ -421,7 +519,10 @@ private Q_SLOTS:
     // The sweep removes photo files no report names once they are older than
     // the grace period (and stale temporary files), never a file a report
     // names or a young one that a filing in flight may be about to name.
-    void orphanSweep_removesOnlyOldUnnamedFiles_data() { backendRows(); }
+    void orphanSweep_removesOnlyOldUnnamedFiles_data()
+    {
+        backendRows();
+    }
     void orphanSweep_removesOnlyOldUnnamedFiles()
     {
         if (!available())
@@ -531,7 +632,10 @@ private Q_SLOTS:
 
     // The photo folder removed under a running server (by hand, a storage
     // remounted empty): the next filing makes it again and is stored whole.
-    void photoFolder_removedUnderTheServer_isMadeAgain_data() { backendRows(); }
+    void photoFolder_removedUnderTheServer_isMadeAgain_data()
+    {
+        backendRows();
+    }
     void photoFolder_removedUnderTheServer_isMadeAgain()
     {
         if (!available())
@@ -1060,7 +1164,10 @@ private Q_SLOTS:
 
     // The sender of a report who is no administrator learns that the action is
     // not theirs, whatever version they name; a stale one gets no 409 with the report.
-    void transitionByOwner_roleCheckedBeforeVersion_data() { backendRows(); }
+    void transitionByOwner_roleCheckedBeforeVersion_data()
+    {
+        backendRows();
+    }
     void transitionByOwner_roleCheckedBeforeVersion()
     {
         if (!available())
@@ -1077,7 +1184,10 @@ private Q_SLOTS:
         QCOMPARE(version(id), v);
     }
 
-    void officeEdit_recordsChangedFields_andRefusesStaleOrUser_data() { backendRows(); }
+    void officeEdit_recordsChangedFields_andRefusesStaleOrUser_data()
+    {
+        backendRows();
+    }
     void officeEdit_recordsChangedFields_andRefusesStaleOrUser()
     {
         if (!available())
@@ -1113,7 +1223,10 @@ private Q_SLOTS:
         QCOMPARE(version(id), v + 1);
     }
 
-    void search_foldsAzerbaijaniCase_data() { backendRows(); }
+    void search_foldsAzerbaijaniCase_data()
+    {
+        backendRows();
+    }
     void search_foldsAzerbaijaniCase()
     {
         if (!available())
@@ -1152,7 +1265,10 @@ private Q_SLOTS:
     // both directions, whether its page fills within the first reports looked
     // at or needs the full-text index for the rest (a small look-ahead here,
     // so a rare word lies beyond it).
-    void search_pagesEveryMatchInOrder_data() { backendRows(); }
+    void search_pagesEveryMatchInOrder_data()
+    {
+        backendRows();
+    }
     void search_pagesEveryMatchInOrder()
     {
         if (!available())
@@ -1197,7 +1313,10 @@ private Q_SLOTS:
         backend().server->store().setSearchWindow(2000);
     }
 
-    void paging_staysStable_whileReportsAreFiled_data() { backendRows(); }
+    void paging_staysStable_whileReportsAreFiled_data()
+    {
+        backendRows();
+    }
     void paging_staysStable_whileReportsAreFiled()
     {
         if (!available())
@@ -1286,7 +1405,10 @@ private Q_SLOTS:
 
     // The server stores a filing and dies (SIGKILL) before it answers; the
     // client's retry with the same key gets that report, stored once.
-    void killedAfterCommit_retryReturnsStoredReport_data() { backendRows(); }
+    void killedAfterCommit_retryReturnsStoredReport_data()
+    {
+        backendRows();
+    }
     void killedAfterCommit_retryReturnsStoredReport()
     {
         if (!available())
@@ -1416,8 +1538,173 @@ private Q_SLOTS:
         }
     }
 
+    // What a report says, changed in its own tables behind the server's back,
+    // no longer matches the digest its last history row recorded.
+    void historyCoversContent_changedInTheTables_isFound_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<QString>("sql"); // %1: the report's id
+        const QList<std::pair<const char *, const char *>> cases {
+            { "title", "UPDATE report SET title = 'Başqa başlıq' WHERE id = %1" },
+            { "state", "UPDATE report SET state = 5 WHERE id = %1" },
+            { "root cause",
+                "UPDATE report SET office = REPLACE(office, 'Yoxlama planı yoxdur', 'Başqa') WHERE id = %1" },
+            { "corrective action",
+                "UPDATE report SET office = REPLACE(office, 'Plan yenilənsin', 'Heç nə') WHERE id = %1" },
+            { "photo swapped",
+                "UPDATE report_photo SET sha256 = '"
+                "0000000000000000000000000000000000000000000000000000000000000001' WHERE report_id = %1" },
+        };
+        for (const char *b : { "sqlite", "postgresql" })
+            for (const auto &[name, sql] : cases)
+                QTest::addRow("%s: %s", b, name) << QString::fromLatin1(b) << QString::fromUtf8(sql);
+    }
+    void historyCoversContent_changedInTheTables_isFound()
+    {
+        if (!available())
+            QSKIP("NCR_TEST_PG_URL is not set");
+        QFETCH(QString, backend);
+        QFETCH(QString, sql);
+        FreshDatabase fresh(*this, backend);
+        QVERIFY(fresh.ok());
+        reportInState(3);
+        const qint64 id = reportInState(3);
+        QVERIFY(file(sampleForm(), { picture("JPEG", Qt::gray, QSize(32, 32)) }).status == 201);
+        ReportStore &store = this->backend().server->store();
+        const auto before = store.checkHistory();
+        QVERIFY(!before.broken);
+        QCOMPARE(before.reportsChecked, qint64(3));
+        const auto [intactCode, intact] = verifyWithServer(fresh.url());
+        QVERIFY2(intactCode == 0 && intact.contains("history intact"), intact.constData());
+
+        // The photo case needs a report with a photo: the last one.
+        const qint64 victim = sql.contains(QLatin1String("report_photo")) ? id + 1 : id;
+        QVERIFY(tamper(backend, fresh.url(), sql.arg(victim)));
+        const auto after = store.checkHistory();
+        QVERIFY(after.broken);
+        QVERIFY2(
+            after.broken->reason.find("report " + std::to_string(victim) + " ") == 0, after.broken->reason.c_str());
+        const auto [code, output] = verifyWithServer(fresh.url());
+        QCOMPARE(code, 1);
+        QVERIFY2(output.contains(QByteArray("report " + QByteArray::number(victim) + " no longer says")),
+            output.constData());
+    }
+
+    // Whoever can write the database but lacks the key cannot rewrite the
+    // history so that it verifies: not with a key of their own, not in the
+    // unkeyed form of old rows. Someone with the key can, but not past a
+    // head written down earlier (--head).
+    void historyRewritten_isFound_withoutTheKey_orAgainstAnEarlierHead_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<QString>("how");
+        for (const char *b : { "sqlite", "postgresql" })
+            for (const char *how : { "another key", "unkeyed form", "the key" })
+                QTest::addRow("%s: %s", b, how) << QString::fromLatin1(b) << QString::fromLatin1(how);
+    }
+    void historyRewritten_isFound_withoutTheKey_orAgainstAnEarlierHead()
+    {
+        if (!available())
+            QSKIP("NCR_TEST_PG_URL is not set");
+        QFETCH(QString, backend);
+        QFETCH(QString, how);
+        FreshDatabase fresh(*this, backend);
+        QVERIFY(fresh.ok());
+        const qint64 id = reportInState(3);
+        reportInState(2);
+        ReportStore &store = this->backend().server->store();
+        QVERIFY(!store.verifyHistory());
+        const auto [headSeq, earlierHead] = store.historyHead();
+        QVERIFY(headSeq > 0);
+
+        // The rewrite: a title changed, every row's digests and hashes made anew.
+        QVERIFY(tamper(
+            backend, fresh.url(), QStringLiteral("UPDATE report SET title = 'Yenidən yazılıb' WHERE id = %1").arg(id)));
+        const std::string key = how == QLatin1String("the key") ? std::string(ReportTestServer::historyKey)
+                                                                : std::string("an attacker's key, 32 bytes long");
+        std::vector<HistoryRow> rows;
+        for (qint64 r = id; r <= id + 1; ++r) {
+            const auto report = store.get(r);
+            rows.insert(rows.end(), report->history.begin(), report->history.end());
+        }
+        std::sort(rows.begin(), rows.end(), [](const auto &a, const auto &b) { return a.seq < b.seq; });
+        const std::string content = ReportContent::digest(*store.get(id));
+        QStringList sql;
+        std::string previous = HistoryChain::genesisHash;
+        for (HistoryRow &row : rows) {
+            row.prevHash = previous;
+            if (row.reportId == id)
+                row.contentDigest = content;
+            if (how == QLatin1String("unkeyed form")) {
+                row.chainVersion = 1;
+                row.contentVersion = 0;
+                row.contentDigest.clear();
+            }
+            row.hash = HistoryChain::hashOf(row, key);
+            previous = row.hash;
+            sql << QStringLiteral("UPDATE report_history SET prev_hash = '%1', hash = '%2', chain_version = %3, "
+                                  "content_version = %4, content_digest = '%5' WHERE seq = %6")
+                       .arg(QString::fromStdString(row.prevHash), QString::fromStdString(row.hash))
+                       .arg(row.chainVersion)
+                       .arg(row.contentVersion)
+                       .arg(QString::fromStdString(row.contentDigest))
+                       .arg(row.seq);
+        }
+        sql << QStringLiteral("UPDATE report_chain SET last_hash = '%1', legacy_seq = 0, legacy_seal = ''")
+                   .arg(QString::fromStdString(previous));
+        QVERIFY(tamper(backend, fresh.url(), sql.join(QStringLiteral("; "))));
+
+        const auto check = store.checkHistory();
+        const auto [code, output] = verifyWithServer(fresh.url());
+        if (how == QLatin1String("the key")) {
+            // The key's holder rewrote it consistently: only the earlier head tells.
+            QVERIFY2(!check.broken, check.broken ? check.broken->reason.c_str() : "");
+            QCOMPARE(code, 0);
+            const auto [headCode, headOutput]
+                = verifyWithServer(fresh.url(), { QStringLiteral("--head"), QString::fromStdString(earlierHead) });
+            QCOMPARE(headCode, 1);
+            QVERIFY2(headOutput.contains("not in the chain"), headOutput.constData());
+        } else {
+            QVERIFY(check.broken);
+            QCOMPARE(code, 1);
+            QVERIFY2(output.contains("history broken at row "), output.constData());
+        }
+        // The head written down before the rewrite is one the intact chain held.
+        QCOMPARE(headSeq, store.historyHead().first);
+    }
+
+    // A signature row holds the digest of the content the signer approved
+    // (what the row before it recorded) and its meaning in both languages.
+    void signature_boundToTheContentItApproved_data()
+    {
+        backendRows();
+    }
+    void signature_boundToTheContentItApproved()
+    {
+        if (!available())
+            QSKIP("NCR_TEST_PG_URL is not set");
+        const qint64 id = reportInState(5);
+        const QJsonArray history = report(id).value(QStringLiteral("history")).toArray();
+        const QJsonObject approved = history.last().toObject();
+        const QJsonObject before = history.at(history.size() - 2).toObject();
+        QCOMPARE(approved.value(QStringLiteral("action")).toString(), QStringLiteral("approved"));
+        const QJsonObject signature = approved.value(QStringLiteral("signature")).toObject();
+        QCOMPARE(signature.value(QStringLiteral("statement")).toString(), QStringLiteral("Təsdiq etdi / Approved"));
+        QCOMPARE(signature.value(QStringLiteral("meaning")).toString(), QStringLiteral("approved"));
+        QCOMPARE(signature.value(QStringLiteral("contentDigest")).toString().size(), 64);
+        QCOMPARE(signature.value(QStringLiteral("contentDigest")), before.value(QStringLiteral("contentDigest")));
+        // The approval changed the state: the content after it is another.
+        QVERIFY(approved.value(QStringLiteral("contentDigest")) != before.value(QStringLiteral("contentDigest")));
+        const auto stored = backend().server->store().get(id);
+        QCOMPARE(
+            approved.value(QStringLiteral("contentDigest")).toString().toStdString(), ReportContent::digest(*stored));
+    }
+
     // Last: it tampers with the history of the shared databases.
-    void tamperedHistory_isFoundAndNamed_data() { backendRows(); }
+    void tamperedHistory_isFoundAndNamed_data()
+    {
+        backendRows();
+    }
     void tamperedHistory_isFoundAndNamed()
     {
         if (!available())
@@ -1450,7 +1737,7 @@ private Q_SLOTS:
         QProcess verify;
         verify.start(QStringLiteral(NCR_SERVER_BINARY),
             { QStringLiteral("--database"), backend == QLatin1String("sqlite") ? m_sqlite.url : m_postgres.url,
-                QStringLiteral("--verify-history") });
+                QStringLiteral("--verify-history"), QStringLiteral("--history-key"), historyKeyFile() });
         QVERIFY(verify.waitForFinished(30000));
         QCOMPARE(verify.exitCode(), 1);
         QVERIFY2(verify.readAllStandardOutput().contains(QByteArray("row " + QByteArray::number(victim))),

@@ -53,6 +53,8 @@ bool ReportTestServer::start(
     };
     // The tests sweep photos themselves, at the moment they choose.
     seams.sweepEvery = std::chrono::hours(0);
+    // One key for every test server, so several on one database write one chain.
+    seams.historyKey = historyKey;
     m_app = std::make_unique<ServerApp>(
         std::move(options), std::vector<std::pair<std::string, std::string>> {}, std::move(seams));
     if (m_app->openStores() && m_app->build())

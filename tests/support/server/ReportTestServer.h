@@ -31,6 +31,8 @@ public:
     static constexpr const char *userToken = "user-token"; // user 2
     static constexpr const char *otherToken = "other-token"; // user 4
     static constexpr const char *newUserToken = "new-user-token"; // user 5, ordinary, starts without reports
+    // The history key of every test server's store (32 bytes; tests only).
+    static constexpr const char *historyKey = "ncrdesk-test-history-key-32bytes";
 
     ReportTestServer();
     ~ReportTestServer();
