@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,6 +37,10 @@ std::optional<std::string> load(const std::string &path, bool create, std::strin
         // Written whole under a name of its own, then linked to its name: a
         // server starting at the same moment sees no file or a whole one, and
         // of two that make one, one wins and both use it.
+        std::error_code ec;
+        const std::filesystem::path parent = std::filesystem::absolute(path, ec).parent_path();
+        if (!parent.empty())
+            std::filesystem::create_directories(parent, ec);
         const std::string temporary = path + ".new-" + std::to_string(::getpid());
         const int out = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
         if (out < 0)

@@ -935,7 +935,10 @@ private Q_SLOTS:
     // Sending for approval waits for the office work, and the answer says for
     // what: a cause, an answered why and a corrective action, blank text
     // counting as none. The filer's own answer carries the offer too.
-    void submit_waitsForTheOfficeWork_andSaysWhatIsMissing_data() { backendRows(); }
+    void submit_waitsForTheOfficeWork_andSaysWhatIsMissing_data()
+    {
+        backendRows();
+    }
     void submit_waitsForTheOfficeWork_andSaysWhatIsMissing()
     {
         if (!available())
