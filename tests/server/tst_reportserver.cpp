@@ -1103,7 +1103,10 @@ private Q_SLOTS:
 
     // Approval and its effectiveness check are one change: one version, one
     // signed history row that names the text; the text is kept.
-    void approve_withItsEffectivenessCheck_isOneChange_data() { backendRows(); }
+    void approve_withItsEffectivenessCheck_isOneChange_data()
+    {
+        backendRows();
+    }
     void approve_withItsEffectivenessCheck_isOneChange()
     {
         if (!available())
