@@ -207,18 +207,25 @@ struct ConnectionFront::Impl
     {
         c->deadline = Clock::now() + settings.headerTimeout;
         if (tls) {
-            c->ssl = SSL_new(tls);
-            if (!c->ssl || SSL_set_fd(c->ssl, c->socket.native_handle()) != 1) {
-                ERR_clear_error();
-                close(c);
-                return;
-            }
+            // The TLS session (tens of KiB) is made only once the client
+            // starts its handshake: a connection that never does costs none.
             c->phase = Phase::Handshake;
             arm(c, c->deadline);
-            handshake(c);
+            waitFor(c, tcp::socket::wait_read, &Impl::beginTls);
             return;
         }
         awaitHead(c);
+    }
+
+    void beginTls(const Ptr &c)
+    {
+        c->ssl = SSL_new(tls);
+        if (!c->ssl || SSL_set_fd(c->ssl, c->socket.native_handle()) != 1) {
+            ERR_clear_error();
+            close(c);
+            return;
+        }
+        handshake(c);
     }
 
     // --- timers -----------------------------------------------------------

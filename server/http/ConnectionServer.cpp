@@ -49,6 +49,8 @@ bool ConnectionServer::setTls(const std::string &certFile, const std::string &ke
         return failed("cannot set up TLS");
     SSL_CTX_set_min_proto_version(ctx, TLS1_2_VERSION);
     SSL_CTX_set_options(ctx, SSL_OP_NO_COMPRESSION | SSL_OP_NO_RENEGOTIATION | SSL_OP_NO_TICKET);
+    // A connection waiting between requests gives its read and write buffers back.
+    SSL_CTX_set_mode(ctx, SSL_MODE_RELEASE_BUFFERS);
     if (SSL_CTX_set_cipher_list(ctx, kTls12Ciphers) != 1)
         return failed("cannot set the TLS cipher suites");
     if (SSL_CTX_use_certificate_chain_file(ctx, certFile.c_str()) != 1)
