@@ -87,8 +87,9 @@ void seed(const std::string &url, int count)
                  "$4, 0, '', 0, -1, '2026-12-16', 'Rovan Dalbeyov', '[\"Aqil Vemsurov\",\"Nidar Kelbinov\"]', "
                  "'Daxili şöbə', '', $5, '1 ULTRASON', $6, 'UYĞUNSUZLUQ', $7, '', 1, '{}', $8)",
             { std::int64_t { id }, state, std::int64_t { now - std::int64_t { count - id } * 60000 },
-                std::int64_t { now - std::int64_t { count - id } * 60000 + 86400000 }, std::string_view(sections[random() % 4]),
-                std::string_view(title), std::string_view(description), std::string_view(search) });
+                std::int64_t { now - std::int64_t { count - id } * 60000 + 86400000 },
+                std::string_view(sections[random() % 4]), std::string_view(title), std::string_view(description),
+                std::string_view(search) });
         if (c->dialect() == SqlConnection::Dialect::Sqlite)
             c->query("INSERT INTO report_search (rowid, search_text) VALUES ($1, $2)",
                 { std::int64_t { id }, std::string_view(search) });
@@ -148,6 +149,42 @@ Figures load(int port, const std::string &path, int connections, double seconds)
     return f;
 }
 
+// The same page's query run straight on the store by `threads` threads for
+// `seconds`: the anchor the HTTP figure is a ratio to.
+Figures direct(ReportStore &store, const ReportStore::ListQuery &query, int threads, double seconds)
+{
+    std::vector<std::vector<double>> perThread(static_cast<std::size_t>(threads));
+    std::atomic<int> failures { 0 };
+    const auto until = Clock::now() + std::chrono::duration<double>(seconds);
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t)
+        workers.emplace_back([&, t] {
+            while (Clock::now() < until) {
+                const auto start = Clock::now();
+                const std::size_t rows = store.list(query).size();
+                const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+                if (rows != static_cast<std::size_t>(query.limit))
+                    ++failures;
+                else
+                    perThread[static_cast<std::size_t>(t)].push_back(ms);
+            }
+        });
+    for (auto &t : workers)
+        t.join();
+    std::vector<double> all;
+    for (const auto &v : perThread)
+        all.insert(all.end(), v.begin(), v.end());
+    std::sort(all.begin(), all.end());
+    Figures f;
+    f.failures = failures;
+    if (!all.empty()) {
+        f.p50 = all[all.size() / 2];
+        f.p99 = all[std::min(all.size() - 1, all.size() * 99 / 100)];
+        f.perSecond = static_cast<double>(all.size()) / seconds;
+    }
+    return f;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -192,8 +229,31 @@ int main(int argc, char *argv[])
              { "search \"nadir\" (one report in 1,000)", "/brenmor/reports?q=nadir&limit=50" } }) {
         load(port, path, 16, 1); // warm-up
         const Figures f = load(port, path, 16, seconds);
-        std::printf("%-42s 16 connections: p50 %6.2f ms, p99 %6.2f ms, %7.0f requests/s, %d failures\n", name.c_str(),
-            f.p50, f.p99, f.perSecond, f.failures);
+        if (f.failures > 0) {
+            std::fprintf(stderr, "reports_load: %d requests of %s failed\n", f.failures, name.c_str());
+            return 1;
+        }
+        std::printf("%-42s 16 connections: p50 %6.2f ms, p99 %6.2f ms, %7.0f requests/s\n", name.c_str(), f.p50, f.p99,
+            f.perSecond);
+        if (path == "/brenmor/reports?state=2&limit=50") {
+            // The same page's SQL run directly (the route asks for one more row
+            // to know whether another page follows), by 16 threads, alternating
+            // with the HTTP figure.
+            ReportStore::ListQuery q;
+            q.state = 2;
+            q.limit = 51;
+            direct(*reports, q, 16, 1); // warm-up
+            const Figures sql = direct(*reports, q, 16, seconds);
+            const Figures again = load(port, path, 16, seconds);
+            if (sql.failures > 0 || again.failures > 0) {
+                std::fprintf(stderr, "reports_load: the direct query or the page failed\n");
+                return 1;
+            }
+            std::printf("%-42s 16 threads:     p50 %6.2f ms, p99 %6.2f ms, %7.0f queries/s\n",
+                "  the same SQL run directly", sql.p50, sql.p99, sql.perSecond);
+            std::printf("%-42s p50 %.2f ms (again), %.1fx the direct SQL (goal <= 3x)\n", "  first page over HTTP",
+                again.p50, again.p50 / sql.p50);
+        }
     }
 
     // Filing with 10 photos of 4 MB: the body is produced while it is sent,

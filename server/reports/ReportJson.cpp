@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <map>
 #include <set>
 
 namespace ReportJson {
@@ -464,23 +466,194 @@ std::vector<std::int64_t> idsFromText(std::string_view text)
     return out;
 }
 
+namespace {
+
+// The common form personsToText writes, ["A","B"] without a backslash in it,
+// read without a JSON parser: no escapes means every quote delimits a name.
+// Anything else (escapes, spaces, other values) is left to the parser.
+bool readPlainStringArray(std::string_view text, std::vector<std::string> &out)
+{
+    if (text.size() < 2 || text.front() != '[' || text.back() != ']' || text.find('\\') != std::string_view::npos)
+        return false;
+    std::string_view rest = text.substr(1, text.size() - 2);
+    while (!rest.empty()) {
+        if (rest.front() != '"')
+            return false;
+        const std::size_t end = rest.find('"', 1);
+        if (end == std::string_view::npos)
+            return false;
+        out.emplace_back(rest.substr(1, end - 1));
+        rest.remove_prefix(end + 1);
+        if (rest.empty())
+            break;
+        if (rest.front() != ',' || rest.size() == 1)
+            return false;
+        rest.remove_prefix(1);
+    }
+    return true;
+}
+
+} // namespace
+
 std::vector<std::string> personsFromText(std::string_view text)
 {
     std::vector<std::string> out;
+    if (readPlainStringArray(text, out))
+        return out;
+    out.clear();
     for (const QJsonValue v :
         QJsonDocument::fromJson(QByteArray(text.data(), static_cast<qsizetype>(text.size()))).array())
         out.push_back(v.toString().toStdString());
     return out;
 }
 
+namespace {
+
+// Days since 1970-01-01 to a civil date (proleptic Gregorian), after
+// Howard Hinnant's days_from_civil inverse.
+void civilFromDays(std::int64_t z, int &year, int &month, int &day)
+{
+    z += 719468;
+    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const auto doe = static_cast<unsigned>(z - era * 146097);
+    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const unsigned mp = (5 * doy + 2) / 153;
+    day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+    month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+    year = static_cast<int>(static_cast<std::int64_t>(yoe) + era * 400 + (month <= 2));
+}
+
+void appendDigits(std::string &out, int value, int width)
+{
+    char digits[8];
+    for (int i = width - 1; i >= 0; --i) {
+        digits[i] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    }
+    out.append(digits, static_cast<std::size_t>(width));
+}
+
+// "YYYY-MM-DD" + separator + "HH:MM:SS" for a time in milliseconds since the epoch.
+void appendDateTime(std::string &out, std::int64_t ms, char separator)
+{
+    const std::int64_t seconds = ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000);
+    const std::int64_t days = seconds >= 0 ? seconds / 86400 : -((-seconds + 86399) / 86400);
+    const auto secondOfDay = static_cast<int>(seconds - days * 86400);
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    civilFromDays(days, year, month, day);
+    appendDigits(out, year, 4);
+    out.push_back('-');
+    appendDigits(out, month, 2);
+    out.push_back('-');
+    appendDigits(out, day, 2);
+    out.push_back(separator);
+    appendDigits(out, secondOfDay / 3600, 2);
+    out.push_back(':');
+    appendDigits(out, secondOfDay / 60 % 60, 2);
+    out.push_back(':');
+    appendDigits(out, secondOfDay % 60, 2);
+}
+
+// The zone's offset at `ms`, looked up once per stretch between transitions.
+int offsetSeconds(std::int64_t ms, const QTimeZone &zone)
+{
+    struct Stretch
+    {
+        QByteArray zone;
+        std::int64_t from = 0;
+        std::int64_t to = -1; // empty
+        int offset = 0;
+    };
+    thread_local Stretch cached;
+    if (ms >= cached.from && ms < cached.to && cached.zone == zone.id())
+        return cached.offset;
+    const QDateTime at = QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc());
+    Stretch s;
+    s.zone = zone.id();
+    s.offset = zone.offsetFromUtc(at);
+    s.from = std::numeric_limits<std::int64_t>::min();
+    s.to = std::numeric_limits<std::int64_t>::max();
+    if (zone.hasTransitions()) {
+        const QTimeZone::OffsetData before = zone.previousTransition(at.addMSecs(1));
+        const QTimeZone::OffsetData after = zone.nextTransition(at);
+        if (before.atUtc.isValid())
+            s.from = before.atUtc.toMSecsSinceEpoch();
+        if (after.atUtc.isValid())
+            s.to = after.atUtc.toMSecsSinceEpoch();
+        if (s.from > ms || s.to <= ms) // a zone whose transitions do not bracket the time: no caching
+            s.from = s.to = ms;
+    }
+    cached = s;
+    return s.offset;
+}
+
+void appendJsonString(std::string &out, std::string_view utf8)
+{
+    static constexpr char hex[] = "0123456789abcdef";
+    out.push_back('"');
+    for (const char ch : utf8) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == '"' || c == '\\') {
+            out.push_back('\\');
+            out.push_back(ch);
+        } else if (c < 0x20) {
+            switch (c) {
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                out += "\\u00";
+                out.push_back(hex[c >> 4]);
+                out.push_back(hex[c & 0xF]);
+            }
+        } else {
+            out.push_back(ch);
+        }
+    }
+    out.push_back('"');
+}
+
+void appendKey(std::string &out, std::string_view name)
+{
+    out.push_back('"');
+    out.append(name);
+    out += "\":";
+}
+
+} // namespace
+
+void appendUtcText(std::string &out, std::int64_t ms)
+{
+    appendDateTime(out, ms, 'T');
+    out.push_back('Z');
+}
+
+void appendPlantText(std::string &out, std::int64_t ms, const QTimeZone &zone)
+{
+    appendDateTime(out, ms + std::int64_t { offsetSeconds(ms, zone) } * 1000, ' ');
+}
+
 QString utcText(std::int64_t ms)
 {
-    return QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc()).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ssZ"));
+    std::string out;
+    appendUtcText(out, ms);
+    return QString::fromLatin1(out.data(), static_cast<qsizetype>(out.size()));
 }
 
 QString plantText(std::int64_t ms, const QTimeZone &zone)
 {
-    return QDateTime::fromMSecsSinceEpoch(ms, zone).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    std::string out;
+    appendPlantText(out, ms, zone);
+    return QString::fromLatin1(out.data(), static_cast<qsizetype>(out.size()));
 }
 
 QJsonObject Writer::report(const Report &r) const
@@ -605,6 +778,119 @@ QJsonObject Writer::listItem(const Report &r) const
         { QStringLiteral("photoCount"), r.photoCount } };
     addOffer(item, r);
     return item;
+}
+
+std::string Writer::listPage(const std::vector<Report> &reports, std::int64_t nextCursor) const
+{
+    std::string out;
+    out.reserve(64 + reports.size() * 512);
+    out += "{\"items\":[";
+    // The keys in the order QJsonDocument writes them (sorted), as listItem's objects.
+    for (std::size_t i = 0; i < reports.size(); ++i) {
+        const Report &r = reports[i];
+        out += i == 0 ? "{" : ",{";
+        appendKey(out, "acceptDeadline");
+        out.push_back('"');
+        appendUtcText(out, r.acceptDeadline);
+        out += "\",";
+        const Workflow::Offer offer = Workflow::offer(r.state, reader.administrator, r.office.missingForApproval());
+        appendKey(out, "actions");
+        out.push_back('[');
+        for (std::size_t k = 0; k < offer.open.size(); ++k) {
+            if (k > 0)
+                out.push_back(',');
+            appendJsonString(out, Workflow::actionName(offer.open[k]));
+        }
+        out += "],";
+        appendKey(out, "area");
+        appendJsonString(out, r.form.area);
+        out.push_back(',');
+        appendKey(out, "basliq");
+        appendJsonString(out, r.form.title);
+        out.push_back(',');
+        appendKey(out, "editable");
+        out += offer.editable ? "true," : "false,";
+        appendKey(out, "gonderen");
+        appendJsonString(out, r.senderName);
+        out.push_back(',');
+        appendKey(out, "id");
+        out += std::to_string(r.id);
+        out.push_back(',');
+        appendKey(out, "kimler");
+        out.push_back('[');
+        for (std::size_t k = 0; k < r.form.persons.size(); ++k) {
+            out += k == 0 ? "{\"ad\":" : ",{\"ad\":";
+            appendJsonString(out, r.form.persons[k]);
+            out.push_back('}');
+        }
+        out += "],";
+        appendKey(out, "mesajStatus");
+        out += std::to_string(r.state);
+        out.push_back(',');
+        appendKey(out, "missing");
+        {
+            // An object's keys in sorted order, the last of a repeated one kept, as QJsonObject does.
+            std::map<std::string, const std::vector<std::string> *> missing;
+            for (const auto &[action, what] : offer.waiting)
+                missing[std::string(Workflow::actionName(action))] = &what;
+            out.push_back('{');
+            bool first = true;
+            for (const auto &[name, what] : missing) {
+                if (!first)
+                    out.push_back(',');
+                first = false;
+                appendJsonString(out, name);
+                out += ":[";
+                for (std::size_t k = 0; k < what->size(); ++k) {
+                    if (k > 0)
+                        out.push_back(',');
+                    appendJsonString(out, (*what)[k]);
+                }
+                out.push_back(']');
+            }
+            out += "},";
+        }
+        appendKey(out, "photoCount");
+        out += std::to_string(r.photoCount);
+        out.push_back(',');
+        appendKey(out, "qebulEtdi");
+        if (r.acceptedByName.empty())
+            out += "null";
+        else
+            appendJsonString(out, r.acceptedByName);
+        out.push_back(',');
+        appendKey(out, "section");
+        appendJsonString(out, r.form.section);
+        out.push_back(',');
+        appendKey(out, "sectionId");
+        out += r.form.sectionId > 0 ? std::to_string(r.form.sectionId) : std::string("null");
+        out.push_back(',');
+        appendKey(out, "sentAt");
+        out.push_back('"');
+        appendUtcText(out, r.sentAt);
+        out += "\",";
+        appendKey(out, "tarix");
+        out.push_back('"');
+        appendPlantText(out, r.sentAt, plantZone);
+        out += "\",";
+        appendKey(out, "timer");
+        out.push_back('"');
+        appendPlantText(out, r.acceptDeadline, plantZone);
+        out += "\",";
+        appendKey(out, "timerStatus");
+        out += std::to_string(r.timerStatus(nowMs));
+        out.push_back(',');
+        appendKey(out, "version");
+        out += std::to_string(r.version);
+        out.push_back('}');
+    }
+    out += "],\"nextCursor\":";
+    if (nextCursor > 0)
+        out += "\"" + std::to_string(nextCursor) + "\"";
+    else
+        out += "null";
+    out.push_back('}');
+    return out;
 }
 
 std::string text(const QJsonObject &object)

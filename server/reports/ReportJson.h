@@ -64,6 +64,11 @@ QJsonArray personRefs(const ReportFiling &form);
 QString utcText(std::int64_t ms);
 // "YYYY-MM-DD HH:MM:SS" in the plant's zone (the inbox's form).
 QString plantText(std::int64_t ms, const QTimeZone &zone);
+// The same two, appended to `out` without Qt's date formatting (which builds
+// a locale each time): the zone's offset is looked up once per stretch
+// between two of its transitions and kept per thread.
+void appendUtcText(std::string &out, std::int64_t ms);
+void appendPlantText(std::string &out, std::int64_t ms, const QTimeZone &zone);
 
 struct Writer
 {
@@ -76,6 +81,9 @@ struct Writer
     QJsonObject listItem(const Report &report) const;
     // What the reader may do with the report now (Workflow::offer).
     void addOffer(QJsonObject &out, const Report &report) const;
+    // A list page, {"items": [listItem...], "nextCursor": "ID" or null},
+    // written straight into one string (the same JSON as listItem's objects).
+    std::string listPage(const std::vector<Report> &reports, std::int64_t nextCursor) const;
 };
 
 std::string text(const QJsonObject &object);

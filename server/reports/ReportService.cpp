@@ -421,13 +421,7 @@ ReportReply ReportService::list(const Caller &caller, const ReportRequest &reque
     if (more)
         reports.resize(static_cast<std::size_t>(wanted));
     const ReportJson::Writer writer { m_settings.plantZone, m_settings.basePath, now(), caller };
-    QJsonArray items;
-    for (const Report &r : reports)
-        items.append(writer.listItem(r));
-    QJsonObject page { { QStringLiteral("items"), items },
-        { QStringLiteral("nextCursor"),
-            more ? QJsonValue(QString::number(reports.back().id)) : QJsonValue(QJsonValue::Null) } };
-    return json(200, ReportJson::text(page));
+    return json(200, writer.listPage(reports, more ? reports.back().id : 0));
 }
 
 ReportReply ReportService::show(const Caller &caller, std::int64_t id)
