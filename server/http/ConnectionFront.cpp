@@ -347,7 +347,9 @@ struct ConnectionFront::Impl
             }
             if (!c->started) {
                 c->started = true;
-                if (!c->first) {
+                // The header time runs from the first byte; a head that came
+                // whole in that read needs no timer of its own.
+                if (!c->first && RequestHead::findEnd(c->buffer) == std::string::npos) {
                     c->deadline = Clock::now() + settings.headerTimeout;
                     arm(c, c->deadline);
                 }
@@ -360,8 +362,8 @@ struct ConnectionFront::Impl
     void toWorker(const Ptr &c)
     {
         c->phase = Phase::Worker;
+        // The pending wait no longer counts; the next arm replaces it.
         ++c->timerGeneration;
-        c->timer.cancel();
         work(c);
     }
 
