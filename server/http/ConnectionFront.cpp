@@ -333,10 +333,12 @@ struct ConnectionFront::Impl
                 linger(c);
                 return;
             }
-            const std::size_t at = c->buffer.size();
-            c->buffer.resize(at + 4096);
-            const long n = ConnectionStream::receive(c->socket.native_handle(), c->ssl, c->buffer.data() + at, 4096);
-            c->buffer.resize(at + static_cast<std::size_t>(std::max<long>(n, 0)));
+            // Read into the stack: a connection trickling its head keeps only
+            // the bytes it sent, not a read buffer's worth each.
+            char chunk[4096];
+            const long n = ConnectionStream::receive(c->socket.native_handle(), c->ssl, chunk, sizeof chunk);
+            if (n > 0)
+                c->buffer.append(chunk, static_cast<std::size_t>(n));
             if (n == ConnectionStream::kWouldBlock) {
                 waitFor(c, tcp::socket::wait_read, &Impl::readHead);
                 return;
