@@ -153,6 +153,7 @@ run() { # name url [script]
   p50=$(to_ms "$(echo "$out" | awk '$1 == "50%" {print $2}')")
   p99=$(to_ms "$(echo "$out" | awk '$1 == "99%" {print $2}')")
   [ -n "$rps" ] && [ -n "$p50" ] && [ -n "$p99" ] || { echo "$out" >&2; fail "$1: wrk printed no figures"; }
+  awk -v r="$rps" 'BEGIN { exit !(r > 0) }' || { echo "$out" >&2; fail "$1: no request was answered"; }
   printf '%-22s %12s %10s %10s\n' "$1" "$rps" "$p50" "$p99"
   echo "$1 $rps $p50 $p99" >>"$work/figures"
 }
