@@ -103,7 +103,9 @@ int main(int argc, char *argv[])
         options.output = cl.exportFile;
         options.email = cl.email;
         options.token = qEnvironmentVariable("NCRDESK_TOKEN");
-        return ReportExportCommand::run(options);
+        const int code = ReportExportCommand::run(options);
+        ProjectNetworkManager::close();
+        return code;
     }
 
     // The inbox lists the server's reports while a sign-in through the server

@@ -27,6 +27,11 @@ void ProjectNetworkManager::resetForTests()
     _instance().reset();
 }
 
+void ProjectNetworkManager::close()
+{
+    _instance().reset();
+}
+
 ProjectNetworkManager::ProjectNetworkManager(const QString &baseUrl)
     : m_client(new HttpClient(baseUrl))
     , m_session(new Session)

@@ -18,6 +18,10 @@ public:
     static bool exists();
     // Forgets the manager so the next instance() reads the settings again (tests).
     static void resetForTests();
+    // Ends the connection while the application still stands, so Qt's network
+    // thread lets go of what it holds before the program ends (a command that
+    // returns from main right after its last request).
+    static void close();
 
     HttpClient *client() const { return m_client; }
     Session *session() const { return m_session; }
