@@ -255,7 +255,12 @@ void FormPdf::paintSheet(QPainter &p, const xlsx::Workbook &book, int rows, int 
 bool FormPdf::write(
     QIODevice *device, const xlsx::Workbook &book, const QList<ReportFormValues::Photo> &photos, QString *error)
 {
-    QPdfWriter writer(device);
+    // The PDF engine does not say when its device fails: the PDF is made in
+    // memory and then written to `device`, whose every write is checked.
+    QByteArray pdf;
+    QBuffer memory(&pdf);
+    memory.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&memory);
     writer.setTitle(QStringLiteral("UYĞUNSUZLUQ HESABATI / NONCONFORMITY REPORT"));
     writer.setCreator(QStringLiteral("NCR Desk"));
     writer.setResolution(72); // painter units are points
@@ -282,7 +287,7 @@ bool FormPdf::write(
             *error = QStringLiteral("cannot finish the PDF");
         return false;
     }
-    return true;
+    return ExcelSave::writeAll(*device, pdf, error);
 }
 
 bool FormPdf::exportTo(const QString &target, const ReportFormValues &values, const QString &logoPath, QString *error)

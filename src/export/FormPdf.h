@@ -21,6 +21,7 @@ class Workbook;
 class FormPdf final
 {
 public:
+    // False with `error` when the PDF cannot be made or `device` fails to take it all.
     static bool write(
         QIODevice *device, const xlsx::Workbook &book, const QList<ReportFormValues::Photo> &photos, QString *error);
     // Reads the logo, fills the form and writes the PDF atomically to `target`.

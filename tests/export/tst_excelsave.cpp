@@ -2,6 +2,7 @@
 
 #include "core/log/Console.h"
 #include "export/ExcelSave.h"
+#include "support/FailAfterDevice.h"
 #include "support/TestEnv.h"
 
 #include <QDir>
@@ -29,38 +30,6 @@ QString shippedLogo()
 {
     return TestUtil::sourcePath(QStringLiteral("assets/logo/excellogo.png"));
 }
-
-// A device that takes `capacity` bytes and then fails every write, as a full
-// disk or a share that went away part way through would.
-class FailAfter final : public QIODevice
-{
-public:
-    explicit FailAfter(qint64 capacity)
-        : m_capacity(capacity)
-    {
-        open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-    }
-    QByteArray received;
-    int refused = 0; // writes it failed
-
-protected:
-    qint64 readData(char *, qint64) override { return -1; }
-    qint64 writeData(const char *data, qint64 length) override
-    {
-        const qint64 room = m_capacity - received.size();
-        if (room <= 0) {
-            ++refused;
-            setErrorString(QStringLiteral("No space left on device"));
-            return -1;
-        }
-        const qint64 taken = qMin(room, length); // the last write before it fills falls short
-        received.append(data, taken);
-        return taken;
-    }
-
-private:
-    qint64 m_capacity;
-};
 } // namespace
 
 class TestExcelSave : public QObject
@@ -309,7 +278,7 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, workbook);
         QFETCH(qint64, capacity);
-        FailAfter device(capacity);
+        FailAfterDevice device(capacity);
         QString error;
         const bool written = ExcelSave::writeAll(device, workbook, &error);
         QCOMPARE(written, capacity >= workbook.size());

@@ -2,9 +2,15 @@
 // pdftoppm): A4 portrait, the form on one page, the photos after it.
 #include "ReportSamples.h"
 
+#include "export/ExcelSave.h"
 #include "export/FormPdf.h"
+#include "export/ReportWorkbook.h"
+#include "support/FailAfterDevice.h"
 #include "support/TestEnv.h"
 
+#include "xlsx/Workbook.h"
+
+#include <QBuffer>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
@@ -49,6 +55,44 @@ private Q_SLOTS:
         for (const char *tool : { "pdfinfo", "pdftotext", "pdftoppm" })
             QVERIFY2(!QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty(),
                 "poppler-utils is missing: scripts/setup.sh installs it");
+    }
+
+    // Written to a device that fails part way (a full disk), the PDF says
+    // it failed and why; only a device that takes it all reports success.
+    void write_toADeviceThatFails_saysSo_data()
+    {
+        QTest::addColumn<double>("share"); // of the whole PDF the device takes before it fails
+        QTest::newRow("fails at once") << 0.0;
+        QTest::newRow("half way") << 0.5;
+        QTest::newRow("one byte short") << -1.0;
+        QTest::newRow("exactly enough") << 1.0;
+    }
+    void write_toADeviceThatFails_saysSo()
+    {
+        QFETCH(double, share);
+        QString error;
+        const auto logo = ExcelSave::readLogo(shippedLogo(), &error);
+        QVERIFY2(logo, qPrintable(error));
+        const ReportFormValues values = ReportSamples::full();
+        xlsx::Workbook book;
+        ReportWorkbook::fill(book, values, *logo);
+        QByteArray whole;
+        QBuffer buffer(&whole);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY2(FormPdf::write(&buffer, book, values.photos, &error), qPrintable(error));
+        QVERIFY(whole.startsWith("%PDF"));
+        const qint64 capacity = share < 0 ? whole.size() - 1 : qint64(whole.size() * share);
+        FailAfterDevice device(capacity);
+        error.clear();
+        const bool written = FormPdf::write(&device, book, values.photos, &error);
+        QCOMPARE(written, capacity >= whole.size());
+        if (written) {
+            QVERIFY(error.isEmpty());
+            QCOMPARE(device.received.size(), whole.size());
+        } else {
+            QCOMPARE(error, QStringLiteral("No space left on device"));
+            QCOMPARE(device.received.size(), capacity);
+        }
     }
 
     void rendersFormAndPhotoPages_data()
