@@ -1,7 +1,5 @@
 #include "export/ReportForm.h"
 
-#include <QDate>
-
 namespace {
 // "name, time", leaving out whichever is missing.
 QString signedBy(const QString &name, const QString &time)
@@ -44,8 +42,7 @@ QString entrySigned(const HistoryEntry *entry, const QTimeZone &zone)
 
 QString ReportForm::formDate(const QString &isoDate)
 {
-    const QDate d = QDate::fromString(isoDate, Qt::ISODate);
-    return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : isoDate;
+    return ReportWords::day(isoDate);
 }
 
 QString ReportForm::formTime(const QDateTime &time, const QTimeZone &zone)

@@ -1,5 +1,6 @@
 #include "core/reports/ReportData.h"
 
+#include <QDate>
 #include <QHash>
 #include <QJsonArray>
 
@@ -213,6 +214,23 @@ QString ReportWords::fieldName(const QString &field)
         { QStringLiteral("effectivenessCheck"), QStringLiteral("Effektivliyin yoxlanması") },
     };
     return words.value(field, field);
+}
+
+QString ReportWords::historyWhat(const HistoryEntry &e)
+{
+    QString what = actionName(e.action);
+    const bool moved = e.fromState && *e.fromState != e.toState;
+    if (moved)
+        what += QStringLiteral(": %1 → %2").arg(stateName(*e.fromState), stateName(e.toState));
+    if (!e.changedFields.isEmpty())
+        what += (moved ? QStringLiteral(" (%1)") : QStringLiteral(": %1")).arg(changedFieldsText(e.changedFields));
+    return what;
+}
+
+QString ReportWords::day(const QString &isoDate)
+{
+    const QDate d = QDate::fromString(isoDate, Qt::ISODate);
+    return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : isoDate;
 }
 
 QString ReportWords::changedFieldsText(const QStringList &fields)

@@ -144,4 +144,10 @@ QString actionName(const QString &action);
 QString fieldName(const QString &field);
 // The changed fields of a history row, in words, joined by ", ".
 QString changedFieldsText(const QStringList &fields);
+// What a history row did: the action, the move between states and the
+// fields it changed, in words ("Təsdiqə göndərildi: Qəbul edilən → Təsdiq gözləyən").
+QString historyWhat(const HistoryEntry &entry);
+// A date of the report as the plant writes it: "2026-12-16" -> "16.12.2026";
+// anything else unchanged.
+QString day(const QString &isoDate);
 } // namespace ReportWords

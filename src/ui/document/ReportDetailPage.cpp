@@ -66,12 +66,6 @@ void clear(QLayout *layout)
     }
 }
 
-QString dayText(const QString &isoDate)
-{
-    const QDate d = QDate::fromString(isoDate, Qt::ISODate);
-    return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : isoDate;
-}
-
 QString stampText(const QDateTime &utc)
 {
     return utc.isValid() ? utc.toLocalTime().toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")) : QString();
@@ -473,7 +467,7 @@ void ReportDetailPage::redrawHeader()
     auto *row = new QHBoxLayout(rowBox);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
-    row->addWidget(new HeaderTimeAndName(r.initiator, dayText(r.date), r.area), 1);
+    row->addWidget(new HeaderTimeAndName(r.initiator, ReportWords::day(r.date), r.area), 1);
     row->addWidget(new HeaderWhom(r.acceptedBy ? r.acceptedBy->name : QStringLiteral("waiting.."), r.raisedTo), 1);
     row->addWidget(new Applies(r.appliesTo), 1);
     m_headerRows->addWidget(rowBox);
@@ -536,7 +530,8 @@ void ReportDetailPage::redrawCorrection()
     flow->setLineAlignment(Qt::AlignVCenter);
     flow->addWidget(new CardText(QStringLiteral("Növü / Type"), QStringLiteral("DÜZƏLDİCİ TƏDBİR / CORRECTIVE ACTION"), true, box));
     flow->addWidget(new CardText(QStringLiteral("TƏYİN OLUNAN ŞƏXS\nASSIGNED PERSON"), r.office.responsiblePerson, true, box));
-    flow->addWidget(new CardText(QStringLiteral("HƏDƏF BİTMƏ TARİXİ\nTARGET COMP. DATE"), dayText(r.office.actionDueDate), true, box));
+    flow->addWidget(new CardText(
+        QStringLiteral("HƏDƏF BİTMƏ TARİXİ\nTARGET COMP. DATE"), ReportWords::day(r.office.actionDueDate), true, box));
     m_wideBoxes << box;
     m_correctionRows->addWidget(box);
     m_correctionRows->addWidget(rule());
@@ -557,14 +552,7 @@ void ReportDetailPage::redrawHistory()
         auto *head = boldText(stampText(e.at) + QStringLiteral(" · ") + e.actor.name, row);
         head->setObjectName(QStringLiteral("historyWhoWhen"));
         layout->addWidget(head);
-        QString what = ReportWords::actionName(e.action);
-        const bool moved = e.fromState && *e.fromState != e.toState;
-        if (moved)
-            what += QStringLiteral(": %1 → %2").arg(ReportWords::stateName(*e.fromState), ReportWords::stateName(e.toState));
-        if (!e.changedFields.isEmpty())
-            what += (moved ? QStringLiteral(" (%1)") : QStringLiteral(": %1"))
-                        .arg(ReportWords::changedFieldsText(e.changedFields));
-        auto *whatLabel = new QLabel(what, row);
+        auto *whatLabel = new QLabel(ReportWords::historyWhat(e), row);
         whatLabel->setObjectName(QStringLiteral("historyWhat"));
         whatLabel->setWordWrap(true);
         layout->addWidget(whatLabel);

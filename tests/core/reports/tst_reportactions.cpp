@@ -127,6 +127,51 @@ private Q_SLOTS:
         QFETCH(QString, words);
         QCOMPARE(ReportWords::changedFieldsText(fields), words);
     }
+
+    void historyRowInWords_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("from"); // -1: none
+        QTest::addColumn<int>("to");
+        QTest::addColumn<QStringList>("fields");
+        QTest::addColumn<QString>("what");
+        QTest::newRow("filed: no state before") << u"filed"_s << -1 << 1 << QStringList {} << u"Göndərildi"_s;
+        QTest::newRow("a move between states")
+            << u"submitted"_s << 2 << 3 << QStringList {} << u"Təsdiqə göndərildi: Qəbul edilən → Təsdiq gözləyən"_s;
+        QTest::newRow("an edit in its state names the fields")
+            << u"edited"_s << 2 << 2 << QStringList { u"correctiveAction"_s } << u"Dəyişdirildi: Düzəldici tədbir"_s;
+        QTest::newRow("a move that also changed fields")
+            << u"approved"_s << 3 << 5 << QStringList { u"effectivenessCheck"_s }
+            << u"Təsdiqləndi: Təsdiq gözləyən → Təsdiqlənən (Effektivliyin yoxlanması)"_s;
+    }
+    void historyRowInWords()
+    {
+        QFETCH(QString, action);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(QStringList, fields);
+        HistoryEntry e;
+        e.action = action;
+        if (from >= 0)
+            e.fromState = from;
+        e.toState = to;
+        e.changedFields = fields;
+        QTEST(ReportWords::historyWhat(e), "what");
+    }
+
+    void dayAsThePlantWritesIt_data()
+    {
+        QTest::addColumn<QString>("iso");
+        QTest::addColumn<QString>("day");
+        QTest::newRow("a date") << u"2026-12-16"_s << u"16.12.2026"_s;
+        QTest::newRow("no date") << QString() << QString();
+        QTest::newRow("not a date stays") << u"sabah"_s << u"sabah"_s;
+    }
+    void dayAsThePlantWritesIt()
+    {
+        QFETCH(QString, iso);
+        QTEST(ReportWords::day(iso), "day");
+    }
 };
 
 QTEST_GUILESS_MAIN(TestReportActions)
