@@ -152,6 +152,7 @@ bool ServerApp::build()
         // The stays' months in the plant's zone now, not at the first chart.
         m_reportStore->useZoneOffset(m_plantZone.offsetFromUtc(QDateTime::fromMSecsSinceEpoch(now(), Qt::UTC)));
         m_photos = std::make_unique<PhotoStore>(o.photoFolder());
+        m_reportStore->setQuota({ o.filingsPerHour, o.accountStorageBytes });
         if (o.sampleData) {
             const StartupLock seeding(o.databaseUrl);
             std::vector<std::string> pictures;

@@ -139,6 +139,13 @@ std::optional<ServerOptions> ServerOptions::parse(const QCoreApplication &app, i
     const QCommandLineOption acceptHours(QStringLiteral("accept-hours"),
         QStringLiteral("Hours from sending within which a report is to be accepted (default 24)."), QStringLiteral("N"),
         QStringLiteral("24"));
+    const QCommandLineOption filingsPerHour(QStringLiteral("filings-per-hour"),
+        QStringLiteral("Reports one account may file in an hour; more are refused (429) (default 120, 0: no limit)."),
+        QStringLiteral("N"), QStringLiteral("120"));
+    const QCommandLineOption accountStorage(QStringLiteral("account-storage"),
+        QStringLiteral("MiB of photos all the reports of one account may hold; a filing beyond it is refused (413) "
+                       "(default 4096, 0: no limit)."),
+        QStringLiteral("MIB"), QStringLiteral("4096"));
     const QCommandLineOption verifyHistory(QStringLiteral("verify-history"),
         QStringLiteral("Check the report history's keyed chain and every report's content against its last "
                        "history row, name the first break and exit (0 intact, 1 broken). Needs the history key."));
@@ -207,6 +214,7 @@ std::optional<ServerOptions> ServerOptions::parse(const QCoreApplication &app, i
         QStringLiteral("The folder of the shop-floor web page served at {base}/m/ (default: the installed "
                        "share/ncrdesk-server/m, or web/m beside the program in the build folder)."),
         QStringLiteral("DIR"));
+    parser.addOptions({ filingsPerHour, accountStorage });
     parser.addOptions({ listen, port, database, basePath, threads, connections, photoDir, timeZone, acceptHours,
         verifyHistory, sampleData, samplePassword, openChanges, sessionIdle, headerTimeout, idleTimeout, minBodyRate,
         maxConnections, maxPerAddress, signInAttempts, clientAttempts, trustedProxy, tlsCert, tlsKey, webRoot });
@@ -257,6 +265,14 @@ std::optional<ServerOptions> ServerOptions::parse(const QCoreApplication &app, i
     if (!ok || hours < 1 || hours > 24 * 365)
         return fail(exitCode, QStringLiteral("--accept-hours must be a number from 1 to 8760"));
     o.acceptHours = hours;
+    const int filingRate = parser.value(filingsPerHour).toInt(&ok);
+    if (!ok || filingRate < 0 || filingRate > 1000000)
+        return fail(exitCode, QStringLiteral("--filings-per-hour must be a number from 0 to 1000000"));
+    o.filingsPerHour = filingRate;
+    const qint64 storage = parser.value(accountStorage).toLongLong(&ok);
+    if (!ok || storage < 0 || storage > 1024LL * 1024 * 1024)
+        return fail(exitCode, QStringLiteral("--account-storage must be a number of MiB from 0 to 1073741824"));
+    o.accountStorageBytes = storage * 1024 * 1024;
     o.verifyHistory = parser.isSet(verifyHistory);
     o.verifyHead = parser.value(verifyHead).toLower().toStdString();
     if (!o.verifyHead.empty()

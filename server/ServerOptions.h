@@ -30,6 +30,8 @@ struct ServerOptions
     // The plant's time zone (IANA name) for the inbox's zone-less times; empty: the server's own.
     std::string timeZone;
     int acceptHours = 24; // deadline for accepting a report, from its sending
+    int filingsPerHour = 120; // reports one account may file in an hour (0: no limit)
+    std::int64_t accountStorageBytes = 4LL * 1024 * 1024 * 1024; // photo bytes in one account's reports (0: no limit)
     bool verifyHistory = false; // check the report history chain and exit
     std::string verifyHead; // with verifyHistory: a head hash written down earlier that the chain must hold
     // The key of the history chain; empty: history.key beside the SQLite file, or under the data location.

@@ -3,6 +3,7 @@
 #include "auth/AuthStore.h"
 #include "auth/PasswordDigest.h"
 #include "auth/SessionToken.h"
+#include "store/StoreError.h"
 
 #include <algorithm>
 #include <chrono>
@@ -124,7 +125,14 @@ std::optional<Caller> AuthService::identify(std::string_view authorization)
     // Recording every request would make each one a write: the time seen is
     // moved on only when it is older than a hundredth of the idle time.
     if (t - session->lastSeenAt > std::max<std::int64_t>(m_settings.idleMs / 100, 1))
-        m_store.touchSession(digest, t);
+        try {
+            m_store.touchSession(digest, t);
+        } catch (const StoreError &e) {
+            // A database that cannot write still serves reads: the time seen
+            // is moved on at a later request.
+            if (!e.unwritable())
+                throw;
+        }
     const AuthStore::User &u = session->user;
     const Vision vision = u.vision == "all" ? Vision::All : u.vision == "section" ? Vision::Section : Vision::Own;
     return Caller { u.id, u.displayName(), u.status == 1, u.workerId, vision, u.sectionId };

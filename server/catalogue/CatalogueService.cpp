@@ -47,7 +47,8 @@ CatalogueService::CatalogueService(CatalogueStore &store, GroupCommitter &commit
 
 HttpReply CatalogueService::error(int status, std::string_view sentence)
 {
-    return HttpReply { status, std::string(kJson), std::make_shared<const std::string>(JsonText::error(sentence)), {}, {} };
+    return HttpReply { status, std::string(kJson), std::make_shared<const std::string>(JsonText::error(sentence)), {},
+        {} };
 }
 
 std::optional<HttpReply> CatalogueService::handle(std::string_view method, std::string_view path,
@@ -97,6 +98,11 @@ std::optional<HttpReply> CatalogueService::handle(std::string_view method, std::
         return change(*catalogue, action, contentType, body);
     } catch (const StoreError &e) {
         ServerLog::line(std::string("database error: ") + e.what());
+        if (e.unwritable()) {
+            HttpReply reply = error(503, kUnwritable);
+            reply.headers.emplace_back("Retry-After", "60");
+            return reply;
+        }
         return error(500, "The catalogue database could not complete the request.");
     }
 }

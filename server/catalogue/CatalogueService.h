@@ -4,8 +4,8 @@
 #include "http/HttpReply.h"
 
 #include <array>
-#include <functional>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -23,6 +23,11 @@ class GroupCommitter;
 // Bad input gets a 4xx answer with {"error": "..."} and changes nothing.
 // The JSON of each list is cached and served again until the catalogue's
 // revision in the database moves on (also when another server changed it).
+// The sentence of every change refused because the database cannot store anything now.
+inline constexpr const char *kUnwritable
+    = "The server cannot store anything at the moment (its database cannot be written, e.g. its disk is full); "
+      "nothing was changed. Reading goes on; try again later.";
+
 class CatalogueService final
 {
 public:

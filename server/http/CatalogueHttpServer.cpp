@@ -4,10 +4,12 @@
 #include "http/AuthRoutes.h"
 #include "http/ConnectionFront.h"
 #include "http/ConnectionServer.h"
+#include "http/ForwardedFor.h"
 #include "http/ReportRoutes.h"
 #include "http/ServerLog.h"
 #include "org/OrgService.h"
 #include "reports/ReportService.h"
+#include "store/StoreError.h"
 
 #include <httplib.h>
 
@@ -227,6 +229,17 @@ CatalogueHttpServer::CatalogueHttpServer(CatalogueService &service, Limits limit
         try {
             if (ep)
                 std::rethrow_exception(ep);
+        } catch (const StoreError &e) {
+            ServerLog::line(std::string("request failed: ") + e.what());
+            if (e.unwritable()) {
+                // Sign-in (its session row), filings and every other change:
+                // a clear answer to try later, rather than a 500.
+                const HttpReply reply = CatalogueService::error(503, kUnwritable);
+                res.status = 503;
+                res.set_header("Retry-After", "60");
+                res.set_content(*reply.body, reply.contentType.c_str());
+                return;
+            }
         } catch (const std::exception &e) {
             ServerLog::line(std::string("request failed: ") + e.what());
         } catch (...) {
@@ -291,36 +304,10 @@ std::optional<std::string> CatalogueHttpServer::orgPath(const std::string &path)
 
 std::string CatalogueHttpServer::clientAddress(const httplib::Request &req) const
 {
-    const auto trusted = [this](const std::string &address) {
-        return std::find(m_trustedProxies.begin(), m_trustedProxies.end(), address) != m_trustedProxies.end();
-    };
-    if (!trusted(req.remote_addr) || !req.has_header("X-Forwarded-For"))
-        return req.remote_addr;
-    // Every proxy appends the address it was reached from: read from the end,
-    // past our own proxies; what lies before the first other address is the
-    // client's to write and is not believed.
-    std::string chain;
+    std::vector<std::string> forwarded;
     for (std::size_t i = 0; i < req.get_header_value_count("X-Forwarded-For"); ++i)
-        chain += (chain.empty() ? "" : ",") + req.get_header_value("X-Forwarded-For", i);
-    std::string client = req.remote_addr;
-    std::size_t end = chain.size();
-    while (end > 0) {
-        const std::size_t comma = chain.rfind(',', end - 1);
-        const std::size_t begin = comma == std::string::npos ? 0 : comma + 1;
-        std::string address = chain.substr(begin, end - begin);
-        address.erase(0, address.find_first_not_of(" \t"));
-        address.erase(address.find_last_not_of(" \t") + 1);
-        if (address.empty() || address.size() > 45
-            || address.find_first_not_of("0123456789abcdefABCDEF:.") != std::string::npos)
-            break; // not an address: keep the last one believed
-        client = address;
-        if (!trusted(address))
-            break;
-        if (comma == std::string::npos)
-            break;
-        end = comma;
-    }
-    return client;
+        forwarded.push_back(req.get_header_value("X-Forwarded-For", i));
+    return ForwardedFor::client(req.remote_addr, forwarded, m_trustedProxies);
 }
 
 void CatalogueHttpServer::setAuthService(AuthService *auth, std::string basePath)

@@ -212,6 +212,12 @@ ReportReply ReportService::file(const Caller &caller, const ReportRequest &reque
         reply.headers.emplace_back("Location", m_settings.basePath + "/reports/" + std::to_string(earlier->id));
         return closing(std::move(reply));
     }
+    // Over the account's filing rate: refused before a byte of the body is read.
+    if (const int perHour = m_store.quota().filingsPerHour; perHour > 0) {
+        const auto [count, oldest] = m_store.filingsSince(caller.userId, now() - 3600 * 1000, perHour);
+        if (count >= perHour)
+            return closing(tooManyFilings(perHour, oldest + 3600 * 1000 - now()));
+    }
     if (!request.readMultipart || request.contentType.rfind("multipart/form-data", 0) != 0)
         return closing(refusal(415, "A report is filed as multipart/form-data.", "Content-Type"));
 
@@ -314,6 +320,16 @@ ReportReply ReportService::file(const Caller &caller, const ReportRequest &reque
     const ReportStore::Filed filed
         = m_store.file(caller, request.idempotencyKey, *form, photos, now(), m_settings.acceptWindowMs,
             [&] { return std::all_of(staged.begin(), staged.end(), [](const auto &u) { return u->place(); }); });
+    if (filed.refused == ReportStore::Filed::Refused::TooManyFilings)
+        return tooManyFilings(m_store.quota().filingsPerHour, filed.retryAfterMs);
+    if (filed.refused == ReportStore::Filed::Refused::StorageFull) {
+        const auto mib = [](std::int64_t bytes) { return std::to_string((bytes + 1024 * 1024 - 1) / (1024 * 1024)); };
+        return refusal(413,
+            "Your reports hold " + mib(filed.storedBytes)
+                + " MiB of photos; with these photos they would hold more than " + mib(m_store.quota().storedBytes)
+                + " MiB, what one account may store. Nothing was filed.",
+            "photo");
+    }
     ReportReply reply = json(filed.created ? 201 : 200, filedAnswer(filed.report));
     reply.headers.emplace_back("Location", m_settings.basePath + "/reports/" + std::to_string(filed.report.id));
     return reply;
@@ -354,6 +370,15 @@ std::optional<ReportReply> ReportService::namePeople(const Caller &caller, Repor
         form.sectionId = m_store.sectionIdByName(form.section);
     }
     return std::nullopt;
+}
+
+ReportReply ReportService::tooManyFilings(int perHour, std::int64_t retryAfterMs) const
+{
+    ReportReply reply = refusal(429,
+        "An account files at most " + std::to_string(perHour) + " reports an hour; try again later. Nothing was filed.",
+        "report");
+    reply.headers.emplace_back("Retry-After", std::to_string(std::max<std::int64_t>((retryAfterMs + 999) / 1000, 1)));
+    return reply;
 }
 
 ReportReply ReportService::list(const Caller &caller, const ReportRequest &request)

@@ -123,6 +123,7 @@ private:
     ReportReply json(int status, const std::string &body) const;
     std::optional<QJsonObject> jsonBody(const ReportRequest &request, std::optional<ReportReply> &refused) const;
     ReportReply refusal(int status, const std::string &message, const std::string &field = {}) const;
+    ReportReply tooManyFilings(int perHour, std::int64_t retryAfterMs) const;
 
     ReportStore &m_store;
     PhotoStore &m_photos;

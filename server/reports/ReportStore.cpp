@@ -228,6 +228,9 @@ ReportStore::Filed ReportStore::file(const Caller &sender, const std::string &id
 {
     std::int64_t id = 0;
     bool created = false;
+    Filed::Refused refused = Filed::Refused::No;
+    std::int64_t retryAfterMs = 0;
+    std::int64_t storedBytes = 0;
     {
         Lease lease(*this);
         lease.run([&](SqlConnection &c) {
@@ -246,6 +249,33 @@ ReportStore::Filed ReportStore::file(const Caller &sender, const std::string &id
                 id = toInt(existing.front().at(0));
                 c.exec("ROLLBACK");
                 return;
+            }
+            // The sender's quota, under the chain's lock: filings racing each
+            // other are counted one after the other.
+            if (m_quota.filingsPerHour > 0) {
+                const auto recent = c.query("SELECT sent_at FROM report WHERE sender_user_id = $1 AND sent_at > $2 "
+                                            "ORDER BY sent_at LIMIT $3",
+                    { sender.userId, nowMs - 3600 * 1000, std::int64_t { m_quota.filingsPerHour } });
+                if (static_cast<int>(recent.size()) >= m_quota.filingsPerHour) {
+                    refused = Filed::Refused::TooManyFilings;
+                    retryAfterMs = std::max<std::int64_t>(toInt(recent.front().at(0)) + 3600 * 1000 - nowMs, 1000);
+                    c.exec("ROLLBACK");
+                    return;
+                }
+            }
+            if (m_quota.storedBytes > 0 && !photos.empty()) {
+                std::int64_t adding = 0;
+                for (const ReportPhoto &p : photos)
+                    adding += p.bytes;
+                const auto stored = c.query("SELECT COALESCE(SUM(p.bytes), 0) FROM report_photo p JOIN report r ON "
+                                            "r.id = p.report_id WHERE r.sender_user_id = $1",
+                    { sender.userId });
+                storedBytes = stored.empty() ? 0 : toInt(stored.front().at(0));
+                if (storedBytes + adding > m_quota.storedBytes) {
+                    refused = Filed::Refused::StorageFull;
+                    c.exec("ROLLBACK");
+                    return;
+                }
             }
             if (placePhotos && !placePhotos())
                 throw StoreError("a photo could not be moved into the photo folder");
@@ -288,12 +318,31 @@ ReportStore::Filed ReportStore::file(const Caller &sender, const std::string &id
             created = true;
         });
     }
+    if (refused != Filed::Refused::No) {
+        Filed out;
+        out.refused = refused;
+        out.retryAfterMs = retryAfterMs;
+        out.storedBytes = storedBytes;
+        return out;
+    }
     if (created && afterFileCommit)
         afterFileCommit(id);
     auto report = get(id);
     if (!report)
         throw StoreError("a filed report cannot be read back");
     return Filed { std::move(*report), created };
+}
+
+std::pair<int, std::int64_t> ReportStore::filingsSince(std::int64_t senderUserId, std::int64_t sinceMs, int limit)
+{
+    Lease lease(*this);
+    return lease.run([&](SqlConnection &c) {
+        const auto rows
+            = c.query("SELECT sent_at FROM report WHERE sender_user_id = $1 AND sent_at > $2 ORDER BY sent_at LIMIT $3",
+                { senderUserId, sinceMs, std::int64_t { limit } });
+        return std::pair { static_cast<int>(rows.size()),
+            rows.empty() ? std::int64_t { 0 } : toInt(rows.front().at(0)) };
+    });
 }
 
 std::size_t ReportStore::removeUnnamedPhotos(

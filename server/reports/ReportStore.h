@@ -32,10 +32,27 @@ public:
     // "sqlite:PATH" or "postgresql://..." of a database already migrated.
     static std::unique_ptr<ReportStore> open(const std::string &url, std::size_t connections);
 
+    // What one account may file: reports per hour and photo bytes in all
+    // its reports (0: no limit). Checked inside the filing's transaction.
+    struct Quota
+    {
+        int filingsPerHour = 0;
+        std::int64_t storedBytes = 0;
+    };
+    void setQuota(Quota quota) { m_quota = quota; }
+    const Quota &quota() const { return m_quota; }
+    // Reports the sender filed since `sinceMs`, at most `limit` of them
+    // counted; the oldest one's time (0 when none).
+    std::pair<int, std::int64_t> filingsSince(std::int64_t senderUserId, std::int64_t sinceMs, int limit);
+
     struct Filed
     {
         Report report;
         bool created = false; // false: the idempotency key named an earlier report
+        // A new report the sender's quota has no room for: nothing was stored.
+        enum class Refused { No, TooManyFilings, StorageFull } refused = Refused::No;
+        std::int64_t retryAfterMs = 0; // TooManyFilings: until the oldest filing of the hour leaves it
+        std::int64_t storedBytes = 0; // StorageFull: what the sender's reports hold already
     };
     // Stores report, photos and the "filed" row. `placePhotos` moves the
     // photos' files to their names inside the transaction, after the lock and
@@ -169,6 +186,7 @@ private:
     void storePeople(SqlConnection &c, std::int64_t id, const ReportFiling &form, std::int64_t senderWorkerId);
 
     std::string m_historyKey;
+    Quota m_quota;
     ConnectionPool m_pool;
     SqlConnection::Dialect m_dialect;
     std::atomic<std::int64_t> m_stayZone { INT64_MIN }; // the offset the stays are known to carry

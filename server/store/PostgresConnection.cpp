@@ -75,13 +75,30 @@ PostgresConnection::~PostgresConnection()
         PQfinish(m_conn);
 }
 
+namespace {
+
+// Disk full and other lack of resources (class 53), a read-only transaction
+// or server (25006), an I/O error (58030).
+StoreError::Kind kindOf(const PGresult *result)
+{
+    const char *state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    if (!state)
+        return StoreError::Kind::Other;
+    const std::string code(state);
+    if (code.rfind("53", 0) == 0 || code == "25006" || code == "58030")
+        return StoreError::Kind::Unwritable;
+    return StoreError::Kind::Other;
+}
+
+} // namespace
+
 void PostgresConnection::exec(std::string_view sql)
 {
     const std::string text(sql);
     Result result(PQexec(m_conn, text.c_str()), &PQclear);
     const auto status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
-        throw StoreError("PostgreSQL: " + lastError(m_conn));
+        throw StoreError("PostgreSQL: " + lastError(m_conn), kindOf(result.get()));
 }
 
 std::vector<SqlConnection::Row> PostgresConnection::query(std::string_view sql, const std::vector<Param> &params)
@@ -107,7 +124,7 @@ std::vector<SqlConnection::Row> PostgresConnection::query(std::string_view sql, 
         &PQclear);
     const auto status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
-        throw StoreError("PostgreSQL: " + lastError(m_conn));
+        throw StoreError("PostgreSQL: " + lastError(m_conn), kindOf(result.get()));
 
     std::vector<Row> rows;
     const int count = PQntuples(result.get());

@@ -68,19 +68,36 @@ SqliteConnection::~SqliteConnection()
     sqlite3_close_v2(m_db);
 }
 
+namespace {
+
+StoreError::Kind kindOf(int code)
+{
+    switch (code & 0xFF) {
+    case SQLITE_FULL:
+    case SQLITE_IOERR:
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN:
+        return StoreError::Kind::Unwritable;
+    default:
+        return StoreError::Kind::Other;
+    }
+}
+
+} // namespace
+
 void SqliteConnection::fail(const std::string &what) const
 {
-    throw StoreError(what + ": " + sqlite3_errmsg(m_db));
+    throw StoreError(what + ": " + sqlite3_errmsg(m_db), kindOf(sqlite3_extended_errcode(m_db)));
 }
 
 void SqliteConnection::exec(std::string_view sql)
 {
     const std::string text(sql);
     char *error = nullptr;
-    if (sqlite3_exec(m_db, text.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+    if (const int rc = sqlite3_exec(m_db, text.c_str(), nullptr, nullptr, &error); rc != SQLITE_OK) {
         const std::string message = error ? error : sqlite3_errmsg(m_db);
         sqlite3_free(error);
-        throw StoreError("SQLite: " + message);
+        throw StoreError("SQLite: " + message, kindOf(rc));
     }
 }
 

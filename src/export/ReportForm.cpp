@@ -27,15 +27,32 @@ const HistoryEntry *lastEntry(const QList<HistoryEntry> &history, QLatin1String 
     return nullptr;
 }
 
-// Who signed an entry and when: the electronic signature where there is one,
-// else the entry's actor and time.
+// What a signature states, as the server recorded it or by its meaning.
+QString statementOf(const HistoryEntry &entry)
+{
+    if (!entry.signatureStatement.isEmpty())
+        return entry.signatureStatement;
+    if (entry.signatureMeaning == QLatin1String("approved"))
+        return QStringLiteral("Təsdiq etdi / Approved");
+    if (entry.signatureMeaning == QLatin1String("returned"))
+        return QStringLiteral("Geri qaytardı / Returned");
+    if (entry.signatureMeaning == QLatin1String("cancelled"))
+        return QStringLiteral("Ləğv etdi / Cancelled");
+    return entry.signatureMeaning;
+}
+
+// Who signed an entry, when and with what meaning: the electronic signature
+// where there is one, else the entry's actor and time.
 QString entrySigned(const HistoryEntry *entry, const QTimeZone &zone)
 {
     if (!entry)
         return {};
-    if (entry->signer)
+    if (entry->signer) {
+        const QString statement = statementOf(*entry);
         return signedBy(entry->signer->name, ReportForm::formTime(entry->signedAt, zone))
+            + (statement.isEmpty() ? QString() : QStringLiteral(" — ") + statement)
             + QStringLiteral(" (elektron imza / e-signature)");
+    }
     return signedBy(entry->actor.name, ReportForm::formTime(entry->at, zone));
 }
 } // namespace

@@ -156,22 +156,24 @@ private Q_SLOTS:
             m_clock = QDateTime::fromString(QLatin1String(utc), Qt::ISODate).toMSecsSinceEpoch();
         };
         setClock("2026-12-16T04:50:00Z");
-        const HttpAnswer cause = httpExchange(m_server.port(), "POST", "/brenmor/causes/save", {},
-            "application/x-www-form-urlencoded",
-            "name=" + QByteArray("AVADANLIQ XƏTASI").toPercentEncoding() + "&status=0");
+        const HttpAnswer cause
+            = httpExchange(m_server.port(), "POST", "/brenmor/causes/save", {}, "application/x-www-form-urlencoded",
+                "name=" + QByteArray("AVADANLIQ XƏTASI").toPercentEncoding() + "&status=0");
         m_causeId = cause.object().value(QStringLiteral("id")).toString();
         QVERIFY(!m_causeId.isEmpty());
 
         const QJsonObject form { { QStringLiteral("date"), QStringLiteral("2026-12-16") },
             { QStringLiteral("initiator"), QStringLiteral("Rovan Dalbeyov") },
-            { QStringLiteral("persons"), QJsonArray { QStringLiteral("Aqil Vemsurov"), QStringLiteral("Nidar Kelbinov") } },
+            { QStringLiteral("persons"),
+                QJsonArray { QStringLiteral("Aqil Vemsurov"), QStringLiteral("Nidar Kelbinov") } },
             { QStringLiteral("raisedTo"), QStringLiteral("Daxili şöbə") },
             { QStringLiteral("appliesTo"), QStringLiteral("SİSTEM / SYSTEM") },
             { QStringLiteral("section"), QStringLiteral("KEYFIYYƏT") },
             { QStringLiteral("area"), QStringLiteral("1 ULTRASON") },
             { QStringLiteral("title"), QStringLiteral("Ultrasəs cihazında kalibrləmə xətası") },
             { QStringLiteral("findingType"), QStringLiteral("UYĞUNSUZLUQ") },
-            { QStringLiteral("description"), QStringLiteral("Ölçmə nəticələri etalondan 3% fərqlənir; şüşə çatlayıb.") },
+            { QStringLiteral("description"),
+                QStringLiteral("Ölçmə nəticələri etalondan 3% fərqlənir; şüşə çatlayıb.") },
             { QStringLiteral("standardClause"), QStringLiteral("ISO 9001 7.1.5") },
             { QStringLiteral("rcaRequired"), true } };
         Multipart m;
@@ -259,7 +261,8 @@ private Q_SLOTS:
         v.verifiedBy = QStringLiteral("Tagir Mesdanov, 16.12.2026 06:11");
         v.attachments = QStringLiteral("2 şəkil — \"Şəkillər\" vərəqində / 2 photo(s) on the \"Şəkillər\" sheet:\n")
             + png + QStringLiteral(", ") + jpg;
-        v.closureVerifiedBy = QStringLiteral("Tagir Mesdanov, 16.12.2026 06:40 (elektron imza / e-signature)");
+        v.closureVerifiedBy
+            = QStringLiteral("Tagir Mesdanov, 16.12.2026 06:40 — Təsdiq etdi / Approved (elektron imza / e-signature)");
         v.photos = { { png, m_photoFiles.at(0) }, { jpg, m_photoFiles.at(1) } };
         const QString expected = m_env.path(QStringLiteral("expected.json"));
         QVERIFY(writeAll(expected, ReportSamples::expectedJson(v)));
@@ -279,12 +282,14 @@ private Q_SLOTS:
         // The form on one page, then the photos.
         QVERIFY2(infoText.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n"))), info.constData());
         QVERIFY2(infoText.contains(QStringLiteral("(A4)")), info.constData());
-        const QByteArray text = poppler(QStringLiteral("pdftotext"), { QStringLiteral("-f"), QStringLiteral("1"),
-            QStringLiteral("-l"), QStringLiteral("1"), target, QStringLiteral("-") });
+        const QByteArray text = poppler(QStringLiteral("pdftotext"),
+            { QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), target,
+                QStringLiteral("-") });
         QVERIFY2(QString::fromUtf8(text).contains(QStringLiteral("Kalibrləmə")), text.constData());
-        poppler(QStringLiteral("pdftoppm"), { QStringLiteral("-r"), QStringLiteral("40"), QStringLiteral("-png"),
-            QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), target,
-            m_env.path(QStringLiteral("page")) });
+        poppler(QStringLiteral("pdftoppm"),
+            { QStringLiteral("-r"), QStringLiteral("40"), QStringLiteral("-png"), QStringLiteral("-f"),
+                QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), target,
+                m_env.path(QStringLiteral("page")) });
         const QImage page(m_env.path(QStringLiteral("page-1.png")));
         QVERIFY(!page.isNull());
         QVERIFY(page.height() > page.width()); // portrait
@@ -329,10 +334,12 @@ private Q_SLOTS:
         QVERIFY2(right.exitCode == 0, right.err.constData());
         QVERIFY(!right.err.contains(ServerSignIn::kSamplePassword.toUtf8()));
         QVERIFY(QFile::exists(target));
-        QTRY_VERIFY_WITH_TIMEOUT([&] {
-            QFile log(server.logPath());
-            return log.open(QIODevice::ReadOnly) && log.readAll().contains("POST /brenmor/auth/logout 204");
-        }(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                QFile log(server.logPath());
+                return log.open(QIODevice::ReadOnly) && log.readAll().contains("POST /brenmor/auth/logout 204");
+            }(),
+            5000);
     }
 
     // Answers only a broken or foreign server gives: a 200 that is not the
@@ -409,20 +416,20 @@ private Q_SLOTS:
         QTest::newRow("unknown report") << exportArgs(m_id + 100, target) << QByteArray(ReportTestServer::adminToken)
                                         << 3 << QStringLiteral("no report");
         // Another user's report is not even shown to exist.
-        QTest::newRow("another user's report") << exportArgs(m_id, target)
-                                               << QByteArray(ReportTestServer::otherToken) << 3
-                                               << QStringLiteral("no report");
+        QTest::newRow("another user's report")
+            << exportArgs(m_id, target) << QByteArray(ReportTestServer::otherToken) << 3 << QStringLiteral("no report");
         QTest::newRow("token not accepted") << exportArgs(m_id, target) << QByteArray("sekret-nobody-knows") << 4
                                             << QStringLiteral("does not accept the session");
-        QTest::newRow("server unreachable") << exportArgs(m_id, target, "http://127.0.0.1:1/brenmor")
-                                            << QByteArray("sekret-nobody-knows") << 5
-                                            << QStringLiteral("cannot reach the server");
-        QTest::newRow("no token, no mail") << exportArgs(m_id, target) << QByteArray() << 2
-                                           << QStringLiteral("NCRDESK_TOKEN");
+        QTest::newRow("server unreachable")
+            << exportArgs(m_id, target, "http://127.0.0.1:1/brenmor") << QByteArray("sekret-nobody-knows") << 5
+            << QStringLiteral("cannot reach the server");
+        QTest::newRow("no token, no mail")
+            << exportArgs(m_id, target) << QByteArray() << 2 << QStringLiteral("NCRDESK_TOKEN");
         QTest::newRow("no output") << QStringList { QStringLiteral("--export-report"), QString::number(m_id) }
                                    << QByteArray(ReportTestServer::adminToken) << 2 << QStringLiteral("--output");
         QTest::newRow("not a number") << QStringList { QStringLiteral("--export-report"), QStringLiteral("7x"),
-            QStringLiteral("--output"), target } << QByteArray(ReportTestServer::adminToken) << 2
+            QStringLiteral("--output"), target }
+                                      << QByteArray(ReportTestServer::adminToken) << 2
                                       << QStringLiteral("report number");
         QTest::newRow("folder missing") << exportArgs(m_id, m_env.path(QStringLiteral("nowhere/report.xlsx")))
                                         << QByteArray(ReportTestServer::adminToken) << 1

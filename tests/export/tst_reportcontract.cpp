@@ -299,7 +299,8 @@ private Q_SLOTS:
                            "şəkil-%1.jpg, şəkil-%2.jpg")
                 .arg(first)
                 .arg(second));
-        QCOMPARE(v.closureVerifiedBy, QStringLiteral("Tagir Mesdanov, 03.11.2026 11:00 (elektron imza / e-signature)"));
+        QCOMPARE(v.closureVerifiedBy,
+            QStringLiteral("Tagir Mesdanov, 03.11.2026 11:00 — Təsdiq etdi / Approved (elektron imza / e-signature)"));
         QCOMPARE(v.photos.size(), 2);
         QCOMPARE(v.photos.at(0).path, QStringLiteral("/f/one.jpg"));
         QCOMPARE(v.photos.at(1).name, QStringLiteral("şəkil-%1.jpg").arg(second));

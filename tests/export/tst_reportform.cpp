@@ -138,7 +138,7 @@ private Q_SLOTS:
         e[QStringLiteral("actionAccepted")] = QStringLiteral("Bəli / Yes");
         e[QStringLiteral("followUp")] = QStringLiteral("Növbəti yoxlama uğurlu keçdi.");
         e[QStringLiteral("closureVerifiedBy")]
-            = QStringLiteral("Tagir Mesdanov, 16.12.2026 10:40 (elektron imza / e-signature)");
+            = QStringLiteral("Tagir Mesdanov, 16.12.2026 10:40 — Təsdiq etdi / Approved (elektron imza / e-signature)");
         QTest::newRow("approved: accepted and closed") << approved << e;
 
         QJsonObject returned = submittedReport();
@@ -157,7 +157,8 @@ private Q_SLOTS:
         append(cancelled, entry("cancelled", "2026-12-16T07:00:00Z", "Tagir Mesdanov", cancelExtra), 6);
         e = submitted;
         e[QStringLiteral("closureVerifiedBy")]
-            = QStringLiteral("LƏĞV EDİLDİ / CANCELLED: Tagir Mesdanov, 16.12.2026 11:00 (elektron imza / e-signature)\n"
+            = QStringLiteral("LƏĞV EDİLDİ / CANCELLED: Tagir Mesdanov, 16.12.2026 11:00 — Ləğv etdi / Cancelled "
+                             "(elektron imza / e-signature)\n"
                              "Təkrar hesabat.");
         QTest::newRow("cancelled: the reason at the closure") << cancelled << e;
 

@@ -15,6 +15,7 @@
 
 #include <QDateTime>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -35,6 +36,7 @@
 #include <thread>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -724,6 +726,57 @@ private Q_SLOTS:
     }
 
     // Nothing of a sign-in reaches the log: no password, token or digest.
+    // The database's disk full (a small tmpfs; root only, which the suite
+    // runs as here): sign-in and every change answer 503 with a clear error,
+    // never 500; reads go on; with room again everything works.
+    void fullDisk_signInAndChangesAnswer503_readsGoOn()
+    {
+        if (::geteuid() != 0)
+            QSKIP("mounting a small tmpfs needs root");
+        QTemporaryDir dir;
+        const QString disk = dir.filePath(u"disk"_s);
+        QVERIFY(QDir().mkpath(disk));
+        if (QProcess::execute(u"mount"_s, { u"-t"_s, u"tmpfs"_s, u"-o"_s, u"size=6m"_s, u"tmpfs"_s, disk }) != 0)
+            QSKIP("no tmpfs can be mounted here");
+        struct Unmount
+        {
+            QString path;
+            ~Unmount() { QProcess::execute(u"umount"_s, { u"-l"_s, path }); }
+        } unmount { disk };
+        CatalogueServerProcess s(u"sqlite:"_s + disk + u"/full.db"_s, { u"--sample-data"_s });
+        QVERIFY2(s.start(), qPrintable(s.errorString()));
+        const int port = s.port();
+        const QByteArray admin = ServerSignIn::adminToken(port);
+        QVERIFY(!admin.isEmpty());
+        {
+            QFile filler(disk + u"/filler"_s);
+            QVERIFY(filler.open(QIODevice::WriteOnly));
+            const QByteArray block(64 * 1024, 'x');
+            while (filler.write(block) == block.size() && filler.flush()) { }
+        }
+        bool full = false;
+        for (int i = 0; i < 2000 && !full; ++i) {
+            const Answer a
+                = change(port, "/section/save", "name=" + QByteArray(250, char('a' + i % 26)) + "&status=0", admin);
+            QVERIFY2(a.status == 201 || a.status == 503, a.body.constData());
+            full = a.status == 503;
+        }
+        QVERIFY(full);
+        const Answer save = change(port, "/section/save", "name=Yeni&status=0", admin);
+        QCOMPARE(save.status, 503);
+        QVERIFY(!save.header("Retry-After").isEmpty());
+        QVERIFY2(save.json.value(u"error"_s).toString().contains(u"cannot store"_s), save.body.constData());
+        const Answer signIn = ServerSignIn::signIn(port, ServerSignIn::kUserMail, ServerSignIn::kSamplePassword);
+        QCOMPARE(signIn.status, 503);
+        QVERIFY(!signIn.json.value(u"error"_s).toString().isEmpty());
+        QCOMPARE(ServerSignIn::request(port, "GET", "/brenmor/section/all").status, 200);
+        QCOMPARE(ServerSignIn::request(port, "GET", "/brenmor/reports?limit=5", admin).status, 200);
+        QVERIFY(QFile::remove(disk + u"/filler"_s));
+        QCOMPARE(ServerSignIn::signIn(port, ServerSignIn::kUserMail, ServerSignIn::kSamplePassword).status, 200);
+        QCOMPARE(change(port, "/section/save", "name=Yeni&status=0", admin).status, 201);
+        s.stop();
+    }
+
     // Several instances started at the same moment on one fresh database with
     // --sample-data: every one of them starts, and the sample data is there once.
     void sampleData_instancesStartedTogether_seedOnce_data() { addBackendRows(); }

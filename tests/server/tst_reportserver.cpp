@@ -6,6 +6,8 @@
 // the sample reports against the inbox's fourteen messages.
 #include "ReportTestServer.h"
 
+#include "ServerOptions.h"
+
 #include "core/inbox/MesajDocument.h"
 #include "reports/HistoryChain.h"
 #include "reports/PhotoStore.h"
@@ -271,7 +273,8 @@ class TestReportServer : public QObject
     class FreshDatabase
     {
     public:
-        FreshDatabase(TestReportServer &test, const QString &backend)
+        FreshDatabase(
+            TestReportServer &test, const QString &backend, const std::function<void(ServerOptions &)> &configure = {})
             : m_test(test)
             , m_backend(backend == QLatin1String("sqlite") ? test.m_sqlite : test.m_postgres)
         {
@@ -287,6 +290,8 @@ class TestReportServer : public QObject
                 m_url = u.toString();
             }
             auto server = std::make_unique<ReportTestServer>();
+            if (configure)
+                server->configure(configure);
             QString error;
             if (!server->start(m_url, m_dir.filePath(QStringLiteral("photos")), &error))
                 return;
@@ -1542,6 +1547,59 @@ private Q_SLOTS:
                     QVERIFY2(a.status == 405, qPrintable(method + QLatin1Char(' ') + path));
             }
         }
+    }
+
+    // Each account files at most so many reports an hour and keeps at most so
+    // many photo bytes; another account is not touched, and a filing sent
+    // again with its key is answered as the first time.
+    void quota_perAccount_filingRateAndStoredBytes_data()
+    {
+        backendRows();
+    }
+    void quota_perAccount_filingRateAndStoredBytes()
+    {
+        if (!available())
+            QSKIP("NCR_TEST_PG_URL is not set");
+        QFETCH(QString, backend);
+        FreshDatabase fresh(*this, backend, [](ServerOptions &o) {
+            o.filingsPerHour = 3;
+            o.accountStorageBytes = 300 * 1024;
+        });
+        QVERIFY(fresh.ok());
+        const auto noise = [](quint32 seed) {
+            QImage image(200, 200, QImage::Format_RGB32);
+            QRandomGenerator random(seed);
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    image.setPixel(x, y, random.generate() | 0xFF000000u);
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            image.save(&buffer, "PNG");
+            return bytes;
+        };
+        const QByteArray a = noise(1), b = noise(2), c = noise(3);
+        QVERIFY(a.size() > 100 * 1024 && a.size() < 150 * 1024);
+        const QByteArray firstKey = newKey();
+        const HttpAnswer first = file(sampleForm(), { a, b }, firstKey);
+        QCOMPARE(first.status, 201);
+        const HttpAnswer overStorage = file(sampleForm(), { c });
+        QCOMPARE(overStorage.status, 413);
+        QCOMPARE(overStorage.field(), QStringLiteral("photo"));
+        QVERIFY2(overStorage.error().contains(QLatin1String("MiB")), qPrintable(overStorage.error()));
+        QCOMPARE(file(sampleForm()).status, 201);
+        QCOMPARE(file(sampleForm()).status, 201);
+        const HttpAnswer overRate = file(sampleForm());
+        QCOMPARE(overRate.status, 429);
+        QCOMPARE(overRate.field(), QStringLiteral("report"));
+        QVERIFY(overRate.header("Retry-After").toInt() > 3000);
+        // The first filing again (its answer was lost): the same report, not a refusal.
+        const HttpAnswer again = file(sampleForm(), { a, b }, firstKey);
+        QCOMPARE(again.status, 200);
+        QCOMPARE(again.object().value(QStringLiteral("id")), first.object().value(QStringLiteral("id")));
+        // Another account files and stores on its own count.
+        QCOMPARE(file(sampleForm(), { c }, newKey(), ReportTestServer::otherToken).status, 201);
+        QCOMPARE(reportCount(), 4);
     }
 
     // What a report says, changed in its own tables behind the server's back,

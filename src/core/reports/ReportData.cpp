@@ -82,7 +82,7 @@ ReportDetail ReportDetail::fromJson(const QJsonObject &o)
     r.version = integer(o, QLatin1String("version"));
     r.state = ReportStates::fromNumber(integer(o, QLatin1String("state")));
     r.timerStatus = integer(o, QLatin1String("timerStatus"));
-    r.sender = ReportPerson::fromJson(o.value(QLatin1String("sender"))).value_or(ReportPerson{});
+    r.sender = ReportPerson::fromJson(o.value(QLatin1String("sender"))).value_or(ReportPerson {});
     r.sentAt = timeOf(o, QLatin1String("sentAt"));
     r.acceptDeadline = timeOf(o, QLatin1String("acceptDeadline"));
     r.acceptedBy = ReportPerson::fromJson(o.value(QLatin1String("acceptedBy")));
@@ -137,7 +137,7 @@ ReportDetail ReportDetail::fromJson(const QJsonObject &o)
         // toInteger: a number outside qint64 (or not whole) reads as 0 rather than overflowing.
         e.seq = h.value(QLatin1String("seq")).toInteger(0);
         e.at = timeOf(h, QLatin1String("at"));
-        e.actor = ReportPerson::fromJson(h.value(QLatin1String("actor"))).value_or(ReportPerson{});
+        e.actor = ReportPerson::fromJson(h.value(QLatin1String("actor"))).value_or(ReportPerson {});
         e.action = text(h, QLatin1String("action"));
         if (h.value(QLatin1String("fromState")).isDouble())
             e.fromState = h.value(QLatin1String("fromState")).toInt();
@@ -149,6 +149,8 @@ ReportDetail ReportDetail::fromJson(const QJsonObject &o)
             e.signer = ReportPerson::fromJson(sig.value(QLatin1String("signer")));
             e.signedAt = timeOf(sig, QLatin1String("at"));
             e.signatureMeaning = text(sig, QLatin1String("meaning"));
+            e.signatureStatement = text(sig, QLatin1String("statement"));
+            e.signedContentDigest = text(sig, QLatin1String("contentDigest"));
         }
         r.history << e;
     }

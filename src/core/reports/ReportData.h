@@ -57,7 +57,7 @@ struct ReportPhotoRef
     int id = 0;
     QString contentType;
     qint64 bytes = 0;
-    QString url;     // path under the server, base path included
+    QString url; // path under the server, base path included
     QString tileUrl;
 };
 
@@ -76,6 +76,10 @@ struct HistoryEntry
     std::optional<ReportPerson> signer;
     QDateTime signedAt; // UTC
     QString signatureMeaning;
+    // What the signature states ("Təsdiq etdi / Approved", ...) and the digest
+    // of the report's content it approved, as the server recorded them.
+    QString signatureStatement;
+    QString signedContentDigest;
 };
 
 // One report as the server keeps it: what was filed, what the office added,

@@ -31,6 +31,11 @@ bool ReportTestServer::start(
     options.timeZone = zone.id().toStdString();
     // The client tests add catalogue records without signing in.
     options.openCatalogueChanges = true;
+    // No quotas unless a test sets them: the suites file hundreds of reports as one user.
+    options.filingsPerHour = 0;
+    options.accountStorageBytes = 0;
+    if (m_configure)
+        m_configure(options);
     ServerApp::Seams seams;
     seams.identify = [](const std::string &authorization) -> std::optional<Caller> {
         if (authorization == std::string("Bearer ") + adminToken)

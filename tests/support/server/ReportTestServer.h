@@ -12,9 +12,11 @@
 #include <QString>
 #include <QTimeZone>
 
+#include <functional>
 #include <memory>
 
 class ServerApp;
+struct ServerOptions;
 class ReportStore;
 class PhotoStore;
 
@@ -39,6 +41,8 @@ public:
 
     bool start(const QString &databaseUrl, const QString &photoFolder, QString *error,
         const QTimeZone &zone = QTimeZone::utc());
+    // Changes the options of the next start() (limits, quotas).
+    void configure(std::function<void(ServerOptions &)> change) { m_configure = std::move(change); }
     void stop();
 
     int port() const { return m_port; }
@@ -48,6 +52,7 @@ public:
 
 private:
     std::unique_ptr<ServerApp> m_app;
+    std::function<void(ServerOptions &)> m_configure;
     int m_port = -1;
 };
 
