@@ -7,6 +7,7 @@
 #include "core/settings/DataFolder.h"
 #include "core/signin/UserDirectory.h"
 #include "export/ExcelSave.h"
+#include "ui/common/AccessibleComboBox.h"
 #include "ui/common/Theme.h"
 #include "ui/common/Translations.h"
 
@@ -114,6 +115,7 @@ int main(int argc, char *argv[])
     UserDirectory::installSampleAtDefault(DataFolder::file(QStringLiteral("users/sample-users.json")));
     QLocale::setDefault(MyApp::appLocale());
     Translations::installQtDialogs(*app);
+    AccessibleComboBox::install();
     Theme::apply(*qApp);
     MyApp root;
     root.resize(1200, 800);

@@ -168,13 +168,19 @@ public:
                     if (headEnd < 0)
                         return;
                     qint64 length = 0;
-                    for (const QByteArray &line : received->left(headEnd).split('\n'))
+                    QByteArray key;
+                    for (const QByteArray &line : received->left(headEnd).split('\n')) {
                         if (line.toLower().startsWith("content-length:"))
                             length = line.mid(15).trimmed().toLongLong();
+                        if (line.toLower().startsWith("idempotency-key:"))
+                            key = line.mid(16).trimmed();
+                    }
                     if (received->size() < headEnd + 4 + length)
                         return;
-                    s->write("HTTP/1.1 201 Created\r\nContent-Type: application/json\r\nContent-Length: 19\r\n"
-                             "Connection: close\r\n\r\n{\"id\":15,\"state\":1}");
+                    // The server's confirmation names the report's key, as the real one does.
+                    const QByteArray body = R"({"id":15,"version":1,"state":1,"idempotencyKey":")" + key + R"("})";
+                    s->write("HTTP/1.1 201 Created\r\nContent-Type: application/json\r\nContent-Length: "
+                        + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
                     s->disconnectFromHost();
                 });
             }

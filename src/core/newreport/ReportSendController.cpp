@@ -11,7 +11,7 @@ ReportSendController::ReportSendController(ReportOutbox &outbox, QObject *parent
     connect(&outbox, &ReportOutbox::queued, this, &ReportSendController::onQueued);
     connect(&outbox, &ReportOutbox::queueFailed, this, &ReportSendController::onQueueFailed);
     connect(&outbox, &ReportOutbox::progress, this, &ReportSendController::onProgress);
-    connect(&outbox, &ReportOutbox::delivered, this, [this](const QString &key, const QString &) { onDelivered(key); });
+    connect(&outbox, &ReportOutbox::delivered, this, &ReportSendController::onDelivered);
     connect(&outbox, &ReportOutbox::attemptFailed, this, &ReportSendController::onAttemptFailed);
 }
 
@@ -22,6 +22,7 @@ bool ReportSendController::send(const ReportDraft &draft)
     if (isSending())
         return false; // one report at a time from the form
     m_key = draft.idempotencyKey;
+    m_waitingKey.clear(); // the sentence is about this report from now on
     m_bytes = 0;
     for (const QString &path : draft.photoPaths)
         m_bytes += QFileInfo(path).size();
@@ -73,21 +74,29 @@ void ReportSendController::onProgress(const QString &key, qint64 sent, qint64 to
     Q_EMIT changed();
 }
 
-void ReportSendController::onDelivered(const QString &key)
+void ReportSendController::onDelivered(const QString &key, const QString &serverId)
 {
-    if (!isSending() || key != m_key)
+    // The report on its way, or the one the sentence says is still waiting.
+    const bool ours = isSending() ? key == m_key : !m_waitingKey.isEmpty() && key == m_waitingKey;
+    if (!ours)
         return;
-    finish(QStringLiteral("Göndərildi. Hesabat serverdə \"Gözləyən\" vəziyyətindədir."), true);
+    m_waitingKey.clear();
+    finish(serverId.isEmpty()
+            ? QStringLiteral("Göndərildi. Hesabat serverdə \"Gözləyən\" vəziyyətindədir.")
+            : QStringLiteral("Göndərildi. Hesabat № %1 serverdə \"Gözləyən\" vəziyyətindədir.").arg(serverId),
+        true);
 }
 
 void ReportSendController::onAttemptFailed(const QString &key, const QString &message, bool willRetry)
 {
     if (!isSending() || key != m_key)
         return;
+    const QString waiting = m_key;
     finish(willRetry ? QStringLiteral("Hələ göndərilməyib: server cavab vermir. Hesabat saxlanıldı və "
                                       "server cavab verən kimi özü göndəriləcək.")
                      : QStringLiteral("Server hesabatı qəbul etmədi: %1").arg(message),
-        false);
+        false); // Still in the outbox: when it arrives after all, the sentence says so.
+    m_waitingKey = waiting;
 }
 
 void ReportSendController::finish(const QString &status, bool good)

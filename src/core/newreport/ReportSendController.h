@@ -38,6 +38,7 @@ public:
     bool progressVisible() const { return m_progressVisible; }
     int progressPercent() const { return m_percent < 0 ? 0 : m_percent; }
     // The sentence under the buttons (empty: none) and whether it is good news.
+    // A report that did not go at once and arrives later says so then.
     QString statusText() const { return m_status; }
     bool statusGood() const { return m_good; }
     void clearStatus();
@@ -46,7 +47,8 @@ public:
     void onQueued(const QString &key);
     void onQueueFailed(const QString &key, const QString &message);
     void onProgress(const QString &key, qint64 sent, qint64 total);
-    void onDelivered(const QString &key);
+    // `serverId`: the report's number on the server, when it said one.
+    void onDelivered(const QString &key, const QString &serverId = {});
     void onAttemptFailed(const QString &key, const QString &message, bool willRetry);
 
     // What the form offers when it opens: a notice of the local store (told
@@ -71,6 +73,9 @@ private:
 
     ReportOutbox &m_outbox;
     QString m_key; // the report on its way; empty when none
+    // The report the last sentence is about, still in the outbox after a
+    // failed try: its later delivery replaces the sentence.
+    QString m_waitingKey;
     qint64 m_bytes = 0;
     int m_percent = -1; // -1: not known yet
     bool m_progressVisible = false;

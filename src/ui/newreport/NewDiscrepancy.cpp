@@ -31,6 +31,7 @@
 #include "ui/newreport/elements/CustomerRadioButton1.h"
 #include "ui/newreport/elements/CustomertextFormField.h"
 
+#include <QAccessible>
 #include <QDate>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -683,10 +684,22 @@ void NewDiscrepancy::showSending()
     m_progress->setVisible(m_sending->progressVisible());
     const QColor background
         = m_sending->statusGood() ? AppConstantsColor::confirmGreen() : AppConstantsColor::pendingAmber();
+    const bool news = m_sending->statusText() != m_status->text() && !m_sending->statusText().isEmpty();
     m_status->setText(m_sending->statusText());
+    m_status->setAccessibleName(m_status->text());
     m_status->setStyleSheet(
         QStringLiteral("color: white; background: %1; border-radius: 4px; padding: 6px;").arg(background.name()));
     m_status->setVisible(!m_sending->statusText().isEmpty());
+    if (news) {
+        // What became of the report is seen, and heard: the page scrolls to
+        // it once the form has its new height.
+        QTimer::singleShot(0, this, [this] {
+            if (m_status->isVisible())
+                m_body->ensureWidgetVisible(m_status, 0, 24);
+        });
+        QAccessibleEvent alert(m_status, QAccessible::Alert);
+        QAccessible::updateAccessibility(&alert);
+    }
 }
 
 void NewDiscrepancy::clearForm()

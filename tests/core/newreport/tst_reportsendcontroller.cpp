@@ -185,6 +185,55 @@ private Q_SLOTS:
         QCOMPARE(changed.size(), 1);
     }
 
+    // A report that did not go at once (no answer, or refused until sent
+    // again) and arrives later replaces the "not sent yet" sentence, with its
+    // number on the server; another report's delivery changes nothing, nor
+    // does the old one's once a new report is on its way.
+    void laterDelivery_replacesTheNotSentSentence_data()
+    {
+        QTest::addColumn<bool>("willRetry");
+        QTest::addColumn<QString>("serverId");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("tried again, with its number")
+            << true << QStringLiteral("17")
+            << QStringLiteral("Göndərildi. Hesabat № 17 serverdə \"Gözləyən\" vəziyyətindədir.");
+        QTest::newRow("tried again, no number said") << true << QString() << Delivered;
+        QTest::newRow("refused, then sent again")
+            << false << QStringLiteral("18")
+            << QStringLiteral("Göndərildi. Hesabat № 18 serverdə \"Gözləyən\" vəziyyətindədir.");
+    }
+    void laterDelivery_replacesTheNotSentSentence()
+    {
+        QFETCH(bool, willRetry);
+        QFETCH(QString, serverId);
+        QFETCH(QString, status);
+        ReportSendController c(*outbox);
+        const ReportDraft draft = filledDraft(QStringLiteral("Çat"));
+        QVERIFY(c.send(draft));
+        c.onAttemptFailed(draft.idempotencyKey, QStringLiteral("timeout"), willRetry);
+        QVERIFY(!c.statusGood());
+        const QString notSent = c.statusText();
+        c.onDelivered(QStringLiteral("another-key"), QStringLiteral("99"));
+        QCOMPARE(c.statusText(), notSent);
+        QSignalSpy changed(&c, &ReportSendController::changed);
+        c.onDelivered(draft.idempotencyKey, serverId);
+        QCOMPARE(c.statusText(), status);
+        QVERIFY(c.statusGood());
+        QVERIFY(!c.isSending());
+        QCOMPARE(changed.size(), 1);
+        c.onDelivered(draft.idempotencyKey, serverId); // told once
+        QCOMPARE(changed.size(), 1);
+
+        const ReportDraft next = filledDraft(QStringLiteral("İkinci"));
+        QVERIFY(c.send(next));
+        c.onAttemptFailed(next.idempotencyKey, QStringLiteral("timeout"), true);
+        const ReportDraft third = filledDraft(QStringLiteral("Üçüncü"));
+        QVERIFY(c.send(third));
+        c.onDelivered(next.idempotencyKey, QStringLiteral("20"));
+        QVERIFY(c.isSending());
+        QCOMPARE(c.statusText(), QString());
+    }
+
     // Through a real outbox whose server does not answer: the report is
     // queued (the form clears) and the sentence says it will go by itself.
     void unreachableServer_queuesThenSaysItWillRetry()

@@ -6,6 +6,7 @@
 #include "support/ScriptedServer.h"
 #include "support/TestEnv.h"
 #include "support/TypeText.h"
+#include "ui/common/AccessibleComboBox.h"
 #include "ui/common/CustomerButton.h"
 #include "ui/common/FileDialogs.h"
 #include "ui/common/Navigator.h"
@@ -404,6 +405,35 @@ private Q_SLOTS:
         QCOMPARE(scroll->verticalScrollBar()->value(), atFinding);
     }
 
+    // A screen reader hears each drop-down by its caption with its entry as
+    // the value, and reaches the "Kim" picker: a window of the application.
+    void screenReaderHearsCaptionsAndReachesThePicker()
+    {
+        AccessibleComboBox::install();
+        open();
+        const QList<QPair<QString, QString>> boxes { { u"raisedComboBox"_s, u"Adiyyatı"_s },
+            { u"sectionComboBox"_s, u"Bölmə"_s }, { u"areaComboBox"_s, u"Sahə"_s } };
+        for (const auto &[name, caption] : boxes) {
+            auto *box = form->findChild<QComboBox *>(name);
+            QVERIFY2(box, qPrintable(name));
+            QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(box);
+            QVERIFY(iface);
+            QCOMPARE(iface->role(), QAccessible::ComboBox);
+            QCOMPARE(iface->text(QAccessible::Name), caption);
+            QCOMPARE(iface->text(QAccessible::Value), box->currentText());
+            QVERIFY(iface->actionInterface()->actionNames().contains(QAccessibleActionInterface::showMenuAction()));
+        }
+        AddPersonDialog *dialog = openPersonDialog();
+        QVERIFY(dialog);
+        QAccessibleInterface *app = QAccessible::queryAccessibleInterface(qApp);
+        bool listed = false;
+        for (int i = 0; i < app->childCount(); ++i)
+            listed = listed || (app->child(i) && app->child(i)->object() == dialog);
+        QVERIFY2(listed, "the picker is among the windows a screen reader sees");
+        QCOMPARE(QAccessible::queryAccessibleInterface(dialog)->text(QAccessible::Name), u"Əlavə et"_s);
+        dialog->close();
+    }
+
     void plusButtonOffersWholePoolAndAddsTheOnePressed()
     {
         open();
@@ -648,6 +678,38 @@ private Q_SLOTS:
         QCOMPARE(field("titleField")->editor()->toPlainText(), QString());
         QCOMPARE(server.requestsTo("/brenmor/reports").size(), 1);
         QCOMPARE(LocalReports::instance().outbox().count(), 0);
+        LocalReports::resetForTests();
+        AppSettings::instance().clearOverrides();
+    }
+
+    // The first try finds the server busy; the outbox tries again and the
+    // report arrives: the sentence under the buttons changes from "not sent
+    // yet" to sent, naming the report's number, and stays in view.
+    void aReportArrivingLater_isSaidSentWithItsNumber()
+    {
+        ScriptedServer server;
+        server.queue(ScriptedServer::json(R"({"error":"busy"})", 503));
+        server.setDefaultAnswer(ScriptedServer::filedReport(27));
+        AppSettings::instance().setOverride(AppSettings::Key::BaseUrl, server.baseUrl());
+        LocalReports::resetForTests();
+        LocalReports::instance().outbox().setTiming(300, 300, 5000);
+        open(QSize(700, 500));
+        TestUtil::typeText(field("titleField")->editor(), QStringLiteral("Çat var"));
+        TestUtil::typeText(field("descriptionField")->editor(), QStringLiteral("Tikiş"));
+        controller().addUser(controller().allUsers().first());
+        auto *send = form->findChild<CustomerButton *>(QStringLiteral("sendButton"));
+        auto *status = form->findChild<QLabel *>(QStringLiteral("sendStatus"));
+        auto *scroll = form->findChild<QScrollArea *>(QStringLiteral("formScrollArea"));
+        QVERIFY(send && status && scroll);
+        scroll->verticalScrollBar()->setValue(0);
+        QTest::mouseClick(send->button(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(status->text().startsWith(QStringLiteral("Hələ göndərilməyib")), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            status->text(), QStringLiteral("Göndərildi. Hesabat № 27 serverdə \"Gözləyən\" vəziyyətindədir."), 10000);
+        QCOMPARE(server.requestsTo("/brenmor/reports").size(), 2);
+        // In view: the whole sentence lies inside the page's visible part.
+        QTRY_VERIFY(scroll->viewport()->rect().contains(
+            QRect(status->mapTo(scroll->viewport(), QPoint(0, 0)), status->size())));
         LocalReports::resetForTests();
         AppSettings::instance().clearOverrides();
     }
