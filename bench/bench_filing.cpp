@@ -22,12 +22,14 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -102,20 +104,16 @@ private:
     qint64 m_cpu = 0;
 };
 
-// A picture file of `bytes` that the server takes as a JPEG (its magic
-// bytes, then noise that does not compress).
+// A PNG of about `bytes` that the server decodes and keeps: noise, which
+// hardly compresses, at four bytes a pixel.
 QString writePhoto(const QString &path, qint64 bytes, quint32 seed)
 {
-    QByteArray data(bytes, Qt::Uninitialized);
+    const int side = static_cast<int>(std::sqrt(static_cast<double>(bytes) / 4.0));
+    QImage image(side, side, QImage::Format_ARGB32);
     QRandomGenerator random(seed);
-    random.fillRange(reinterpret_cast<quint32 *>(data.data()), static_cast<qsizetype>(bytes / 4));
-    data[0] = '\xFF';
-    data[1] = '\xD8';
-    data[2] = '\xFF';
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size())
-        return {};
-    return path;
+    for (int y = 0; y < side; ++y)
+        random.fillRange(reinterpret_cast<quint32 *>(image.scanLine(y)), side);
+    return image.save(path, "PNG") ? path : QString();
 }
 
 // In use the server runs on a machine of its own; here its threads share the
@@ -153,7 +151,7 @@ struct Fixture
         serverThreadsGiveWay();
         for (int i = 0; i < kPhotos; ++i) {
             photos << writePhoto(
-                dir.filePath(QStringLiteral("şəkil %1.jpg").arg(i + 1)), kPhotoBytes, static_cast<quint32>(100 + i));
+                dir.filePath(QStringLiteral("şəkil %1.png").arg(i + 1)), kPhotoBytes, static_cast<quint32>(100 + i));
             if (photos.last().isEmpty())
                 return;
         }
@@ -241,14 +239,22 @@ void OutboxHundredReturns(benchmark::State &state)
             return;
         }
         int delivered = 0;
+        int held = 0;
         QObject::connect(&outbox, &ReportOutbox::delivered, &outbox, [&] { ++delivered; });
+        QObject::connect(&outbox, &ReportOutbox::attemptFailed, &outbox,
+            [&](const QString &, const QString &, bool willRetry) { held += willRetry ? 0 : 1; });
         StallWatch watch;
         state.ResumeTiming();
 
         watch.start();
         http.setBaseUrl(f.baseUrl); // the server is back
-        spinUntil([&] { return delivered == kQueued; });
+        // A report the server refuses waits for the user: it would never be delivered.
+        spinUntil([&] { return delivered + held == kQueued; });
         const double stall = watch.stop();
+        if (held > 0) {
+            state.SkipWithError("the server refused a report");
+            return;
+        }
         if (stall > longest) {
             longest = stall;
             longestCpu = watch.stallCpuMs();
