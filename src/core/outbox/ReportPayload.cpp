@@ -17,13 +17,30 @@ QString oneLine(const QString &text)
     out.replace(QLatin1Char('\r'), QLatin1Char(' '));
     return out;
 }
+// An id as the server takes it: a whole number; nothing for an empty or other text.
+QJsonValue idNumber(const QString &id)
+{
+    bool ok = false;
+    const qint64 n = id.toLongLong(&ok);
+    if (!ok || n <= 0 || QString::number(n) != id)
+        return {};
+    return QJsonValue(static_cast<double>(n));
+}
 } // namespace
 
 QJsonObject reportJson(const ReportDraft &d)
 {
+    // The organisation's workers go by id (the server names them); a person
+    // who is no worker, and every person of a draft over the built-in lists,
+    // by name.
     QJsonArray persons;
-    for (const QString &p : d.persons)
-        persons.append(oneLine(p));
+    for (qsizetype i = 0; i < d.persons.size(); ++i) {
+        const QJsonValue workerId = idNumber(d.personIds.value(i));
+        if (workerId.isDouble())
+            persons.append(QJsonObject { { QStringLiteral("workerId"), workerId } });
+        else
+            persons.append(oneLine(d.persons.at(i)));
+    }
     const QString date
         = !d.date.isEmpty() ? d.date : QDateTime::fromMSecsSinceEpoch(d.createdAtMs).date().toString(Qt::ISODate);
     QJsonObject o {
@@ -40,6 +57,11 @@ QJsonObject reportJson(const ReportDraft &d)
     };
     if (!d.standard.isEmpty())
         o.insert(QStringLiteral("standardClause"), oneLine(d.standard));
+    // The records behind section and area; their names go beside them.
+    if (const QJsonValue id = idNumber(d.sectionId); id.isDouble())
+        o.insert(QStringLiteral("sectionId"), id);
+    if (const QJsonValue id = idNumber(d.areaId); id.isDouble())
+        o.insert(QStringLiteral("areaId"), id);
     return o;
 }
 

@@ -67,6 +67,8 @@ QJsonObject ReportOfficeFields::toJson() const
     o.insert(QStringLiteral("correctiveAction"), orNull(correctiveAction));
     o.insert(QStringLiteral("actionDueDate"), orNull(actionDueDate));
     o.insert(QStringLiteral("responsiblePerson"), orNull(responsiblePerson));
+    if (bool ok = false; responsibleWorkerId.toLongLong(&ok) > 0 && ok)
+        o.insert(QStringLiteral("responsibleWorkerId"), static_cast<double>(responsibleWorkerId.toLongLong()));
     o.insert(QStringLiteral("effectivenessCheck"), orNull(effectivenessCheck));
     return o;
 }
@@ -110,6 +112,8 @@ ReportDetail ReportDetail::fromJson(const QJsonObject &o)
     r.office.correctiveAction = text(o, QLatin1String("correctiveAction"));
     r.office.actionDueDate = text(o, QLatin1String("actionDueDate"));
     r.office.responsiblePerson = text(o, QLatin1String("responsiblePerson"));
+    if (const QJsonValue worker = o.value(QLatin1String("responsibleWorkerId")); worker.isDouble())
+        r.office.responsibleWorkerId = QString::number(worker.toInteger());
     r.office.effectivenessCheck = text(o, QLatin1String("effectivenessCheck"));
 
     const QJsonArray photos = o.value(QLatin1String("photos")).toArray();

@@ -45,9 +45,12 @@ struct ReportOfficeFields
     QString correctiveAction;
     QString actionDueDate; // yyyy-MM-dd, empty when not set
     QString responsiblePerson;
+    // The worker chosen as the responsible person (empty for a typed name):
+    // the server then names them.
+    QString responsibleWorkerId;
     QString effectivenessCheck;
 
-    // The edit body: every field, empty texts as null.
+    // The edit body: every field, empty texts as null (the worker only when one is chosen).
     QJsonObject toJson() const;
     friend bool operator==(const ReportOfficeFields &, const ReportOfficeFields &) = default;
 };

@@ -38,4 +38,15 @@ void attach(QLineEdit *edit)
     edit->setPlaceholderText(QStringLiteral("İşçinin adını yazın"));
 }
 
+QString workerIdOf(const QString &name)
+{
+    if (name.isEmpty() || !ProjectNetworkManager::exists()
+        || !ProjectNetworkManager::instance().session()->throughServer())
+        return {};
+    for (const WorkerRecord &w : Get::find<WorkersController>().all())
+        if (w.fullName() == name)
+            return w.id;
+    return {};
+}
+
 } // namespace WorkerCompleter

@@ -348,6 +348,12 @@ ReportOfficeFields ReportDetailPage::editedFields() const
     f.rootCause.whys = WhyChain::answers(typedWhys());
     f.correctiveAction = m_correctiveAction->toPlainText().trimmed();
     f.responsiblePerson = m_responsible->text().trimmed();
+    // A name chosen from the workers names that worker; another text is a
+    // typed name; the name as it was keeps its worker.
+    if (const QString worker = WorkerCompleter::workerIdOf(f.responsiblePerson); !worker.isEmpty())
+        f.responsibleWorkerId = worker;
+    else if (f.responsiblePerson != m_controller->report().office.responsiblePerson)
+        f.responsibleWorkerId.clear();
     // A date half typed or not a real one leaves the saved one as it was.
     if (!m_dueDate->hasUnreadableText())
         f.actionDueDate = m_dueDate->date().isValid() ? m_dueDate->date().toString(Qt::ISODate) : QString();

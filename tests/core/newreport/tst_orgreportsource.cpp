@@ -5,6 +5,8 @@
 #include "core/newreport/NewDiscrepancyController.h"
 #include "core/newreport/OrgReportSource.h"
 #include "core/outbox/ReportDraft.h"
+#include "core/outbox/ReportPayload.h"
+#include "core/reports/ReportData.h"
 #include "core/settingspages/org/OrgRecords.h"
 
 #include <QJsonArray>
@@ -124,6 +126,46 @@ private Q_SLOTS:
         again.restore(*back);
         QCOMPARE(again.selectedUsers().size(), 1);
         QCOMPARE(again.selectedUsers().first()->workerId, u"2"_s);
+    }
+
+    void filingNamesWorkersAndPlacesById()
+    {
+        ReportDraft d = ReportDraft::create();
+        d.persons = QStringList { u"Aqil Vemsurov"_s, u"Qonaq"_s };
+        d.personIds = QStringList { u"2"_s, QString() };
+        d.section = u"PORTAL"_s;
+        d.sectionId = u"2"_s;
+        d.area = u"1p"_s;
+        d.areaId = u"12"_s;
+        const QJsonObject body = ReportPayload::reportJson(d);
+        QCOMPARE(body.value(u"persons"_s).toArray(),
+            (QJsonArray { QJsonObject { { u"workerId"_s, 2 } }, u"Qonaq"_s }));
+        QCOMPARE(body.value(u"sectionId"_s), QJsonValue(2));
+        QCOMPARE(body.value(u"areaId"_s), QJsonValue(12));
+        QCOMPARE(body.value(u"section"_s).toString(), u"PORTAL"_s);
+        // Over the built-in lists: names only, as before.
+        d.personIds.clear();
+        d.sectionId.clear();
+        d.areaId.clear();
+        const QJsonObject old = ReportPayload::reportJson(d);
+        QCOMPARE(old.value(u"persons"_s).toArray(), (QJsonArray { u"Aqil Vemsurov"_s, u"Qonaq"_s }));
+        QVERIFY(!old.contains(u"sectionId"_s));
+        QVERIFY(!old.contains(u"areaId"_s));
+    }
+
+    void responsibleWorkerGoesByIdAndComesBack()
+    {
+        const ReportDetail r = ReportDetail::fromJson(QJsonObject { { u"id"_s, 3 }, { u"version"_s, 2 },
+            { u"responsiblePerson"_s, u"Orkan Tesmirov"_s }, { u"responsibleWorkerId"_s, 6 } });
+        QCOMPARE(r.office.responsiblePerson, u"Orkan Tesmirov"_s);
+        QCOMPARE(r.office.responsibleWorkerId, u"6"_s);
+        QCOMPARE(r.office.toJson().value(u"responsibleWorkerId"_s), QJsonValue(6));
+        // A typed name goes without a worker.
+        ReportOfficeFields typed = r.office;
+        typed.responsiblePerson = u"Qonaq usta"_s;
+        typed.responsibleWorkerId.clear();
+        QVERIFY(!typed.toJson().contains(u"responsibleWorkerId"_s));
+        QCOMPARE(typed.toJson().value(u"responsiblePerson"_s).toString(), u"Qonaq usta"_s);
     }
 
     void draftWithoutIdsStaysAsBefore()

@@ -211,6 +211,10 @@ private Q_SLOTS:
         const QJsonValue person = r.value(u"persons"_s).toArray().first();
         QCOMPARE(
             person.isObject() ? person.toObject().value(u"name"_s).toString() : person.toString(), u"Orkan Tesmirov"_s);
+        // Filed by id: the worker, the catalogue's section and its under-section.
+        QCOMPARE(r.value(u"personRefs"_s).toArray().first().toObject().value(u"workerId"_s).toInt(), orkan);
+        QCOMPARE(r.value(u"sectionId"_s).toInt(), portal.toInt());
+        QVERIFY(r.value(u"areaId"_s).toInt() > 0);
     }
 };
 
