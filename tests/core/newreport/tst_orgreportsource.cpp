@@ -138,8 +138,7 @@ private Q_SLOTS:
         d.area = u"1p"_s;
         d.areaId = u"12"_s;
         const QJsonObject body = ReportPayload::reportJson(d);
-        QCOMPARE(body.value(u"persons"_s).toArray(),
-            (QJsonArray { QJsonObject { { u"workerId"_s, 2 } }, u"Qonaq"_s }));
+        QCOMPARE(body.value(u"persons"_s).toArray(), (QJsonArray { QJsonObject { { u"workerId"_s, 2 } }, u"Qonaq"_s }));
         QCOMPARE(body.value(u"sectionId"_s), QJsonValue(2));
         QCOMPARE(body.value(u"areaId"_s), QJsonValue(12));
         QCOMPARE(body.value(u"section"_s).toString(), u"PORTAL"_s);
