@@ -10,8 +10,10 @@
 
 #include "auth/AuthStore.h"
 #include "auth/PasswordDigest.h"
+#include "store/ConnectionPool.h"
 #include "store/SchemaMigrations.h"
 #include "store/SqliteConnection.h"
+#include "store/StoreError.h"
 
 #include <QDateTime>
 #include <QDeadlineTimer>
@@ -775,6 +777,34 @@ private Q_SLOTS:
         QCOMPARE(ServerSignIn::signIn(port, ServerSignIn::kUserMail, ServerSignIn::kSamplePassword).status, 200);
         QCOMPARE(change(port, "/section/save", "name=Yeni&status=0", admin).status, 201);
         s.stop();
+    }
+
+    // A database that cannot write is told apart from other failures (it is
+    // what makes sign-in and changes answer 503): PostgreSQL in a read-only
+    // session, SQLite with its writes switched off; a broken constraint is not it.
+    void storeErrors_aDatabaseThatCannotWrite_isToldApart_data() { addBackendRows(); }
+    void storeErrors_aDatabaseThatCannotWrite_isToldApart()
+    {
+        QFETCH(QString, backend);
+        if (backend == u"postgresql"_s && m_pgAdminUrl.isEmpty())
+            QSKIP("NCR_TEST_PG_URL is not set");
+        QTemporaryDir dir;
+        const QString url = ownDatabase(backend, dir.filePath(u"readonly.db"_s));
+        auto connection = ConnectionPool::factoryFor(url.toStdString())();
+        connection->exec("CREATE TABLE probe (id BIGINT PRIMARY KEY)");
+        connection->exec("INSERT INTO probe (id) VALUES (1)");
+        const auto kindOf = [&](const char *sql) -> int {
+            try {
+                connection->exec(sql);
+            } catch (const StoreError &e) {
+                connection->recover();
+                return e.unwritable() ? 1 : 0;
+            }
+            return -1;
+        };
+        QCOMPARE(kindOf("INSERT INTO probe (id) VALUES (1)"), 0);
+        connection->exec(backend == u"sqlite"_s ? "PRAGMA query_only = ON" : "SET default_transaction_read_only = on");
+        QCOMPARE(kindOf("INSERT INTO probe (id) VALUES (2)"), 1);
     }
 
     // Several instances started at the same moment on one fresh database with
