@@ -13,6 +13,7 @@
 #include "http/ServerLog.h"
 #include "org/OrgService.h"
 #include "org/OrgStore.h"
+#include "org/SampleOrganisation.h"
 #include "reports/HistoryKey.h"
 #include "reports/PhotoStore.h"
 #include "reports/ReportStore.h"
@@ -77,12 +78,16 @@ bool ServerApp::openStores()
     try {
         m_authStore = AuthStore::open(o.databaseUrl, o.dbConnections);
         m_orgStore = OrgStore::open(o.databaseUrl, o.dbConnections);
-        if (o.sampleData) {
+        if (o.sampleData || o.sampleUsers) {
             // Under the schema's lock: instances started together seed once.
             const StartupLock seeding(o.databaseUrl);
             if (const int added = SampleUsers::install(*m_authStore, o.samplePassword, now()))
                 ServerLog::line("sample data: " + std::to_string(added) + " users (" + SampleUsers::kAdminMail + ", "
                     + SampleUsers::kUserMail + ")");
+            const int workers = o.sampleData ? SampleOrganisation::install(*m_orgStore, *m_catalogues) : 0;
+            if (workers > 0)
+                ServerLog::line("sample data: " + std::to_string(workers)
+                    + " workers, the sections with their under-sections, two kinds of corrective action");
         }
         if (m_authStore->userCount() == 0) {
             const bool sqlite = o.databaseUrl.rfind("sqlite:", 0) == 0;

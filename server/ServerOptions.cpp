@@ -160,8 +160,12 @@ std::optional<ServerOptions> ServerOptions::parse(const QCoreApplication &app, i
                        "without it the history cannot be checked. Servers sharing a database share the key."),
         QStringLiteral("FILE"));
     const QCommandLineOption sampleData(QStringLiteral("sample-data"),
-        QStringLiteral("Fill a fresh database with the sample reports of the inbox and, when it holds no user, "
-                       "the two sample users admin@ncrdesk.az (administrator) and user@ncrdesk.az."));
+        QStringLiteral("Fill a fresh database with the sample reports of the inbox, a sample organisation (sections, "
+                       "under-sections, workers, kinds of corrective action) and, when it holds no user, the two "
+                       "sample users admin@ncrdesk.az (administrator) and user@ncrdesk.az, linked to two workers."));
+    const QCommandLineOption sampleUsers(QStringLiteral("sample-users"),
+        QStringLiteral("Only the two sample users of --sample-data, with no worker: an empty organisation to try "
+                       "or test the settings on."));
     const QCommandLineOption samplePassword(QStringLiteral("sample-password"),
         QStringLiteral("Password of the sample users made by --sample-data (default: the README's). Rather than "
                        "here, where ps shows it, set `sample-password = ...` in the --config file or the "
@@ -216,8 +220,9 @@ std::optional<ServerOptions> ServerOptions::parse(const QCoreApplication &app, i
         QStringLiteral("DIR"));
     parser.addOptions({ filingsPerHour, accountStorage });
     parser.addOptions({ listen, port, database, basePath, threads, connections, photoDir, timeZone, acceptHours,
-        verifyHistory, sampleData, samplePassword, openChanges, sessionIdle, headerTimeout, idleTimeout, minBodyRate,
-        maxConnections, maxPerAddress, signInAttempts, clientAttempts, trustedProxy, tlsCert, tlsKey, webRoot });
+        verifyHistory, sampleData, sampleUsers, samplePassword, openChanges, sessionIdle, headerTimeout, idleTimeout,
+        minBodyRate, maxConnections, maxPerAddress, signInAttempts, clientAttempts, trustedProxy, tlsCert, tlsKey,
+        webRoot });
     parser.addOptions({ verifyHead, historyKey });
     const QCommandLineOption config(QStringLiteral("config"),
         QStringLiteral("Read options from FILE first, one `name = value` a line (e.g. `port = 8080`; a switch "
@@ -282,6 +287,7 @@ std::optional<ServerOptions> ServerOptions::parse(const QCoreApplication &app, i
         return fail(exitCode, QStringLiteral("--head goes with --verify-history"));
     o.historyKey = parser.value(historyKey).toStdString();
     o.sampleData = parser.isSet(sampleData);
+    o.sampleUsers = parser.isSet(sampleUsers);
     o.samplePassword = parser.value(samplePassword).toStdString();
     if (!parser.isSet(samplePassword) && qEnvironmentVariableIsSet("NCRDESK_SAMPLE_PASSWORD"))
         o.samplePassword = qEnvironmentVariable("NCRDESK_SAMPLE_PASSWORD").toStdString();

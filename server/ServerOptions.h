@@ -36,7 +36,8 @@ struct ServerOptions
     std::string verifyHead; // with verifyHistory: a head hash written down earlier that the chain must hold
     // The key of the history chain; empty: history.key beside the SQLite file, or under the data location.
     std::string historyKey;
-    bool sampleData = false; // a fresh database gets the sample reports and the two sample users
+    bool sampleData = false; // a fresh database gets the sample reports, organisation and the two sample users
+    bool sampleUsers = false; // only the two sample users (no worker)
     // The sample users' password (sample data only; never a built-in account of a real plant).
     std::string samplePassword = "Sample#2026";
     // Catalogue changes without signing in (a trusted network only).

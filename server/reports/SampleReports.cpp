@@ -104,6 +104,8 @@ int install(ReportStore &store, PhotoStore &photos, const QTimeZone &zone, const
     int count = 0;
     for (Report r : all(zone)) {
         r.photos = stored;
+        // Their section is the catalogue's record of that name, when there is one.
+        r.form.sectionId = store.sectionIdByName(r.form.section);
         store.insertSample(r);
         ++count;
     }

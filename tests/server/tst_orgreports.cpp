@@ -120,7 +120,7 @@ class TestOrgReports : public QObject
             if (m_pgAdminUrl.isEmpty() || (url = freshPostgres()).isEmpty())
                 return false;
         }
-        m_server = std::make_unique<CatalogueServerProcess>(url, QStringList { u"--sample-data"_s });
+        m_server = std::make_unique<CatalogueServerProcess>(url, QStringList { u"--sample-users"_s });
         if (!m_server->start())
             return false;
         m_admin = ServerSignIn::adminToken(port());

@@ -111,7 +111,7 @@ class TestOrgServer : public QObject
         QTest::newRow("postgresql") << u"postgresql"_s;
     }
 
-    // A fresh server of its own with the two sample accounts and two sections;
+    // A fresh server of its own with the two sample accounts (no worker) and two sections;
     // false (and skipped) without PostgreSQL for that backend.
     bool startServer(const QString &backend, const QStringList &extra = {})
     {
@@ -125,7 +125,8 @@ class TestOrgServer : public QObject
             if (url.isEmpty())
                 return false;
         }
-        m_server = std::make_unique<CatalogueServerProcess>(url, QStringList { u"--sample-data"_s } + extra);
+        // The two sample accounts and an empty organisation.
+        m_server = std::make_unique<CatalogueServerProcess>(url, QStringList { u"--sample-users"_s } + extra);
         if (!m_server->start())
             return false;
         m_admin = ServerSignIn::adminToken(m_server->port());
@@ -640,6 +641,51 @@ private Q_SLOTS:
                 QVERIFY2(
                     allowed ? a.status != 405 : a.status == 405, qPrintable(QString::fromLatin1(method) + concrete));
             }
+        }
+    }
+
+    // --sample-data gives a first run a coherent organisation, once.
+    void sampleOrganisation_data() { addBackendRows(); }
+    void sampleOrganisation()
+    {
+        QFETCH(QString, backend);
+        QString url;
+        if (backend == u"postgresql"_s && (m_pgAdminUrl.isEmpty() || (url = freshPostgres()).isEmpty()))
+            QSKIP("NCR_TEST_PG_URL is not set");
+        m_fixtureBackend.clear();
+        QTemporaryDir dir;
+        if (url.isEmpty())
+            url = u"sqlite:"_s + dir.filePath(u"sample.sqlite"_s);
+        for (int run = 0; run < 2; ++run) { // the second start adds nothing
+            m_server = std::make_unique<CatalogueServerProcess>(url, QStringList { u"--sample-data"_s });
+            QVERIFY2(m_server->start(), qPrintable(m_server->errorString()));
+            const Answer admin = ServerSignIn::signIn(port(), ServerSignIn::kAdminMail, ServerSignIn::kSamplePassword);
+            const Answer user = ServerSignIn::signIn(port(), ServerSignIn::kUserMail, ServerSignIn::kSamplePassword);
+            QCOMPARE(admin.json.value(u"name"_s).toString(), u"Rovan Dalbeyov"_s);
+            QCOMPARE(user.json.value(u"name"_s).toString(), u"Semir Torqalov"_s);
+            const QByteArray token = admin.token().toLatin1();
+            const QStringList workers = [&] {
+                QStringList out;
+                for (const QJsonValue v : list(port(), "/workers", token))
+                    out << v.toObject().value(u"name"_s).toString() + u' '
+                            + v.toObject().value(u"surname"_s).toString();
+                return out;
+            }();
+            for (const QString &name : { u"Rovan Dalbeyov"_s, u"Semir Torqalov"_s, u"Tagir Mesdanov"_s,
+                     u"Aqil Vemsurov"_s, u"Nidar Kelbinov"_s, u"Zamir Orxalov"_s })
+                QVERIFY2(workers.count(name) == 1, qPrintable(name));
+            const QJsonArray sections = ServerSignIn::request(port(), "GET", "/brenmor/section/all").document().array();
+            QCOMPARE(sections.size(), 4);
+            const int quality = sections.at(0).toObject().value(u"id"_s).toString().toInt();
+            QCOMPARE(sections.at(0).toObject().value(u"name"_s).toString(), u"KEYFIYYƏT"_s);
+            QCOMPARE(names(list(port(), "/under-sections?sectionId=" + QByteArray::number(quality), token)),
+                (QStringList { u"1 ULTRASON"_s, u"2 ULTRASON"_s, u"3 ULTRASON"_s, u"1 İLK GÖZ"_s, u"2 İLK GÖZ"_s,
+                    u"3 İLK GÖZ"_s, u"RENTGEN/RENTGEN"_s }));
+            QCOMPARE(list(port(), "/under-sections", token).size(), 7 + 4 + 4 + 4);
+            QCOMPARE(names(list(port(), "/corrective-actions", token)),
+                (QStringList { u"Düzəltmə"_s, u"Düzəldici tədbir"_s }));
+            // The sample reports are of that section.
+            QCOMPARE(call(port(), "GET", "/reports/1", token).json.value(u"sectionId"_s).toInt(), quality);
         }
     }
 

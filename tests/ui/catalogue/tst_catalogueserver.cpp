@@ -94,8 +94,9 @@ class TestCatalogueServer : public QObject
 private Q_SLOTS:
     void init()
     {
-        // Changes need an administrator's session: the sample administrator signs in.
-        server = std::make_unique<CatalogueServerProcess>(QString(), QStringList{QStringLiteral("--sample-data")});
+        // Changes need an administrator's session: the sample administrator signs in (the sample
+        // users only: --sample-data would fill the section catalogue).
+        server = std::make_unique<CatalogueServerProcess>(QString(), QStringList { QStringLiteral("--sample-users") });
         QVERIFY2(server->start(), qPrintable(server->errorString()));
         TestEnv::freshRegistry();
         AppSettings::instance().setOverride(AppSettings::Key::BaseUrl, server->baseUrl());

@@ -101,7 +101,8 @@ class TestNewReportServer : public QObject
 private Q_SLOTS:
     void init()
     {
-        server = std::make_unique<CatalogueServerProcess>(QString(), QStringList { u"--sample-data"_s });
+        // The sample users with an empty organisation, which the test builds.
+        server = std::make_unique<CatalogueServerProcess>(QString(), QStringList { u"--sample-users"_s });
         QVERIFY2(server->start(), qPrintable(server->errorString()));
         TestEnv::freshRegistry();
         AppSettings::instance().setOverride(AppSettings::Key::BaseUrl, server->baseUrl());

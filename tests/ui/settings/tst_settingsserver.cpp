@@ -133,7 +133,8 @@ class TestSettingsServer : public QObject
 private Q_SLOTS:
     void init()
     {
-        server = std::make_unique<CatalogueServerProcess>(QString(), QStringList { u"--sample-data"_s });
+        // The sample users with an empty organisation, which each test builds.
+        server = std::make_unique<CatalogueServerProcess>(QString(), QStringList { u"--sample-users"_s });
         QVERIFY2(server->start(), qPrintable(server->errorString()));
         TestEnv::freshRegistry();
         AppSettings::instance().setOverride(AppSettings::Key::BaseUrl, server->baseUrl());
