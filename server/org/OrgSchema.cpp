@@ -66,4 +66,8 @@ const std::string_view postgresSql = NCR_ACCOUNT_WORKERS("strpos(mail, '@')");
 
 #undef NCR_ACCOUNT_WORKERS
 
+const std::string_view revisionSql = R"SQL(
+ALTER TABLE org_state ADD COLUMN worker_revision BIGINT NOT NULL DEFAULT 0;
+)SQL";
+
 } // namespace OrgSchema

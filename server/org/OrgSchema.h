@@ -12,5 +12,9 @@ namespace OrgSchema {
 extern const std::string_view sql;
 extern const std::string_view sqliteSql;
 extern const std::string_view postgresSql;
+// Version 8: a revision of what the workers' list shows, moved on by every
+// change of a worker or an under-section, so servers know when the list they
+// hold is stale.
+extern const std::string_view revisionSql;
 
 } // namespace OrgSchema

@@ -431,7 +431,19 @@ ReportReply OrgService::workers(const Caller &, const ReportRequest &request, st
         }
         const auto it = request.query.find("q");
         const std::string folded = it == request.query.end() ? std::string() : SearchText::fold(it->second);
-        return arrayReply(m_store.workers(folded, withHidden), workerJson);
+        const std::shared_ptr<const WorkerList> all = workerList();
+        ReportReply r;
+        r.body = "[";
+        for (std::size_t i = 0; i < all->json.size(); ++i) {
+            if ((all->hidden[i] && !withHidden)
+                || (!folded.empty() && all->folded[i].find(folded) == std::string::npos))
+                continue;
+            if (r.body.size() > 1)
+                r.body += ',';
+            r.body += all->json[i];
+        }
+        r.body += ']';
+        return r;
     }
     if (m == "DELETE") {
         OrgStore::WorkerChange hide;
@@ -458,6 +470,23 @@ ReportReply OrgService::workers(const Caller &, const ReportRequest &request, st
     if (adding)
         return resultReply(m_store.addWorker(c), 201, workerJson);
     return resultReply(m_store.changeWorker(id, c), 200, workerJson);
+}
+
+std::shared_ptr<const OrgService::WorkerList> OrgService::workerList()
+{
+    const auto revision = m_store.workersRevision();
+    std::lock_guard lock(m_workerListMutex);
+    if (m_workerList && m_workerList->revision == revision)
+        return m_workerList;
+    auto list = std::make_shared<WorkerList>();
+    list->revision = revision;
+    for (const OrgStore::Worker &w : m_store.workers({}, true)) {
+        list->folded.push_back(OrgStore::searchText(w));
+        list->json.push_back(ReportJson::text(workerJson(w)));
+        list->hidden.push_back(w.hidden);
+    }
+    m_workerList = list;
+    return m_workerList;
 }
 
 ReportReply OrgService::underSections(const Caller &, const ReportRequest &request, std::int64_t id)

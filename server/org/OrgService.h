@@ -7,8 +7,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 class OrgStore;
 
@@ -47,7 +51,21 @@ private:
     ReportReply password(const Caller &caller, const ReportRequest &request);
     std::optional<QJsonObject> body(const ReportRequest &request, std::optional<ReportReply> &refused) const;
 
+    // The workers' list as its answers' JSON, held until its revision in the
+    // database moves on (also when another server changed it): a search
+    // looks through the folded texts in memory instead of the table.
+    struct WorkerList
+    {
+        std::pair<std::int64_t, std::int64_t> revision { -1, -1 };
+        std::vector<std::string> folded;
+        std::vector<std::string> json;
+        std::vector<bool> hidden;
+    };
+    std::shared_ptr<const WorkerList> workerList();
+
     OrgStore &m_store;
+    std::mutex m_workerListMutex;
+    std::shared_ptr<const WorkerList> m_workerList;
     Identify m_identify;
     CheckPassword m_checkPassword;
 };

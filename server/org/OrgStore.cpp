@@ -194,8 +194,15 @@ Refusal applyWorkerChange(SqlConnection &c, const OrgStore::WorkerChange &change
     return {};
 }
 
+// Every change of what the workers' list shows moves its revision on.
+void workersChanged(SqlConnection &c)
+{
+    c.query("UPDATE org_state SET worker_revision = worker_revision + 1 WHERE id = 1", {});
+}
+
 void storeWorker(SqlConnection &c, const OrgStore::Worker &w, bool insert)
 {
+    workersChanged(c);
     const std::string search = workerSearchText(w);
     // Placeholders are numbered in the order they appear (SQLite binds them so).
     const std::vector<Param> params { std::string_view(w.name), std::string_view(w.surname),
@@ -277,6 +284,24 @@ std::vector<OrgStore::Worker> OrgStore::workers(const std::string &folded, bool 
     });
 }
 
+std::pair<std::int64_t, std::int64_t> OrgStore::workersRevision()
+{
+    ConnectionPool::Lease c(m_pool);
+    return c.run([&](SqlConnection &s) {
+        const auto rows = s.query("SELECT o.worker_revision, c.revision FROM org_state o, catalogue_state c "
+                                  "WHERE o.id = 1 AND c.catalogue = 'section'",
+            {});
+        if (rows.empty())
+            throw StoreError("org_state has no row");
+        return std::pair { toInt(rows.front().at(0)), toInt(rows.front().at(1)) };
+    });
+}
+
+std::string OrgStore::searchText(const Worker &worker)
+{
+    return workerSearchText(worker);
+}
+
 std::optional<OrgStore::Worker> OrgStore::worker(std::int64_t id)
 {
     ConnectionPool::Lease c(m_pool);
@@ -353,6 +378,7 @@ OrgStore::Result<OrgStore::UnderSection> OrgStore::addUnderSection(const UnderSe
                 return { std::nullopt,
                     refusal(400, "sectionId", "sectionId names no record of the section catalogue.") };
             const std::int64_t id = nextId(w, "last_under_section_id");
+            workersChanged(w);
             w.query("INSERT INTO under_section (id, name, section_id, hidden) VALUES ($1, $2, $3, 0)",
                 { id, std::string_view(*fields.name), *fields.sectionId });
             return { readUnderSection(w, id), {} };
@@ -378,6 +404,7 @@ OrgStore::Result<OrgStore::UnderSection> OrgStore::changeUnderSection(std::int64
                 under->name = *change.name;
             if (change.hidden)
                 under->hidden = *change.hidden;
+            workersChanged(w);
             w.query("UPDATE under_section SET name = $1, section_id = $2, hidden = $3 WHERE id = $4",
                 { std::string_view(under->name), under->sectionId, std::int64_t { under->hidden ? 1 : 0 }, id });
             return { readUnderSection(w, id), {} };

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The organisation in the server's database (SQLite or PostgreSQL): workers,
@@ -114,6 +115,11 @@ public:
     // --- workers; `folded` is a query folded by SearchText::fold (empty: all)
     std::vector<Worker> workers(const std::string &folded, bool withHidden);
     std::optional<Worker> worker(std::int64_t id);
+    // What the workers' list shows changes with these two: the workers' and
+    // under-sections' revision and the section catalogue's.
+    std::pair<std::int64_t, std::int64_t> workersRevision();
+    // The folded text a search looks in (name and surname, position, mail).
+    static std::string searchText(const Worker &worker);
     Result<Worker> addWorker(const WorkerChange &fields);
     Result<Worker> changeWorker(std::int64_t id, const WorkerChange &change);
 

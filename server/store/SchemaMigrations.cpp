@@ -38,6 +38,7 @@ CREATE TABLE catalogue_record (
         { 4, ReportSchema::analysisSql, ReportSchema::analysisSqliteSql, ReportSchema::analysisPostgresSql },
         { 6, ReportSchema::keyedHistorySql },
         { 7, OrgSchema::sql, OrgSchema::sqliteSql, OrgSchema::postgresSql },
+        { 8, OrgSchema::revisionSql },
     };
     return migrations;
 }

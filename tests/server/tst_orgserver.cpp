@@ -238,6 +238,43 @@ private Q_SLOTS:
         QCOMPARE(list(port(), "/workers", m_user).size(), 3);
     }
 
+    // A server holds the workers' list until it changes, also when another
+    // server on the same database changed it (a worker, an under-section, a
+    // section's name).
+    void workers_seenByAnotherServer_data() { addBackendRows(); }
+    void workers_seenByAnotherServer()
+    {
+        QFETCH(QString, backend);
+        if (!startServer(backend))
+            QSKIP("no server for this backend (NCR_TEST_PG_URL not set?)");
+        CatalogueServerProcess other(m_server->databaseUrl());
+        QVERIFY2(other.start(), qPrintable(other.errorString()));
+        const auto search = [&](const QByteArray &q) {
+            QStringList out;
+            for (const QJsonValue v : list(other.port(), "/workers?q=" + q, m_user))
+                out << v.toObject().value(u"surname"_s).toString() + u'/'
+                        + v.toObject().value(u"sectionName"_s).toString();
+            return out;
+        };
+        QCOMPARE(search("aqil"), QStringList {});
+        const int aqil = addWorker(u"Aqil"_s, u"Vemsurov"_s, {}, m_sectionA);
+        QCOMPARE(search("aqil"), QStringList { u"Vemsurov/KEYFİYYƏT"_s });
+        QCOMPARE(
+            call(port(), "PATCH", "/workers/" + QByteArray::number(aqil), m_admin, { { u"surname"_s, u"Vəmsurov"_s } })
+                .status,
+            200);
+        QCOMPARE(search("aqil"), QStringList { u"Vəmsurov/KEYFİYYƏT"_s });
+        QCOMPARE(ServerSignIn::request(port(), "POST", "/brenmor/section/update", m_admin,
+                     "application/x-www-form-urlencoded",
+                     "id=" + QByteArray::number(m_sectionA) + "&name=" + QUrl::toPercentEncoding(u"KEYFİYYƏT 2"_s))
+                     .status,
+            200);
+        QCOMPARE(search("aqil"), QStringList { u"Vəmsurov/KEYFİYYƏT 2"_s });
+        QCOMPARE(call(port(), "DELETE", "/workers/" + QByteArray::number(aqil), m_admin).status, 200);
+        QCOMPARE(search("aqil"), QStringList {});
+        QCOMPARE(search("aqil&hidden=1"), QStringList { u"Vəmsurov/KEYFİYYƏT 2"_s });
+    }
+
     // Every route's refusals: status, the field named, and nothing stored.
     void refusals_data()
     {
