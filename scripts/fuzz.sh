@@ -25,7 +25,7 @@ shift || true
 BUILD_DIR=${NCR_FUZZ_BUILD_DIR:-build-fuzz}
 ALL_TARGETS=(form_body server_request authorization catalogue_record report_message user_directory signin_answer
   image_info analysis_figures report_detail report_request report_draft request_head outbox_input org_records
-  strict_json forwarded_for)
+  strict_json forwarded_for org_request)
 TARGETS=("$@")
 ((${#TARGETS[@]})) || TARGETS=("${ALL_TARGETS[@]}")
 

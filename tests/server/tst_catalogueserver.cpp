@@ -594,13 +594,7 @@ private Q_SLOTS:
         // Every migration the server knows is recorded once (1 catalogues, 2 users, 3 reports,
         // 4 the office's figures, 6 the keyed history, 7 and 8 the organisation).
         QVERIFY2(versions == QStringLiteral("[(1,), (2,), (3,), (4,), (6,), (7,), (8,)]")
-                || versions == QStringLiteral("1
-2
-3
-4
-6
-7
-8"),
+                || versions == QStringLiteral("1\n2\n3\n4\n6\n7\n8"),
             qPrintable(versions));
 
         QVERIFY(sql(QStringLiteral("INSERT INTO schema_version (version) VALUES (99)"), nullptr));

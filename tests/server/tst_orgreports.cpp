@@ -15,6 +15,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 #include <QUuid>
@@ -409,6 +410,94 @@ private Q_SLOTS:
         QVERIFY2(refused.status == 400, refused.body.constData());
         QCOMPARE(refused.field(), field);
         QCOMPARE(call(port(), "GET", "/reports?limit=200", m_admin).body, before);
+    }
+
+    // A fresh server without sample data: the first administrator, made with
+    // ncrdesk-users, builds the organisation through the routes; an ordinary
+    // account files under its own name with "Kim" from the workers; the
+    // account seeing its section sees a report only when it is of that
+    // section; the report names them all.
+    void freshServer_firstAdministratorBuildsTheOrganisation_data() { filing_namesRealPeople_data(); }
+    void freshServer_firstAdministratorBuildsTheOrganisation()
+    {
+        QFETCH(QString, backend);
+        QTemporaryDir dir;
+        QString url = u"sqlite:"_s + dir.filePath(u"fresh.sqlite"_s);
+        if (backend == u"postgresql"_s && (m_pgAdminUrl.isEmpty() || (url = freshPostgres()).isEmpty()))
+            QSKIP("NCR_TEST_PG_URL is not set");
+        QProcess users;
+        users.start(QStringLiteral(NCR_BINARY_DIR "/tools/users/ncrdesk-users"),
+            { u"--database"_s, url, u"add"_s, u"--mail"_s, u"boss@plant.az"_s, u"--status"_s, u"1"_s });
+        QVERIFY(users.waitForStarted());
+        users.write("Boss#2027\n");
+        users.closeWriteChannel();
+        QVERIFY(users.waitForFinished(60000));
+        QCOMPARE(users.exitCode(), 0);
+        m_backend.clear(); // this test's server is not the shared organisation's
+        m_server = std::make_unique<CatalogueServerProcess>(url);
+        QVERIFY2(m_server->start(), qPrintable(m_server->errorString()));
+        m_admin = ServerSignIn::signIn(port(), u"boss@plant.az"_s, u"Boss#2027"_s).token().toLatin1();
+        QVERIFY(!m_admin.isEmpty());
+        QVERIFY(call(port(), "GET", "/workers", m_admin).document().array().isEmpty()); // nothing on its own
+
+        QMap<QString, int> id;
+        for (const QString &name : { u"KEYFİYYƏT"_s, u"PORTAL"_s })
+            id[name] = ServerSignIn::request(port(), "POST", "/brenmor/section/save", m_admin,
+                "application/x-www-form-urlencoded", "name=" + QUrl::toPercentEncoding(name) + "&status=0")
+                           .json.value(u"id"_s)
+                           .toString()
+                           .toInt();
+        id[u"1 ULTRASON"_s]
+            = add("/under-sections", { { u"name"_s, u"1 ULTRASON"_s }, { u"sectionId"_s, id[u"KEYFİYYƏT"_s] } });
+        id[u"1p"_s] = add("/under-sections", { { u"name"_s, u"1p"_s }, { u"sectionId"_s, id[u"PORTAL"_s] } });
+        const auto worker = [&](const QString &name, const QString &surname, const QString &section) {
+            return add("/workers", { { u"name"_s, name }, { u"surname"_s, surname }, { u"sectionId"_s, id[section] } });
+        };
+        const int ayten = worker(u"Aytən"_s, u"Quliyeva"_s, u"KEYFİYYƏT"_s);
+        const int rauf = worker(u"Rauf"_s, u"Əliyev"_s, u"PORTAL"_s);
+        const int aqil = worker(u"Aqil"_s, u"Vemsurov"_s, u"KEYFİYYƏT"_s);
+        QVERIFY(ayten > 0 && rauf > 0 && aqil > 0 && id[u"1 ULTRASON"_s] > 0 && id[u"1p"_s] > 0);
+        for (const auto &[w, mail, vision] : { std::tuple { ayten, u"ayten@plant.az"_s, u"own"_s },
+                 std::tuple { rauf, u"rauf@plant.az"_s, u"section"_s } })
+            QVERIFY(add("/accounts",
+                { { u"workerId"_s, w }, { u"mail"_s, mail }, { u"role"_s, u"user"_s }, { u"vision"_s, vision },
+                    { u"password"_s, kPassword } }));
+        const QByteArray aytenToken = ServerSignIn::signIn(port(), u"ayten@plant.az"_s, kPassword).token().toLatin1();
+        const QByteArray raufToken = ServerSignIn::signIn(port(), u"rauf@plant.az"_s, kPassword).token().toLatin1();
+
+        const QJsonArray kim { QJsonObject { { u"workerId"_s, aqil } } };
+        const Answer inQuality
+            = file(port(), aytenToken, newForm(u"Ultrasəs"_s, id[u"KEYFİYYƏT"_s], id[u"1 ULTRASON"_s], kim));
+        const Answer inPortal = file(port(), aytenToken, newForm(u"Portal"_s, id[u"PORTAL"_s], id[u"1p"_s], kim));
+        QCOMPARE(inQuality.status, 201);
+        QCOMPARE(inPortal.status, 201);
+        QCOMPARE(inPortal.json.value(u"initiator"_s).toString(), u"Aytən Quliyeva"_s);
+        QCOMPARE(inPortal.json.value(u"persons"_s).toArray(), QJsonArray { u"Aqil Vemsurov"_s });
+        const int portalId = inPortal.json.value(u"id"_s).toInt();
+        const int qualityId = inQuality.json.value(u"id"_s).toInt();
+        QCOMPARE(listedIds(call(port(), "GET", "/reports", raufToken)), QSet<int> { portalId });
+        QCOMPARE(call(port(), "GET", "/reports/" + QByteArray::number(qualityId), raufToken).status, 404);
+        QCOMPARE(listedIds(call(port(), "GET", "/reports", aytenToken)), (QSet<int> { qualityId, portalId }));
+
+        // The administrator stands for a worker too; its acceptance names it.
+        const int tagir = worker(u"Tagir"_s, u"Mesdanov"_s, u"KEYFİYYƏT"_s);
+        QCOMPARE(call(port(), "PATCH", "/accounts/1", m_admin, { { u"workerId"_s, tagir } }).status, 200);
+        const QByteArray path = "/reports/" + QByteArray::number(portalId);
+        const Answer accepted = call(port(), "POST", path + "/transitions", m_admin,
+            { { u"action"_s, u"accept"_s }, { u"version"_s, inPortal.json.value(u"version"_s).toInt() } });
+        QCOMPARE(accepted.status, 200);
+        const QJsonObject r = call(port(), "GET", path, raufToken).json;
+        QCOMPARE(r.value(u"initiator"_s).toString(), u"Aytən Quliyeva"_s);
+        QCOMPARE(r.value(u"sender"_s).toObject().value(u"workerId"_s).toInt(), ayten);
+        QCOMPARE(r.value(u"personRefs"_s).toArray().at(0).toObject().value(u"workerId"_s).toInt(), aqil);
+        QCOMPARE(r.value(u"acceptedBy"_s).toObject().value(u"name"_s).toString(), u"Tagir Mesdanov"_s);
+        QCOMPARE(r.value(u"acceptedBy"_s).toObject().value(u"workerId"_s).toInt(), tagir);
+        QCOMPARE(r.value(u"section"_s).toString(), u"PORTAL"_s);
+        QCOMPARE(r.value(u"area"_s).toString(), u"1p"_s);
+        const QJsonArray history = r.value(u"history"_s).toArray();
+        QCOMPARE(
+            history.last().toObject().value(u"actor"_s).toObject().value(u"name"_s).toString(), u"Tagir Mesdanov"_s);
+        QCOMPARE(call(port(), "GET", "/reports?limit=200", m_admin).json.value(u"items"_s).toArray().size(), 2);
     }
 
     // The responsible person of the corrective action is a worker, its name
