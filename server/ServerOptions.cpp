@@ -219,10 +219,10 @@ std::optional<ServerOptions> ServerOptions::parse(const QCoreApplication &app, i
                        "share/ncrdesk-server/m, or web/m beside the program in the build folder)."),
         QStringLiteral("DIR"));
     parser.addOptions({ filingsPerHour, accountStorage });
-    parser.addOptions({ listen, port, database, basePath, threads, connections, photoDir, timeZone, acceptHours,
-        verifyHistory, sampleData, sampleUsers, samplePassword, openChanges, sessionIdle, headerTimeout, idleTimeout,
-        minBodyRate, maxConnections, maxPerAddress, signInAttempts, clientAttempts, trustedProxy, tlsCert, tlsKey,
-        webRoot });
+    parser.addOptions(
+        { listen, port, database, basePath, threads, connections, photoDir, timeZone, acceptHours, verifyHistory,
+            sampleData, sampleUsers, samplePassword, openChanges, sessionIdle, headerTimeout, idleTimeout, minBodyRate,
+            maxConnections, maxPerAddress, signInAttempts, clientAttempts, trustedProxy, tlsCert, tlsKey, webRoot });
     parser.addOptions({ verifyHead, historyKey });
     const QCommandLineOption config(QStringLiteral("config"),
         QStringLiteral("Read options from FILE first, one `name = value` a line (e.g. `port = 8080`; a switch "
