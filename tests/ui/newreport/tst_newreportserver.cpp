@@ -7,6 +7,8 @@
 #include "core/newreport/NewDiscrepancyController.h"
 #include "core/outbox/LocalReports.h"
 #include "core/registry/ControllerRegistry.h"
+#include "core/reports/ReportDetailController.h"
+#include "core/reports/ReportsClient.h"
 #include "core/settings/AppSettings.h"
 #include "support/CatalogueServerProcess.h"
 #include "support/ClientWait.h"
@@ -15,6 +17,7 @@
 #include "support/TypeText.h"
 #include "ui/common/CustomerButton.h"
 #include "ui/common/Navigator.h"
+#include "ui/document/ReportDetailPage.h"
 #include "ui/newreport/AddPersonDialog.h"
 #include "ui/newreport/NewDiscrepancy.h"
 #include "ui/newreport/elements/CustomerCard.h"
@@ -22,6 +25,7 @@
 #include "ui/newreport/elements/CustomertextFormField.h"
 
 #include <QComboBox>
+#include <QCompleter>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
@@ -216,6 +220,27 @@ private Q_SLOTS:
         QCOMPARE(r.value(u"personRefs"_s).toArray().first().toObject().value(u"workerId"_s).toInt(), orkan);
         QCOMPARE(r.value(u"sectionId"_s).toInt(), portal.toInt());
         QVERIFY(r.value(u"areaId"_s).toInt() > 0);
+
+        // On the report page the assigned person is chosen from the workers and goes as that worker.
+        ReportsClient reports(*ProjectNetworkManager::instance().client(),
+            [] { return ProjectNetworkManager::instance().session()->token(); });
+        auto *page = new ReportDetailPage(reports, mine.value(u"id"_s).toInt(), true);
+        nav->push(page);
+        auto &c = page->controller();
+        QTRY_COMPARE(c.loading(), Loading::DONE);
+        QTest::mouseClick(page->findChild<QPushButton *>(u"acceptButton"_s), Qt::LeftButton);
+        QTRY_COMPARE(c.report().state, ReportState::Accepted);
+        auto *responsible = page->findChild<QLineEdit *>(u"responsiblePersonLineEdit"_s);
+        QVERIFY(responsible->completer());
+        QTRY_COMPARE(responsible->completer()->model()->rowCount(), 2); // Aqil and Orkan; Rovan is hidden
+        TestUtil::typeText(responsible, u"Aqil Vemsurov"_s);
+        QTRY_VERIFY(page->findChild<QPushButton *>(u"saveOfficeButton"_s)->isEnabled());
+        QTest::mouseClick(page->findChild<QPushButton *>(u"saveOfficeButton"_s), Qt::LeftButton);
+        QTRY_COMPARE(c.report().office.responsiblePerson, u"Aqil Vemsurov"_s);
+        const QJsonObject saved = admin("GET", "/reports/" + QByteArray::number(mine.value(u"id"_s).toInt())).json;
+        QCOMPARE(saved.value(u"responsiblePerson"_s).toString(), u"Aqil Vemsurov"_s);
+        QVERIFY(saved.value(u"responsibleWorkerId"_s).toInt() > 0);
+        QCOMPARE(c.report().office.responsibleWorkerId, QString::number(saved.value(u"responsibleWorkerId"_s).toInt()));
     }
 };
 
