@@ -101,6 +101,22 @@ void PostgresConnection::exec(std::string_view sql)
         throw StoreError("PostgreSQL: " + lastError(m_conn), kindOf(result.get()));
 }
 
+namespace {
+
+std::string sqlState(const PGresult *result)
+{
+    const char *state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    return state ? std::string(state) : std::string();
+}
+
+bool succeeded(const PGresult *result)
+{
+    const auto status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
+    return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+}
+
+} // namespace
+
 std::vector<SqlConnection::Row> PostgresConnection::query(std::string_view sql, const std::vector<Param> &params)
 {
     const std::string text(sql);
@@ -119,18 +135,33 @@ std::vector<SqlConnection::Row> PostgresConnection::query(std::string_view sql, 
         pointers.push_back(v.c_str());
         lengths.push_back(static_cast<int>(v.size()));
     }
-    Result result(PQexecParams(m_conn, text.c_str(), static_cast<int>(values.size()), nullptr, pointers.data(),
-                      lengths.data(), formats.data(), 0),
-        &PQclear);
-    const auto status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
-    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+    const int count = static_cast<int>(values.size());
+    const auto run = [&](const std::string &name) {
+        return Result(
+            PQexecPrepared(m_conn, name.c_str(), count, pointers.data(), lengths.data(), formats.data(), 0), &PQclear);
+    };
+    Result result = run(prepared(text, count));
+    if (!succeeded(result.get()) && PQstatus(m_conn) == CONNECTION_OK) {
+        // The statement is gone from the session (26000: someone ran
+        // DEALLOCATE or DISCARD), or a schema change altered the columns its
+        // plan returns (0A000). Prepared anew it runs; outside a transaction
+        // nothing was done yet, so it runs again at once, inside one the
+        // caller's next attempt prepares it.
+        const std::string state = sqlState(result.get());
+        if (state == "26000" || state == "0A000") {
+            forget(text, state == "0A000");
+            if (PQtransactionStatus(m_conn) == PQTRANS_IDLE)
+                result = run(prepared(text, count));
+        }
+    }
+    if (!succeeded(result.get()))
         throw StoreError("PostgreSQL: " + lastError(m_conn), kindOf(result.get()));
 
     std::vector<Row> rows;
-    const int count = PQntuples(result.get());
+    const int rowCount = PQntuples(result.get());
     const int columns = PQnfields(result.get());
-    rows.reserve(static_cast<std::size_t>(count));
-    for (int r = 0; r < count; ++r) {
+    rows.reserve(static_cast<std::size_t>(rowCount));
+    for (int r = 0; r < rowCount; ++r) {
         Row row;
         row.reserve(static_cast<std::size_t>(columns));
         for (int c = 0; c < columns; ++c)
@@ -138,6 +169,56 @@ std::vector<SqlConnection::Row> PostgresConnection::query(std::string_view sql, 
         rows.push_back(std::move(row));
     }
     return rows;
+}
+
+const std::string &PostgresConnection::prepared(const std::string &sql, int paramCount)
+{
+    if (const auto found = m_prepared.find(sql); found != m_prepared.end()) {
+        m_recent.splice(m_recent.begin(), m_recent, found->second.use);
+        return found->second.name;
+    }
+    dropStale();
+    // Our own counter, never reused in a session: no name is ever taken twice.
+    std::string name = "ncr_stmt_" + std::to_string(++m_nextName);
+    Result result(PQprepare(m_conn, name.c_str(), sql.c_str(), paramCount, nullptr), &PQclear);
+    if (!succeeded(result.get()))
+        throw StoreError("PostgreSQL: " + lastError(m_conn), kindOf(result.get()));
+    if (m_prepared.size() >= kPreparedLimit) {
+        const std::string oldest = m_recent.back();
+        forget(oldest, true);
+    }
+    m_recent.push_front(sql);
+    const auto added = m_prepared.emplace(sql, Prepared { std::move(name), m_recent.begin() }).first;
+    return added->second.name;
+}
+
+void PostgresConnection::forget(const std::string &sql, bool stillPrepared)
+{
+    const auto found = m_prepared.find(sql);
+    if (found == m_prepared.end())
+        return;
+    if (stillPrepared)
+        m_stale.push_back(std::move(found->second.name));
+    m_recent.erase(found->second.use);
+    m_prepared.erase(found);
+    dropStale();
+}
+
+void PostgresConnection::dropStale()
+{
+    // Only between transactions: a failing DEALLOCATE must not abort the caller's work.
+    if (m_stale.empty() || PQstatus(m_conn) != CONNECTION_OK || PQtransactionStatus(m_conn) != PQTRANS_IDLE)
+        return;
+    for (const std::string &name : m_stale)
+        Result(PQexec(m_conn, ("DEALLOCATE " + name).c_str()), &PQclear);
+    m_stale.clear();
+}
+
+void PostgresConnection::forgetAll()
+{
+    m_prepared.clear();
+    m_recent.clear();
+    m_stale.clear();
 }
 
 void PostgresConnection::beginWrite()
@@ -154,11 +235,14 @@ void PostgresConnection::lockForMigration()
 void PostgresConnection::recover()
 {
     if (PQstatus(m_conn) != CONNECTION_OK) {
-        // A new session with the same connection parameters, settings included.
+        // A new session with the same connection parameters, settings
+        // included, and none of the old one's prepared statements.
         PQreset(m_conn);
+        forgetAll();
         return;
     }
     if (PQtransactionStatus(m_conn) != PQTRANS_IDLE) {
         Result result(PQexec(m_conn, "ROLLBACK"), &PQclear);
     }
+    dropStale();
 }
