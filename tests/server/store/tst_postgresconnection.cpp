@@ -2,9 +2,9 @@
 // (NCR_TEST_PG_URL): each statement text is prepared once per session, and a
 // failing statement, a schema change or a session that lost its statements
 // leaves the connection usable.
-#include "support/PgTestDatabase.h"
 #include "store/PostgresConnection.h"
 #include "store/StoreError.h"
+#include "support/PgTestDatabase.h"
 
 #include <QTest>
 
