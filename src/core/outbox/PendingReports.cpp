@@ -48,4 +48,15 @@ QList<TestMesaj> forInbox(const QList<OutboxItem> &items, int state, const QStri
     return cards;
 }
 
+QList<TestMesaj> forAccount(const QList<OutboxItem> &items, const QString &account)
+{
+    if (account.isEmpty())
+        return {};
+    QList<OutboxItem> own;
+    for (const OutboxItem &item : items)
+        if (item.report.account == account)
+            own << item;
+    return forInbox(own, 0, QString());
+}
+
 } // namespace PendingReports

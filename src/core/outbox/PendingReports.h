@@ -24,5 +24,7 @@ TestMesaj toMesaj(const ReportDraft &report);
 // The cards for the inbox's state filter (0 = every state) and search text,
 // the latest queued first.
 QList<TestMesaj> forInbox(const QList<OutboxItem> &items, int state, const QString &search);
+// The same, of the reports `account` queued only (a person's own page).
+QList<TestMesaj> forAccount(const QList<OutboxItem> &items, const QString &account);
 
 } // namespace PendingReports

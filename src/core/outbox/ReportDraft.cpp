@@ -69,6 +69,8 @@ QJsonObject ReportDraft::toJson() const
         o.insert(QStringLiteral("sectionId"), sectionId);
     if (!areaId.isEmpty())
         o.insert(QStringLiteral("areaId"), areaId);
+    if (!account.isEmpty())
+        o.insert(QStringLiteral("account"), account);
     return o;
 }
 
@@ -103,6 +105,7 @@ std::optional<ReportDraft> ReportDraft::fromJson(const QJsonObject &o)
     }
     d.sectionId = o.value(QStringLiteral("sectionId")).toString();
     d.areaId = o.value(QStringLiteral("areaId")).toString();
+    d.account = o.value(QStringLiteral("account")).toString();
     bool ok = false;
     d.createdAtMs = o.value(QStringLiteral("createdAtMs")).toString().toLongLong(&ok);
     if (!ok)

@@ -33,6 +33,10 @@ struct ReportDraft
     QString finding;
     QString root;
     QStringList photoPaths;
+    // Who filed it at this desk (the signed-in address; empty without a
+    // server session): the outbox belongs to the desk, each person sees the
+    // reports they queued. Kept locally, not sent.
+    QString account;
     qint64 createdAtMs = 0;
 
     // A new draft with a fresh key.

@@ -32,7 +32,11 @@
 #include "ui/document/TwoStringWithRowAndExpanded.h"
 #include "ui/export/ReportExportAction.h"
 
+#include <QAccessible>
 #include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -41,6 +45,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -198,12 +203,56 @@ void ReportDetailPage::buildExport(QVBoxLayout *panels)
     m_exportButton->setObjectName(QStringLiteral("exportExcelButton"));
     m_exportButton->setToolTip(m_exportAction->toolTip());
     m_exportButton->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
-    connect(m_exportButton, &QPushButton::clicked, this, &ReportDetailPage::exportForm);
+    connect(
+        m_exportButton, &QPushButton::clicked, this, [this] { exportForm(int(ReportExportAction::Format::Workbook)); });
+    // The same form as a PDF, offered plainly beside it.
+    m_exportPdfButton = new QPushButton(QStringLiteral("PDF-ə çıxar"), m_body);
+    m_exportPdfButton->setObjectName(QStringLiteral("exportPdfButton"));
+    m_exportPdfButton->setToolTip(QStringLiteral("Hesabatı zavodun formasında PDF faylına çıxar"));
+    m_exportPdfButton->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    connect(
+        m_exportPdfButton, &QPushButton::clicked, this, [this] { exportForm(int(ReportExportAction::Format::Pdf)); });
     connect(m_exportAction, &QAction::changed, this, [this] {
-        m_exportButton->setText(m_exportAction->text());
-        m_exportButton->setEnabled(!m_exportAction->isRunning() && !m_formExport->isFetching());
+        const bool free = !m_exportAction->isRunning() && !m_formExport->isFetching();
+        const bool pdf = m_exportAction->format() == ReportExportAction::Format::Pdf;
+        m_exportButton->setText(
+            m_exportAction->isRunning() && !pdf ? m_exportAction->text() : QStringLiteral("Excelə çıxar"));
+        m_exportPdfButton->setText(
+            m_exportAction->isRunning() && pdf ? m_exportAction->text() : QStringLiteral("PDF-ə çıxar"));
+        m_exportButton->setEnabled(free);
+        m_exportPdfButton->setEnabled(free);
     });
-    panels->addWidget(m_exportButton);
+    auto *exportRow = new QWidget(m_body);
+    exportRow->setObjectName(QStringLiteral("exportRow"));
+    auto *exportLayout = new QHBoxLayout(exportRow);
+    exportLayout->setContentsMargins(0, 0, 0, 0);
+    exportLayout->addWidget(m_exportButton);
+    exportLayout->addWidget(m_exportPdfButton);
+    exportLayout->addStretch(1);
+    panels->addWidget(exportRow);
+    // Where the form was saved, with the way to open it and its folder.
+    m_exportedBox = new QWidget(m_body);
+    m_exportedBox->setObjectName(QStringLiteral("exportedBox"));
+    auto *exportedLayout = new QHBoxLayout(m_exportedBox);
+    exportedLayout->setContentsMargins(0, 0, 0, 0);
+    m_exportedLabel = new QLabel(m_exportedBox);
+    m_exportedLabel->setObjectName(QStringLiteral("exportedLabel"));
+    m_exportedLabel->setWordWrap(true);
+    m_exportedLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    exportedLayout->addWidget(m_exportedLabel, 1);
+    auto *openFile = new QPushButton(QStringLiteral("Faylı aç"), m_exportedBox);
+    openFile->setObjectName(QStringLiteral("openExportedFileButton"));
+    auto *openFolder = new QPushButton(QStringLiteral("Qovluğu aç"), m_exportedBox);
+    openFolder->setObjectName(QStringLiteral("openExportedFolderButton"));
+    exportedLayout->addWidget(openFile);
+    exportedLayout->addWidget(openFolder);
+    connect(openFile, &QPushButton::clicked, this,
+        [this] { QDesktopServices::openUrl(QUrl::fromLocalFile(m_exportedPath)); });
+    connect(openFolder, &QPushButton::clicked, this,
+        [this] { QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(m_exportedPath).absolutePath())); });
+    m_exportedBox->hide();
+    panels->addWidget(m_exportedBox);
+    connect(m_exportAction, &ReportExportAction::exported, this, &ReportDetailPage::showExported);
     m_exportError = new QLabel(m_body);
     m_exportError->setObjectName(QStringLiteral("exportErrorLabel"));
     m_exportError->setWordWrap(true);
@@ -433,13 +482,13 @@ void ReportDetailPage::redraw()
             p->setVisible(false);
         m_rootEditor->setVisible(false);
         m_correctionEditor->setVisible(false);
-        m_exportButton->setVisible(false);
+        m_exportButton->parentWidget()->setVisible(false); // the row of both export buttons
         redrawActions();
         return;
     }
     for (ExpandablePanel *p : std::as_const(m_panels))
         p->setVisible(true);
-    m_exportButton->setVisible(true);
+    m_exportButton->parentWidget()->setVisible(true);
     m_stateLabel->setText(QStringLiteral("№ %1 · %2").arg(r.id).arg(ReportStates::name(r.state)));
     redrawHeader();
     redrawFinding();
@@ -614,17 +663,31 @@ void ReportDetailPage::redrawActions()
     m_missingLabel->setVisible(!waiting.isEmpty());
 }
 
-void ReportDetailPage::exportForm()
+void ReportDetailPage::showExported(const QString &path)
+{
+    m_exportedPath = path;
+    m_exportedLabel->setText(QStringLiteral("Saxlanıldı: %1").arg(QDir::toNativeSeparators(path)));
+    m_exportedLabel->setAccessibleName(m_exportedLabel->text());
+    m_exportedBox->show();
+    QAccessibleEvent alert(m_exportedLabel, QAccessible::Alert);
+    QAccessible::updateAccessibility(&alert);
+}
+
+void ReportDetailPage::exportForm(int format)
 {
     const ReportDetail &r = m_controller->report();
     if (!r.isValid() || m_formExport->isFetching() || m_exportAction->isRunning())
         return;
     // The form is written from the report as the server holds it now, with its photos.
+    m_exportAction->setFormat(static_cast<ReportExportAction::Format>(format));
     m_exportError->hide();
+    m_exportedBox->hide();
     m_exportButton->setEnabled(false);
+    m_exportPdfButton->setEnabled(false);
     const int id = r.id;
     m_formExport->fetch(id, m_client.token(), [this, id](const ReportFormExport::Fetched &fetched) {
         m_exportButton->setEnabled(true);
+        m_exportPdfButton->setEnabled(true);
         if (!fetched.ok()) {
             m_exportError->setText(QStringLiteral("Hesabat çıxarıla bilmədi: ") + fetched.error());
             m_exportError->show();

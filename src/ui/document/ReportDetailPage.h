@@ -67,7 +67,8 @@ private:
     void redrawCausesEmpty();
     bool editorsChanged() const;
     void act(int action);
-    void exportForm();
+    void exportForm(int format);
+    void showExported(const QString &path);
     void relayout();
     void buildNotices(QVBoxLayout *panels);
     void buildPanels(QVBoxLayout *panels);
@@ -113,6 +114,10 @@ private:
     ReportState m_shownState = ReportState::None;
 
     QPushButton *m_exportButton = nullptr;
+    QPushButton *m_exportPdfButton = nullptr;
+    QWidget *m_exportedBox = nullptr;
+    QLabel *m_exportedLabel = nullptr;
+    QString m_exportedPath;
     QLabel *m_exportError = nullptr;
     ReportExportAction *m_exportAction = nullptr;
     ReportFormExport *m_formExport = nullptr; // keeps the last export's photos while it writes

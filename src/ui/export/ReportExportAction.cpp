@@ -41,6 +41,24 @@ QStringList ReportExportAction::filters()
     return { QStringLiteral("Excel iş kitabı (*.xlsx)"), QStringLiteral("PDF sənədi (*.pdf)") };
 }
 
+QStringList ReportExportAction::filters(Format format)
+{
+    QStringList all = filters();
+    if (format == Format::Pdf)
+        all.move(1, 0);
+    return all;
+}
+
+QString ReportExportAction::suggestedFolder()
+{
+    for (const auto location : { QStandardPaths::DocumentsLocation, QStandardPaths::HomeLocation }) {
+        const QString folder = QStandardPaths::writableLocation(location);
+        if (!folder.isEmpty() && QFileInfo(folder).isDir())
+            return folder;
+    }
+    return QDir::tempPath();
+}
+
 QString ReportExportAction::targetFor(const QString &chosen, const QString &filter)
 {
     if (chosen.isEmpty())
@@ -55,12 +73,13 @@ void ReportExportAction::start()
 {
     if (!m_hasReport || m_running)
         return;
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString suggested = QDir(folder).filePath(m_suggestedName + QStringLiteral(".xlsx"));
-    FileDialogs::saveFile(qobject_cast<QWidget *>(parent()), this, QStringLiteral("Hesabatı saxla"), suggested,
-        filters(), [this](const QString &chosen) {
+    const QString extension = m_format == Format::Pdf ? QStringLiteral(".pdf") : QStringLiteral(".xlsx");
+    const QString suggested = QDir(suggestedFolder()).filePath(m_suggestedName + extension);
+    const QStringList offered = filters(m_format);
+    FileDialogs::saveFile(qobject_cast<QWidget *>(parent()), this, QStringLiteral("Hesabatı saxla"), suggested, offered,
+        [this, offered](const QString &chosen) {
             // The dialog adds the chosen filter's extension to a bare name.
-            const QString target = targetFor(chosen, filters().first());
+            const QString target = targetFor(chosen, offered.first());
             if (!target.isEmpty())
                 write(target);
         });

@@ -17,8 +17,14 @@ class ReportExportAction final : public QAction
 {
     Q_OBJECT
 public:
+    // What the save dialog proposes first (the other stays on offer).
+    enum class Format { Workbook, Pdf };
+
     explicit ReportExportAction(QWidget *parent);
     ~ReportExportAction() override;
+
+    void setFormat(Format format) { m_format = format; }
+    Format format() const { return m_format; }
 
     // The report to export (its photos as saved files) and the file name to
     // propose, without extension; the action is disabled until it has one.
@@ -29,6 +35,11 @@ public:
     // with `filter`: the filter's extension is added when none is typed.
     static QString targetFor(const QString &chosen, const QString &filter);
     static QStringList filters();
+    // The filters with the one of `format` first.
+    static QStringList filters(Format format);
+    // The folder the dialog proposes: Documents when it exists, else the
+    // home folder (a fresh account may have no Documents), else the temporary one.
+    static QString suggestedFolder();
 
 Q_SIGNALS:
     void exported(const QString &path);
@@ -43,5 +54,6 @@ private:
     QString m_suggestedName;
     bool m_hasReport = false;
     bool m_running = false;
+    Format m_format = Format::Workbook;
     QPointer<QMessageBox> m_errorBox;
 };

@@ -25,6 +25,13 @@ DocumentListModel::DocumentListModel(DocumentController &controller, QObject *pa
     });
 }
 
+void DocumentListModel::showOwnOutbox(const ReportOutbox &outbox, const QString &account)
+{
+    m_account = account;
+    m_ownOnly = true;
+    showOutbox(outbox);
+}
+
 void DocumentListModel::showOutbox(const ReportOutbox &outbox)
 {
     m_outbox = &outbox;
@@ -51,6 +58,8 @@ QList<TestMesaj> DocumentListModel::pendingNow() const
 {
     if (!m_outbox)
         return {};
+    if (m_ownOnly)
+        return PendingReports::forAccount(m_outbox->waiting(), m_account);
     return PendingReports::forInbox(m_outbox->waiting(), m_controller.mesajStatus(), m_controller.searchText());
 }
 

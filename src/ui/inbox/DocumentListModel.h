@@ -27,6 +27,8 @@ public:
     const TestMesaj &mesaj(int row) const;
     // Shows the reports waiting in `outbox` on top, following it as it changes.
     void showOutbox(const ReportOutbox &outbox);
+    // Only the reports `account` queued, whatever the list's filter (a person's own page).
+    void showOwnOutbox(const ReportOutbox &outbox, const QString &account);
     // The first rows are the outbox's reports.
     int pendingCount() const { return static_cast<int>(m_pending.size()); }
     bool isPending(int row) const { return row >= 0 && row < pendingCount(); }
@@ -38,5 +40,7 @@ private:
 
     DocumentController &m_controller;
     const ReportOutbox *m_outbox = nullptr;
+    bool m_ownOnly = false; // showOwnOutbox: only m_account's reports
+    QString m_account;
     QList<TestMesaj> m_pending;
 };

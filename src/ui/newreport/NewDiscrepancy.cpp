@@ -668,6 +668,9 @@ void NewDiscrepancy::send()
     }
     ReportDraft draft = currentDraft();
     draft.date = QDate::currentDate().toString(Qt::ISODate); // the form's "Tarix/Date" when filed
+    // Who queued it at this desk: their own page shows it until the server has it.
+    if (ProjectNetworkManager::exists())
+        draft.account = ProjectNetworkManager::instance().session()->mail();
     m_autosave->flush(); // the draft on disk matches what is filed until the outbox has it
     m_sending->send(draft);
 }

@@ -2,11 +2,15 @@
 
 #include "core/inbox/DocumentController.h"
 #include "core/network/ProjectNetworkManager.h"
+#include "core/outbox/LocalReports.h"
+#include "core/outbox/ReportOutbox.h"
 #include "core/registry/ControllerRegistry.h"
 #include "core/signin/ServerSignInLookup.h"
+#include "core/signin/Session.h"
 #include "ui/common/AppConstantsColor.h"
 #include "ui/common/Icons.h"
 #include "ui/common/Navigator.h"
+#include "ui/inbox/DocumentListModel.h"
 #include "ui/inbox/DocumentScreen.h"
 
 #include <QGridLayout>
@@ -81,6 +85,21 @@ UserPage::UserPage(ReportsClient *client, QWidget *parent)
     stack->setContentsMargins(0, 0, 0, 0);
     m_screen = new DocumentScreen(*m_controller, false, area);
     stack->addWidget(m_screen, 0, 0);
+    // The reports this person queued here and the server does not have yet
+    // head the list, marked as the inbox marks them; "İndi göndər" tries them now.
+    ReportOutbox &outbox = LocalReports::instance().outbox();
+    const QString account
+        = ProjectNetworkManager::exists() ? ProjectNetworkManager::instance().session()->mail() : QString();
+    m_screen->listModel()->showOwnOutbox(outbox, account);
+    m_sendNow = new QPushButton(QStringLiteral("İndi göndər"), bar);
+    m_sendNow->setObjectName(QStringLiteral("sendNowButton"));
+    m_sendNow->setToolTip(QStringLiteral("Göndərilməyən hesabatlarınızı indi göndər"));
+    m_sendNow->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: white; padding: 8px 14px; border-radius: 4px; }")
+            .arg(AppConstantsColor::pendingAmber().name()));
+    barLayout->insertWidget(1, m_sendNow);
+    connect(m_sendNow, &QPushButton::clicked, &outbox, &ReportOutbox::sendNow);
+    connect(&outbox, &ReportOutbox::delivered, m_controller, [this] { m_controller->editMesajList(0); });
     m_empty = new QLabel(QStringLiteral("Hələ hesabat yoxdur"), area);
     m_empty->setObjectName(QStringLiteral("userPageEmptyLabel"));
     m_empty->setAlignment(Qt::AlignCenter);
@@ -90,8 +109,13 @@ UserPage::UserPage(ReportsClient *client, QWidget *parent)
     stack->addWidget(m_empty, 0, 0);
     m_empty->raise();
     layout->addWidget(area, 1);
-    const auto showEmpty = [this] { m_empty->setVisible(m_controller->loading() == Loading::EMPTY); };
+    const auto showEmpty = [this] {
+        const bool waiting = m_screen->listModel()->pendingCount() > 0;
+        m_empty->setVisible(m_controller->loading() == Loading::EMPTY && !waiting);
+        m_sendNow->setVisible(waiting);
+    };
     connect(m_controller, &DocumentController::loadingChanged, this, showEmpty);
+    connect(m_screen->listModel(), &QAbstractItemModel::modelReset, this, showEmpty);
     showEmpty();
 
     connect(m_newReport, &QPushButton::clicked, this, [this] {

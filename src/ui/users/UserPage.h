@@ -28,6 +28,8 @@ public:
     QToolButton *logoutButton() const { return m_logout; }
     // "Hələ hesabat yoxdur", shown in place of the list while the user has no report.
     QLabel *emptyLabel() const { return m_empty; }
+    // "İndi göndər": shown while reports this person queued wait in the desk's outbox.
+    QPushButton *sendNowButton() const { return m_sendNow; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -39,5 +41,6 @@ private:
     QToolButton *m_profile;
     QToolButton *m_logout;
     QLabel *m_empty = nullptr;
+    QPushButton *m_sendNow = nullptr;
     bool m_loaded = false;
 };

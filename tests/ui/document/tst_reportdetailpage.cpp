@@ -31,6 +31,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFile>
 #include <QHash>
 #include <QImage>
 #include <QJsonArray>
@@ -44,6 +46,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 #include <cmath>
 
@@ -73,9 +76,11 @@ class TestReportDetailPage : public QObject
     Q_OBJECT
 public Q_SLOTS:
     void ignoreOpen(const QUrl &) {}
+    void recordOpen(const QUrl &url) { m_opened << url; }
 
 private:
     std::unique_ptr<TestEnv> m_env;
+    QList<QUrl> m_opened;
     QTemporaryDir m_dir;
     ReportTestServer m_server;
     std::unique_ptr<HttpClient> m_http;
@@ -470,6 +475,39 @@ private Q_SLOTS:
         w.click(u"saveOfficeButton"_s);
         QTRY_COMPARE(c.report().office.actionDueDate, u"2027-02-15"_s);
         QCOMPARE(due->date(), QDate(2027, 2, 15));
+    }
+
+    // "PDF-ə çıxar" stands beside "Excelə çıxar"; once saved the page says
+    // where, with buttons that open the file and its folder.
+    void exportPdf_savesAndSaysWhere()
+    {
+        const int id = ReportFixtures::file(m_server.port(), ReportTestServer::userToken, u"PDF kimi"_s, 1);
+        Window w(*m_admin, id, true);
+        QTRY_VERIFY(w.page->controller().report().isValid());
+        auto *pdf = w.find<QPushButton>(u"exportPdfButton"_s);
+        QVERIFY(pdf && pdf->isVisible());
+        QCOMPARE(pdf->text(), u"PDF-ə çıxar"_s);
+        QVERIFY(!w.find<QWidget>(u"exportedBox"_s)->isVisibleTo(w.page));
+        QTemporaryDir dir;
+        m_opened.clear();
+        QDesktopServices::setUrlHandler(u"file"_s, this, "recordOpen");
+        QSignalSpy exported(w.page->exportAction(), &ReportExportAction::exported);
+        FileDialogs::setNextSaveFile(dir.filePath(u"hesabat"_s)); // a bare name: a PDF
+        w.click(u"exportPdfButton"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(exported.size(), 1, 30000);
+        const QString target = dir.filePath(u"hesabat.pdf"_s);
+        QCOMPARE(exported.first().first().toString(), target);
+        QFile f(target);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.read(4), QByteArray("%PDF"));
+        QVERIFY(w.find<QWidget>(u"exportedBox"_s)->isVisibleTo(w.page));
+        QCOMPARE(w.find<QLabel>(u"exportedLabel"_s)->text(), u"Saxlanıldı: "_s + QDir::toNativeSeparators(target));
+        m_opened.clear();
+        w.click(u"openExportedFileButton"_s);
+        w.click(u"openExportedFolderButton"_s);
+        QDesktopServices::unsetUrlHandler(u"file"_s);
+        QCOMPARE(m_opened, (QList<QUrl> { QUrl::fromLocalFile(target), QUrl::fromLocalFile(dir.path()) }));
+        QTRY_VERIFY(pdf->isEnabled());
     }
 
     // "Excelə çıxar" writes the shown report, fetched afresh with its photos,

@@ -7,6 +7,7 @@
 #include "ui/export/ReportExportAction.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QMessageBox>
 #include <QSignalSpy>
@@ -42,6 +43,51 @@ private Q_SLOTS:
         QCOMPARE(FileDialogs::takeOpenCount(), 0);
         action.setReport(ReportSamples::full(), QStringLiteral("NCR-15"));
         QVERIFY(action.isEnabled());
+    }
+
+    // The dialog proposes a folder that exists: Documents, else the home
+    // folder (a fresh account may have no Documents).
+    void suggestedFolder_existsEvenWithoutDocuments()
+    {
+        TestEnv env;
+        const QByteArray home = qgetenv("HOME");
+        const QByteArray config = qgetenv("XDG_CONFIG_HOME");
+        const QString fresh = env.path(QStringLiteral("home"));
+        QVERIFY(QDir().mkpath(fresh));
+        qputenv("HOME", fresh.toUtf8());
+        qputenv("XDG_CONFIG_HOME", (fresh + QStringLiteral("/.config")).toUtf8());
+        const QString withoutDocuments = ReportExportAction::suggestedFolder();
+        QVERIFY(QDir(fresh + QStringLiteral("/Documents")).mkpath(QStringLiteral(".")));
+        const QString withDocuments = ReportExportAction::suggestedFolder();
+        qputenv("HOME", home);
+        if (config.isNull())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", config);
+        QCOMPARE(QDir(withoutDocuments).canonicalPath(), QDir(fresh).canonicalPath());
+        QCOMPARE(QDir(withDocuments).canonicalPath(), QDir(fresh + QStringLiteral("/Documents")).canonicalPath());
+    }
+
+    // Chosen as PDF, the dialog offers the PDF first and a bare name becomes a PDF.
+    void pdfFormat_offersPdfFirst_andABareNameIsAPdf()
+    {
+        TestEnv env;
+        QWidget page;
+        ReportExportAction action(&page);
+        action.setFormat(ReportExportAction::Format::Pdf);
+        QVERIFY(ReportExportAction::filters(ReportExportAction::Format::Pdf).first().contains(QStringLiteral("*.pdf")));
+        QVERIFY(ReportExportAction::filters(ReportExportAction::Format::Workbook)
+                    .first()
+                    .contains(QStringLiteral("*.xlsx")));
+        action.setReport(ReportSamples::full(), QStringLiteral("NCR-15"));
+        QSignalSpy exported(&action, &ReportExportAction::exported);
+        FileDialogs::setNextSaveFile(env.path(QStringLiteral("ncr-15")));
+        action.trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(exported.size(), 1, 30000);
+        QCOMPARE(exported.first().first().toString(), env.path(QStringLiteral("ncr-15.pdf")));
+        QFile f(env.path(QStringLiteral("ncr-15.pdf")));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.read(4), QByteArray("%PDF"));
     }
 
     void writesWhatTheDialogChose_data()

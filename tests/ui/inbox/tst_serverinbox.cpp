@@ -11,11 +11,14 @@
 #include "core/inbox/DocumentController.h"
 #include "core/inbox/DrawerWidgetController.h"
 #include "core/network/HttpClient.h"
+#include "core/network/ProjectNetworkManager.h"
 #include "core/outbox/LocalReports.h"
+#include "core/outbox/ReportOutbox.h"
 #include "core/registry/ControllerRegistry.h"
 #include "core/reports/ReportDetailController.h"
 #include "core/reports/ReportsClient.h"
 #include "core/settings/AppSettings.h"
+#include "core/signin/Session.h"
 #include "support/FilledDraft.h"
 #include "support/TestEnv.h"
 #include "support/TypeText.h"
@@ -392,6 +395,72 @@ private Q_SLOTS:
         QVERIFY(shell.page->inPlaceDrawer()->entry(1)->isSelected());
         QVERIFY(!shell.page->inPlaceDrawer()->entry(DrawerPage::kAnalysisIndex)->isSelected());
         QCOMPARE(Get::find<DrawerWidgetController>().currentIndex(), 1);
+    }
+
+    // A person's own reports still in the desk's outbox head their page,
+    // marked as the inbox marks them, with "İndi göndər"; what another person
+    // queued at the desk is not shown to them.
+    void ordinaryUser_seesTheirOwnWaitingReports_andSendsThemNow()
+    {
+        useInbox(ReportTestServer::userToken);
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        const QString nobody = u"http://127.0.0.1:%1/brenmor"_s.arg(probe.serverPort());
+        probe.close();
+        AppSettings::instance().setOverride(AppSettings::Key::BaseUrl, nobody);
+        Session &session = *ProjectNetworkManager::instance().session();
+        const QString me = u"rovan@ncrdesk.az"_s;
+        session.begin(
+            QString::fromLatin1(ReportTestServer::userToken), me, 0, QDateTime::currentDateTimeUtc().addDays(1));
+        ReportOutbox &outbox = LocalReports::instance().outbox();
+        outbox.http()->setTokenProvider([] { return QString::fromLatin1(ReportTestServer::userToken); });
+        outbox.setTiming(120000, 120000, 30000);
+        QSignalSpy failed(&outbox, &ReportOutbox::attemptFailed);
+        QSignalSpy delivered(&outbox, &ReportOutbox::delivered);
+        ReportDraft mine = filledDraft(u"Mənim yolda qalan hesabatım"_s);
+        mine.account = me;
+        ReportDraft theirs = filledDraft(u"Başqasının hesabatı"_s);
+        theirs.account = u"boss@ncrdesk.az"_s;
+        outbox.file(mine);
+        outbox.file(theirs);
+        QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 2, 10000);
+
+        QMainWindow window;
+        auto *nav = new Navigator(&window);
+        window.setCentralWidget(nav);
+        auto *page = new UserPage;
+        nav->clearAndShow(page);
+        window.resize(800, 700);
+        window.show();
+        DocumentListModel &model = *page->documentScreen()->listModel();
+        QTRY_COMPARE(model.pendingCount(), 1);
+        QCOMPARE(model.mesaj(0).basliq, std::optional<QString>(mine.title));
+        QCOMPARE(model.mesaj(0).qebulEtdi, std::optional<QString>(u"Hələ göndərilməyib"_s));
+        for (int row = 0; row < model.rowCount(); ++row)
+            QVERIFY(model.mesaj(row).basliq != std::optional<QString>(theirs.title));
+        QVERIFY(page->sendNowButton()->isVisibleTo(page));
+        QCOMPARE(page->sendNowButton()->text(), u"İndi göndər"_s);
+        QVERIFY(!page->emptyLabel()->isVisible());
+        // "İndi göndər" tries at once (no wait of two minutes).
+        const int tries = int(failed.count());
+        QTest::mouseClick(page->sendNowButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(failed.count() > tries, 10000);
+
+        AppSettings::instance().setOverride(AppSettings::Key::BaseUrl, ReportFixtures::baseUrl(m_server.port()));
+        QTRY_VERIFY_WITH_TIMEOUT(delivered.count() >= 1, 10000);
+        QTRY_COMPARE(model.pendingCount(), 0);
+        QTRY_VERIFY(!page->sendNowButton()->isVisibleTo(page));
+        bool fromServer = false;
+        const auto arrived = [&] {
+            for (int row = 0; row < model.rowCount(); ++row)
+                if (model.mesaj(row).basliq == std::optional<QString>(mine.title) && model.mesaj(row).id)
+                    fromServer = true;
+            return fromServer;
+        };
+        QTRY_VERIFY(arrived());
+        session.end();
+        LocalReports::resetForTests();
+        AppSettings::instance().setOverride(AppSettings::Key::BaseUrl, ReportFixtures::baseUrl(m_server.port()));
     }
 };
 
