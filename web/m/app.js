@@ -302,20 +302,31 @@ async function send(event) {
   await flush();
 }
 
+// The filing body names the organisation's people and places by id; what
+// comes from the form's built-in lists goes by name.
 function reportBody() {
   const oneLine = (t) => t.replace(/\r\n|\r|\n/g, " ");
+  const asId = (id) => (id !== undefined && id !== null && /^\d+$/.test(String(id)) ? Number(id) : null);
+  const section = lists.sections.find((s) => s.name === draft.section);
+  const area = section && section.areas.find((a) => a.name === draft.area);
   const body = {
     date: today().iso,
-    initiator: session.name,
-    persons: draft.persons.map((p) => oneLine(p.name)),
+    persons: draft.persons.map((p) => (p.workerId !== undefined ? { workerId: p.workerId } : oneLine(p.name))),
     raisedTo: oneLine(draft.raisedTo),
-    section: oneLine(draft.section),
-    area: oneLine(draft.area),
     title: oneLine(draft.title),
     findingType: draft.findingType,
     description: draft.description,
     rcaRequired: draft.root === "Bəli",
   };
+  const sectionId = section && asId(section.id);
+  const areaId = area && asId(area.id);
+  if (sectionId !== null && sectionId !== undefined && areaId !== null && areaId !== undefined) {
+    body.sectionId = sectionId;
+    body.areaId = areaId;
+  } else {
+    body.section = oneLine(draft.section);
+    body.area = oneLine(draft.area);
+  }
   if (draft.appliesTo) body.appliesTo = oneLine(draft.appliesTo);
   if (draft.standardClause) body.standardClause = oneLine(draft.standardClause);
   return body;
