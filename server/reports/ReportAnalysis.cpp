@@ -54,48 +54,50 @@ std::vector<ParetoRow> pareto(SqlConnection &c, ParetoBy by, const Filter &filte
 
 std::vector<StateTimeRow> stateTimes(SqlConnection &c, const Filter &filter)
 {
-    // Both passes read the index of the ended stays (month, state, length_ms,
-    // entered_at, left_at) alone; on SQLite "+entered_at" keeps the planner
-    // off other indexes. The first counts each month and state in index order, the
-    // second steps into each group's lengths, already sorted, to the nearest
-    // ranks (the 90th percentile from the long end, the shorter walk).
-    const std::string entered
-        = c.dialect() == SqlConnection::Dialect::Sqlite ? std::string("+entered_at") : std::string("entered_at");
-    const std::string within = "left_at > 0 AND " + entered + " >= $1 AND " + entered + " < $2";
+    // Everything is read from the partial index of the ended stays (month,
+    // state, length_ms, entered_at, left_at) alone. The ranks are nearest
+    // ranks: the median the ceil(n/2)-th shortest, the 90th percentile the
+    // ceil(9n/10)-th.
+    const std::vector<SqlConnection::Param> range { filter.fromMs, filter.toMs };
     std::vector<StateTimeRow> out;
+    if (c.dialect() == SqlConnection::Dialect::Postgres) {
+        // One statement: percentile_disc is the nearest rank (the first
+        // value whose cumulative share reaches the fraction; 0.9 × n rounds
+        // to the exact integer whenever it is one), each group's lengths
+        // coming in index order.
+        for (const auto &row : c.query("SELECT month, state, COUNT(*), "
+                                       "percentile_disc(0.5) WITHIN GROUP (ORDER BY length_ms), "
+                                       "percentile_disc(0.9) WITHIN GROUP (ORDER BY length_ms) FROM report_stay "
+                                       "WHERE left_at > 0 AND entered_at >= $1 AND entered_at < $2 "
+                                       "GROUP BY month, state ORDER BY month, state",
+                 range))
+            out.push_back(StateTimeRow {
+                row.at(0), static_cast<int>(toInt(row.at(1))), toInt(row.at(2)), toInt(row.at(3)), toInt(row.at(4)) });
+        return out;
+    }
+    // SQLite has neither percentile_disc nor an outer column in an OFFSET,
+    // and its windows buffer every stay (ten times slower): the groups are
+    // counted in index order, then one prepared statement per rank steps into
+    // each group's lengths, already sorted, to its rank (the 90th percentile
+    // from the long end, the shorter walk). "+entered_at" keeps the planner
+    // off other indexes.
+    const std::string within = "left_at > 0 AND +entered_at >= $1 AND +entered_at < $2";
     for (const auto &row : c.query("SELECT month, state, COUNT(*) FROM report_stay WHERE " + within
                  + " GROUP BY month, state ORDER BY month, state",
-             { filter.fromMs, filter.toMs }))
+             range))
         out.push_back(StateTimeRow { row.at(0), static_cast<int>(toInt(row.at(1))), toInt(row.at(2)), 0, 0 });
-    if (out.empty())
-        return out;
-    // One arm per group and rank, each a bound month, state and offset.
-    std::string sql;
-    std::vector<SqlConnection::Param> params { filter.fromMs, filter.toMs };
-    const auto next = [&] { return "$" + std::to_string(params.size() + 1); };
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        const StateTimeRow &g = out[i];
-        for (const bool p90 : { false, true }) {
-            if (!sql.empty())
-                sql += " UNION ALL ";
-            // The slot is our own counter, written as a number.
-            const std::string slot = std::to_string(i * 2 + (p90 ? 1 : 0));
-            // Placeholders in the order they appear (SQLite numbers them so).
-            sql += "SELECT * FROM (SELECT " + slot + " AS slot, length_ms FROM report_stay WHERE " + within
-                + " AND month = " + next();
-            params.emplace_back(std::string_view(g.month));
-            sql += " AND state = " + next();
-            params.emplace_back(std::int64_t { g.state });
-            sql += std::string(" ORDER BY length_ms ") + (p90 ? "DESC" : "ASC") + " LIMIT 1 OFFSET " + next() + ") rank"
-                + slot;
-            // Nearest rank: the ceil(p·n)-th shortest, counted from its end for p90.
-            params.emplace_back(p90 ? g.count - (9 * g.count + 9) / 10 : (g.count + 1) / 2 - 1);
-        }
-    }
-    for (const auto &row : c.query(sql, params)) {
-        const auto slot = static_cast<std::size_t>(toInt(row.at(0)));
-        StateTimeRow &g = out.at(slot / 2);
-        (slot % 2 ? g.p90Ms : g.medianMs) = toInt(row.at(1));
+    const std::string rank
+        = "SELECT length_ms FROM report_stay WHERE " + within + " AND month = $3 AND state = $4 ORDER BY length_ms ";
+    const std::string shortest = rank + "ASC LIMIT 1 OFFSET $5";
+    const std::string longest = rank + "DESC LIMIT 1 OFFSET $5";
+    for (StateTimeRow &g : out) {
+        const auto at = [&](const std::string &sql, std::int64_t offset) {
+            const auto rows = c.query(
+                sql, { filter.fromMs, filter.toMs, std::string_view(g.month), std::int64_t { g.state }, offset });
+            return rows.empty() ? std::int64_t { 0 } : toInt(rows.front().at(0));
+        };
+        g.medianMs = at(shortest, (g.count + 1) / 2 - 1);
+        g.p90Ms = at(longest, g.count - (9 * g.count + 9) / 10);
     }
     return out;
 }

@@ -22,7 +22,10 @@ std::string lastError(PGconn *conn)
 
 // The server options every session of this server runs with, after any the
 // URL (or PGOPTIONS) already gives: commits wait for the write-ahead log to
-// reach the disk, and notices below warnings stay in the server's log.
+// reach the disk, notices below warnings stay in the server's log, and a
+// prepared statement is planned for the values of each run (a generic plan,
+// made without them, guesses a few rows where a range holds most of a table:
+// the state times took three times as long with one).
 std::string sessionOptions(const std::string &url)
 {
     std::string given;
@@ -41,7 +44,7 @@ std::string sessionOptions(const std::string &url)
     }
     if (!given.empty())
         given += ' ';
-    return given + "-c synchronous_commit=on -c client_min_messages=warning";
+    return given + "-c synchronous_commit=on -c client_min_messages=warning -c plan_cache_mode=force_custom_plan";
 }
 
 PGconn *connect(const std::string &url)

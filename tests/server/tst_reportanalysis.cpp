@@ -14,11 +14,13 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 #include <QUuid>
 
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -512,6 +514,72 @@ private Q_SLOTS:
                 QStringLiteral("/analysis/deadlines") }));
         for (const QString &path : documented)
             QCOMPARE(get(m_sqlite, path.toUtf8()).status, 200);
+    }
+
+    // Groups of every size up to 41 stays plus a large one, lengths shuffled
+    // and tied in pairs: the median is the ceil(n/2)-th shortest and the 90th
+    // percentile the ceil(9n/10)-th on both databases. The stays lie in 2031,
+    // outside every other test's range, and are removed afterwards.
+    void stateTimes_nearestRanks_everyGroupSize_data()
+    {
+        QTest::addColumn<QString>("backend");
+        backendRows("");
+    }
+    void stateTimes_nearestRanks_everyGroupSize()
+    {
+        std::vector<std::int64_t> sizes;
+        for (std::int64_t n = 1; n <= 41; ++n)
+            sizes.push_back(n);
+        sizes.push_back(1000);
+        const qint64 from = utc("2031-01-01T00:00:00Z");
+        QStringList expected;
+        ReportStore &store = backend().server->store();
+        const auto remove = qScopeGuard([&] {
+            store.read([&](SqlConnection &c) { c.query("DELETE FROM report_stay WHERE entered_at >= $1", { from }); });
+        });
+        store.read([&](SqlConnection &c) {
+            c.beginWrite();
+            std::int64_t seq = 1000000000;
+            for (std::size_t g = 0; g < sizes.size(); ++g) {
+                const std::int64_t n = sizes[g];
+                const std::string month = "2031-" + std::to_string(100 + g);
+                std::vector<std::int64_t> lengths;
+                for (std::int64_t i = 0; i < n; ++i)
+                    lengths.push_back(((i * 7919 + 13) % n) / 2 * 1000 + 1);
+                for (const std::int64_t length : lengths) {
+                    const std::int64_t at = from + seq % 1000000;
+                    c.query("INSERT INTO report_stay (seq, report_id, state, entered_at, left_at, length_ms, month) "
+                            "VALUES ($1, 1, 3, $2, $3, $4, $5)",
+                        { ++seq, at, at + length, length, std::string_view(month) });
+                }
+                std::sort(lengths.begin(), lengths.end());
+                std::int64_t median = 1;
+                while (2 * median < n)
+                    ++median;
+                std::int64_t p90 = 1;
+                while (10 * p90 < 9 * n)
+                    ++p90;
+                expected << QStringLiteral("%1 3 %2 %3 %4")
+                                .arg(QString::fromStdString(month))
+                                .arg(n)
+                                .arg(lengths[std::size_t(median - 1)])
+                                .arg(lengths[std::size_t(p90 - 1)]);
+            }
+            c.exec("COMMIT");
+        });
+        ReportAnalysis::Filter filter;
+        filter.fromMs = from;
+        QStringList got;
+        store.read([&](SqlConnection &c) {
+            for (const auto &r : ReportAnalysis::stateTimes(c, filter))
+                got << QStringLiteral("%1 %2 %3 %4 %5")
+                           .arg(QString::fromStdString(r.month))
+                           .arg(r.state)
+                           .arg(r.count)
+                           .arg(r.medianMs)
+                           .arg(r.p90Ms);
+        });
+        QCOMPARE(got, expected);
     }
 };
 
