@@ -18,7 +18,10 @@
 #include "ui/users/UserPage.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QJsonArray>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -163,6 +166,24 @@ const GalleryEntry inbox({QStringLiteral("reports-inbox"), [] {
                               useServer(ReportTestServer::adminToken);
                               return new AdminPage;
                           }});
+
+// A search that finds nothing: the list says so instead of a bare page.
+const GalleryEntry inboxNothingFound({ QStringLiteral("reports-inbox-nothing-found"),
+    [] {
+        useServer(ReportTestServer::adminToken);
+        return new AdminPage;
+    },
+    [](QWidget *top) {
+        if (auto *search = top->findChild<QLineEdit *>(QStringLiteral("inboxSearchField")))
+            search->setText(QStringLiteral("heç nə tapılmaz"));
+        QDeadlineTimer deadline(5000);
+        while (!deadline.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            auto *empty = top->findChild<QLabel *>(QStringLiteral("inboxEmptyLabel"));
+            if (empty && empty->isVisibleTo(top))
+                break;
+        }
+    } });
 
 const GalleryEntry detailHeader({ QStringLiteral("report-detail-header"), [] { return detail(reports().accepted); } });
 
