@@ -412,7 +412,7 @@ std::optional<OutboxItem> LocalReportStore::outboxItem(qint64 id) const
     return items.isEmpty() ? std::nullopt : std::optional<OutboxItem>(items.first());
 }
 
-LocalReportStore::Due LocalReportStore::nextDue(qint64 nowMs) const
+LocalReportStore::Due LocalReportStore::nextDue(qint64 nowMs, const std::optional<QString> &account) const
 {
     Due due;
     QSqlQuery q(db(m_connection));
@@ -422,9 +422,12 @@ LocalReportStore::Due LocalReportStore::nextDue(qint64 nowMs) const
         return due;
     // A row whose text cannot be read is kept but skipped, as in outbox(), so
     // it does not hold up the rows after it.
-    const QList<OutboxItem> first = readItems(q, 1);
-    if (!first.isEmpty()) {
-        due.item = first.first();
+    for (QList<OutboxItem> next = readItems(q, 1); !next.isEmpty(); next = readItems(q, 1)) {
+        // Another person's report waits for that person's own session.
+        const QString &queuedBy = next.first().report.account;
+        if (account && !queuedBy.isEmpty() && queuedBy != *account)
+            continue;
+        due.item = next.first();
         return due;
     }
     q.prepare(QStringLiteral("SELECT MIN(next_attempt_at) FROM outbox WHERE held = 0 AND next_attempt_at > ?"));

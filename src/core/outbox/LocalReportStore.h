@@ -91,7 +91,9 @@ public:
         std::optional<OutboxItem> item;
         qint64 nextWakeMs = -1;
     };
-    Due nextDue(qint64 nowMs) const;
+    // The first report due by `nowMs`; with `account`, only one that account
+    // queued (or one queued without an account, before accounts were kept).
+    Due nextDue(qint64 nowMs, const std::optional<QString> &account = std::nullopt) const;
     bool recordAttempt(qint64 id, qint64 nextAttemptAtMs, const QString &error, bool held);
     // Every waiting or held report becomes due now (one transaction).
     bool makeAllDue();

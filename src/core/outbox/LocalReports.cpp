@@ -52,6 +52,7 @@ LocalReports::LocalReports()
     // the next sign-in.
     const ProjectNetworkManager &network = ProjectNetworkManager::instance();
     m_outbox = std::make_unique<ReportOutbox>(m_store, *network.client());
+    m_outbox->setAccount([session = network.session()] { return session->isActive() ? session->mail() : QString(); });
     QObject::connect(network.session(), &Session::signedIn, m_outbox.get(), &ReportOutbox::resume);
 }
 

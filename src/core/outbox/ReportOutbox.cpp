@@ -206,7 +206,8 @@ void ReportOutbox::pump()
     if (m_paused || m_reply || !m_store.isOpen() || !m_http)
         return;
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    const LocalReportStore::Due due = m_store.nextDue(now);
+    const LocalReportStore::Due due
+        = m_store.nextDue(now, m_account ? std::optional<QString>(m_account()) : std::nullopt);
     if (due.item) {
         send(*due.item);
         return;

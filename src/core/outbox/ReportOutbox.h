@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
+
 class QNetworkReply;
 class QTimer;
 
@@ -57,6 +59,10 @@ public:
     void sendNow();
     // The session was renewed: sending goes on.
     void resume();
+    // Who is signed in at this desk now ("" for nobody). When set, a report
+    // goes only under the session of the account that queued it: the outbox
+    // belongs to the desk, a report is never filed in someone else's name.
+    void setAccount(std::function<QString()> current) { m_account = std::move(current); }
     bool isPaused() const { return m_paused; }
     // Reports not yet on the server (the outbox and those being copied in).
     int count() const;
@@ -104,6 +110,7 @@ private:
     QString m_sendingKey;
     int m_copying = 0;
     bool m_paused = false;
+    std::function<QString()> m_account;
     int m_lastCount = -1;
     qint64 m_firstWait = kFirstWaitMs;
     qint64 m_maxWait = kMaxWaitMs;

@@ -364,6 +364,35 @@ private Q_SLOTS:
         QCOMPARE(server->requests.size(), 2);
     }
 
+    // The outbox belongs to the desk: a report goes only under the session of
+    // whoever queued it, never in the name of the next person to sign in; one
+    // queued before the desk kept accounts goes with whoever is signed in.
+    void reportWaitsForTheSessionOfWhoQueuedIt()
+    {
+        ReportDraft ayten = filledDraft(QStringLiteral("Aytənin hesabatı"));
+        ayten.account = QStringLiteral("ayten@plant.az");
+        ReportDraft older = filledDraft(QStringLiteral("Köhnə hesabat"));
+        QString signedIn = QStringLiteral("bahar@plant.az");
+        auto outbox = makeOutbox(server->baseUrl());
+        outbox->setAccount([&signedIn] { return signedIn; });
+        QSignalSpy delivered(outbox.get(), &ReportOutbox::delivered);
+        server->setDefaultAnswer(filed(4, older));
+        outbox->file(older);
+        QTRY_COMPARE(delivered.count(), 1);
+        server->setDefaultAnswer(filed(5, ayten));
+        outbox->file(ayten);
+        QTest::qWait(400); // several tries' worth of waits (50 ms doubling)
+        outbox->sendNow();
+        QTest::qWait(200);
+        QCOMPARE(server->requests.size(), 1); // Bahar's session sent only the older report
+        QCOMPARE(outbox->count(), 1);
+        signedIn = QStringLiteral("ayten@plant.az");
+        outbox->resume(); // as a sign-in does
+        QTRY_COMPARE(delivered.count(), 2);
+        QCOMPARE(delivered.last().at(0).toString(), ayten.idempotencyKey);
+        QCOMPARE(server->requests.size(), 2);
+    }
+
     void hangingServerTimesOutAndTheReportWaits()
     {
         ScriptedServer::Answer hang;
