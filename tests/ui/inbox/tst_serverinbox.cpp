@@ -423,7 +423,9 @@ private Q_SLOTS:
         theirs.account = u"boss@ncrdesk.az"_s;
         outbox.file(mine);
         outbox.file(theirs);
-        QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 2, 10000);
+        // Only this person's report is tried under this person's session.
+        QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, 10000);
+        QCOMPARE(failed.first().at(0).toString(), mine.idempotencyKey);
 
         QMainWindow window;
         auto *nav = new Navigator(&window);
@@ -448,6 +450,8 @@ private Q_SLOTS:
 
         AppSettings::instance().setOverride(AppSettings::Key::BaseUrl, ReportFixtures::baseUrl(m_server.port()));
         QTRY_VERIFY_WITH_TIMEOUT(delivered.count() >= 1, 10000);
+        for (const QList<QVariant> &d : delivered)
+            QVERIFY(d.at(0).toString() != theirs.idempotencyKey); // never filed in this person's name
         QTRY_COMPARE(model.pendingCount(), 0);
         QTRY_VERIFY(!page->sendNowButton()->isVisibleTo(page));
         bool fromServer = false;
