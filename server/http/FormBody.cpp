@@ -98,12 +98,12 @@ std::optional<std::string> FormBody::value(std::string_view name) const
     return it->second;
 }
 
-bool isFormContentType(std::string_view contentType, bool *wrongCharset)
+bool isMediaTypeInUtf8(std::string_view contentType, std::string_view mediaType, bool *wrongCharset)
 {
     if (wrongCharset)
         *wrongCharset = false;
     std::size_t semi = contentType.find(';');
-    if (lower(trim(contentType.substr(0, semi))) != "application/x-www-form-urlencoded")
+    if (lower(trim(contentType.substr(0, semi))) != mediaType)
         return false;
     while (semi != std::string_view::npos) {
         const std::size_t next = contentType.find(';', semi + 1);
@@ -124,4 +124,9 @@ bool isFormContentType(std::string_view contentType, bool *wrongCharset)
         }
     }
     return true;
+}
+
+bool isFormContentType(std::string_view contentType, bool *wrongCharset)
+{
+    return isMediaTypeInUtf8(contentType, "application/x-www-form-urlencoded", wrongCharset);
 }

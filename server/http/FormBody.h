@@ -28,6 +28,10 @@ private:
     std::string m_errorField;
 };
 
+// True when the Content-Type is `mediaType` (lower case) with UTF-8 or no
+// charset. Sets `wrongCharset` when the media type fits but the charset does not.
+bool isMediaTypeInUtf8(std::string_view contentType, std::string_view mediaType, bool *wrongCharset = nullptr);
+
 // True when the Content-Type names the form encoding with UTF-8 (or no charset).
 // Sets `wrongCharset` when the media type fits but the charset does not.
 bool isFormContentType(std::string_view contentType, bool *wrongCharset = nullptr);

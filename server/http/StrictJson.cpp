@@ -1,5 +1,7 @@
 #include "http/StrictJson.h"
 
+#include "http/FormBody.h"
+
 #include <set>
 #include <vector>
 
@@ -125,24 +127,6 @@ StringEnd readString(std::string_view text, std::size_t &i, std::string &out)
     return StringEnd::Malformed;
 }
 
-std::string lower(std::string_view text)
-{
-    std::string out(text);
-    for (char &c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
-std::string_view trim(std::string_view text)
-{
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-        text.remove_suffix(1);
-    return text;
-}
-
 } // namespace
 
 Finding check(std::string_view text)
@@ -197,30 +181,7 @@ Finding check(std::string_view text)
 
 bool isJsonContentType(std::string_view contentType, bool *wrongCharset)
 {
-    if (wrongCharset)
-        *wrongCharset = false;
-    std::size_t semi = contentType.find(';');
-    if (lower(trim(contentType.substr(0, semi))) != "application/json")
-        return false;
-    while (semi != std::string_view::npos) {
-        const std::size_t next = contentType.find(';', semi + 1);
-        const std::string_view param = trim(
-            contentType.substr(semi + 1, next == std::string_view::npos ? std::string_view::npos : next - semi - 1));
-        semi = next;
-        const std::size_t eq = param.find('=');
-        if (eq == std::string_view::npos || lower(trim(param.substr(0, eq))) != "charset")
-            continue;
-        std::string_view charset = trim(param.substr(eq + 1));
-        if (charset.size() >= 2 && charset.front() == '"' && charset.back() == '"')
-            charset = charset.substr(1, charset.size() - 2);
-        const std::string cs = lower(charset);
-        if (cs != "utf-8" && cs != "utf8") {
-            if (wrongCharset)
-                *wrongCharset = true;
-            return false;
-        }
-    }
-    return true;
+    return isMediaTypeInUtf8(contentType, "application/json", wrongCharset);
 }
 
 } // namespace StrictJson
